@@ -1,0 +1,25 @@
+#pragma once
+// The rotation list: rows with an empty caption and the sub-items handle text, class and title,
+// kept in step with each inventory pass.
+#include <string>
+#include <vector>
+
+#include "core/checkable_list.h"
+
+namespace gyrandel {
+
+enum RotationColumn : int { kHandleColumn = 0, kClassColumn = 1, kTitleColumn = 2 };
+
+// Merges window lines into the rows: known windows keep place and check mark and take the line's
+// title, new windows are appended (checked when includeNewWindows), vanished ones are deleted.
+// Handles are matched exactly, in O(lines + rows).
+void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
+                      bool includeNewWindows);
+
+// Number of checked rows; never cached.
+int CountEligibleWindows(const CheckableList& windowList);
+
+// Index of the row whose handle text is exactly that of window; -1 if none.
+int FindWindowRow(const CheckableList& windowList, WindowHandle window);
+
+}  // namespace gyrandel

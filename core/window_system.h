@@ -1,0 +1,44 @@
+#pragma once
+// The desktop as the rotation core sees it: the few window-manager operations it needs, named as
+// the user32 calls they stand for. The core never includes <windows.h>; the Win32 build implements
+// this over user32, the tests over a fake desktop.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace gyrandel {
+
+// A window handle as the system hands it out: 32 bits, compared and stored unchanged.
+using WindowHandle = std::uint32_t;
+
+// Decimal text of a handle as an unsigned number, no leading zeros ("0" for 0).
+std::string HandleText(WindowHandle handle);
+
+enum class ShowCommand : int { Show = 5, Restore = 9 };
+
+enum VirtualKey : std::uint8_t { VK_MENU_KEY = 18, VK_ESCAPE_KEY = 27 };
+constexpr std::uint32_t kKeyEventKeyUp = 2;  // KEYEVENTF_KEYUP
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Calls visit once per top-level window, top of the Z order first, synchronously.
+  virtual void EnumWindows(const std::function<void(WindowHandle)>& visit) = 0;
+  // Non-zero when the window has a parent or, for a pop-up, an owner.
+  virtual WindowHandle GetParent(WindowHandle window) = 0;
+  virtual bool IsWindowVisible(WindowHandle window) = 0;
+  virtual bool IsIconic(WindowHandle window) = 0;
+  // At most 255 characters, ANSI code page; empty when there is none.
+  virtual std::string GetWindowTextA(WindowHandle window) = 0;
+  virtual std::string GetClassNameA(WindowHandle window) = 0;
+  virtual WindowHandle GetForegroundWindow() = 0;
+  virtual void ShowWindow(WindowHandle window, ShowCommand command) = 0;
+  virtual void SetForegroundWindow(WindowHandle window) = 0;
+  virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+};
+
+// Alt down, Esc down, Esc up, Alt up: the foreground window goes to the bottom of the Z order.
+void SendAltEscape(WindowSystem& system);
+
+}  // namespace gyrandel

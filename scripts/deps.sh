@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, only those missing.
+# Usage: scripts/deps.sh [native] [win32] [run]
+set -euo pipefail
+
+want=()
+for kind in "${@:-native win32}"; do
+  for k in $kind; do
+    case "$k" in
+      native) want+=(g++ cmake make libgtest-dev libbenchmark-dev) ;;
+      win32)  want+=(cmake make googletest g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
+                     x11-utils fonts-wine fonts-liberation) ;;
+      run)    want+=(cmake make g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine fonts-liberation) ;;
+      shots)  want+=(imagemagick) ;;
+      fuzz)   want+=(clang libclang-rt-14-dev) ;;
+      *) echo "deps.sh: unknown kind $k" >&2; exit 2 ;;
+    esac
+  done
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

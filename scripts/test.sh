@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the portable code natively (ASan + UBSan), then the Windows
+# program and its tests under Wine on a virtual display. Installs what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+scripts/deps.sh native win32
+
+echo "== native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+echo "== benchmarks (figures only)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs"
+for b in build/bench/bench/*/*_bench; do
+  if [ -x "$b" ]; then "$b" --benchmark_min_time=0.05; fi
+done
+
+echo "== win32 build"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j"$jobs"
+
+echo "== tests under Wine"
+. scripts/wine-env.sh
+trap wine_down EXIT
+wine_up "$root/build/win32/wine"
+# Windows tests share one desktop and the single-instance block: run them one at a time.
+ctest --preset win32 -j1
