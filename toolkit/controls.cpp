@@ -172,7 +172,8 @@ void ListView::Create(Form& form, const ListArgs& args) {
   ListView_SetExtendedListViewStyle(Handle(), extended);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+    column.fmt = columns_[i].rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.pszText = const_cast<char*>(columns_[i].caption);
     column.cx = form.Scale(columns_[i].width);
     column.iSubItem = static_cast<int>(i);

@@ -123,6 +123,7 @@ class ListView final : public Control {
   struct Column {
     const char* caption;
     int width;  // 96-DPI pixels; 0: the whole client width
+    bool rightAligned = false;
   };
   struct ListArgs {
     std::vector<Column> columns;

@@ -108,7 +108,15 @@ void Form::CenterOnScreen() {
   SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::Show() { ShowWindow(Handle(), SW_SHOW); }
+void Form::Show() {
+  visible_ = true;
+  ShowWindow(Handle(), SW_SHOW);
+}
+
+void Form::Hide() {
+  visible_ = false;
+  ShowWindow(Handle(), SW_HIDE);
+}
 
 void Form::BringToFront() {
   if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
@@ -125,7 +133,7 @@ int Form::ShowModal() {
   SetForegroundWindow(Handle());
   MSG message{};
   bool quit = false;
-  while (modalResult_ == 0 && IsWindow(Handle()) && Visible()) {
+  while (modalResult_ == 0 && IsWindow(Handle()) && visible_) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       quit = true;

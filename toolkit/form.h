@@ -50,8 +50,10 @@ class Form : public Window {
   void SetCaption(const std::string& caption) { SetWindowTextA(Handle(), caption.c_str()); }
   void CenterOnScreen();
   void Show();
-  void Hide() { ShowWindow(Handle(), SW_HIDE); }
-  bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+  void Hide();
+  // The form's own record of being shown: only Show and Hide change it, not a ShowWindow call
+  // from another process.
+  bool Visible() const { return visible_; }
   void BringToFront();
   void Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
 
@@ -101,6 +103,7 @@ class Form : public Window {
   std::map<UINT_PTR, Timer*> timers_;
   UINT_PTR nextControlId_ = 100;
   UINT_PTR nextTimerId_ = 1;
+  bool visible_ = false;
   int modalResult_ = 0;
   bool inModalLoop_ = false;
 };
