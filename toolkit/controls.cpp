@@ -22,6 +22,18 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+SIZE TextExtent(HWND window, const std::string& text) {
+  WindowDc dc(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  SelectObjectGuard select(dc.Dc(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Dc(), &metrics);
+  size.cy = metrics.tmHeight;
+  return size;
+}
+
 void Control::CreateControl(Form& form, const ControlArgs& args) {
   id_ = form.RegisterControl(*this);
   HWND control = CreateWindowExA(args.exStyle, args.className, args.text,
@@ -48,9 +60,26 @@ void GroupBox::Create(Form& form, const char* caption) {
 }
 
 void Label::Create(Form& form, const char* text, Align align) {
+  align_ = align;
   DWORD style = SS_NOTIFY | SS_NOPREFIX;
   style |= align == Align::Right ? SS_RIGHT : align == Align::Center ? SS_CENTER : SS_LEFT;
   CreateControl(form, {.className = WC_STATICA, .text = text, .style = style});
+}
+
+void Label::SetText(const std::string& text) {
+  Control::SetText(text);
+  const int needed = TextExtent(Handle(), text).cx;
+  RECT place{};
+  GetWindowRect(Handle(), &place);
+  MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&place), 2);
+  const int width = place.right - place.left;
+  if (needed <= width) return;
+  const int left = align_ == Align::Right    ? place.right - needed
+                   : align_ == Align::Center ? place.left - (needed - width) / 2
+                                             : place.left;
+  SetWindowPos(Handle(), nullptr, left, place.top, needed, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(GetParent(Handle()), &place, TRUE);
 }
 
 void Label::OnCommand(WORD code) {

@@ -18,17 +18,6 @@ unique_hfont MakeFormFont(int dpi, int weight) {
                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
 }
 
-SIZE TextExtent(HWND window, HFONT font, const std::string& text) {
-  WindowDc dc(window);
-  SelectObjectGuard select(dc.Dc(), font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc.Dc(), &metrics);
-  size.cy = metrics.tmHeight;
-  return size;
-}
-
 }  // namespace
 
 Form::~Form() {
@@ -176,8 +165,7 @@ void Form::PlaceRow(const LayoutRow& row) {
   int width = Scale(row.width);
   int height = Scale(row.height);
   if (row.width == 0 || row.height == 0) {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-    const SIZE text = TextExtent(window, font ? font : Font(), WindowText(window));
+    const SIZE text = TextExtent(window, WindowText(window));
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }

@@ -11,6 +11,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
+#include "ui/desktop_shortcut.h"
 #include "ui/idle_form.h"
 #include "ui/settings_file.h"
 
@@ -339,7 +340,7 @@ void TMainForm::ExitButtonClick() { Close(); }
 
 void TMainForm::AboutButtonClick() {}
 
-void TMainForm::CreateDesktopShortcutButtonClick() {}
+void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
 
 void TMainForm::SaveSettingsButtonClick() { SaveSettings(); }
 
