@@ -100,7 +100,7 @@ bool Application::PreTranslate(MSG& message) {
   HWND focus = message.hwnd;
   if (!focus) return false;
   HWND form = GetAncestor(focus, GA_ROOT);
-  if (!form || form == focus) return false;
+  if (!form) return false;
   if (!dynamic_cast<Form*>(Window::FromHandle(form))) return false;
 
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {

@@ -203,12 +203,22 @@ void Form::UnregisterTimer(UINT_PTR id) {
 }
 
 void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  HWND focus = GetFocus();
+  if (focus == Handle() || !IsChild(Handle(), focus)) focus = nullptr;
   HWND next = lParam ? reinterpret_cast<HWND>(wParam)
-                     : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+                     : GetNextDlgTabItem(Handle(), focus, wParam != 0);
   if (!next) return;
   SetFocus(next);
   if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
     SendMessageA(next, EM_SETSEL, 0, -1);
+}
+
+void Form::RestoreFocus() {
+  HWND target = lastFocus_;
+  if (!target || !IsWindow(target) || !IsChild(Handle(), target) || !IsWindowVisible(target) ||
+      !IsWindowEnabled(target))
+    target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+  if (target) SetFocus(target);
 }
 
 LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -232,6 +242,18 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (found != timers_.end()) found->second->Fire();
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back, else the first one.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
     case WM_NEXTDLGCTL:
       OnNextDialogControl(wParam, lParam);
       return 0;

@@ -89,6 +89,7 @@ class Form : public Window {
   void MakeFonts();
   void PlaceRow(const LayoutRow& row);
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+  void RestoreFocus();
 
   int dpi_ = 96;
   int clientWidth_ = 0;
@@ -97,6 +98,7 @@ class Form : public Window {
   DWORD exStyle_ = 0;
   unique_hfont font_;
   unique_hfont boldFont_;
+  HWND lastFocus_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
   std::vector<LayoutRow> layout_;
   std::map<UINT_PTR, Control*> controls_;
