@@ -71,6 +71,11 @@ void Application::Restore() {
   if (onRestore) onRestore();
 }
 
+void Application::SetHintHidePause(int milliseconds) {
+  hintHidePause_ = milliseconds;
+  for (Form* form : forms_) form->SetHintHidePause(milliseconds);
+}
+
 void Application::BringToFront() {
   if (mainForm_ && mainForm_->Visible()) SetForegroundWindow(mainForm_->Handle());
 }

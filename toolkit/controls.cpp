@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
 
 namespace gyrandel::toolkit {
@@ -285,10 +286,7 @@ void Panel::OnPaint() {
   RECT bevel = client;
   DrawEdge(paint.Dc(), &bevel, BDR_RAISEDINNER, BF_RECT);
   if (!font_ && !face_.empty()) {
-    font_.reset(CreateFontA(-form_->Scale(designHeight_), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL,
-                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            face_.c_str()));
+    font_ = CreateUiFont(face_.c_str(), form_->Scale(designHeight_), bold_ ? FW_BOLD : FW_NORMAL);
   }
   SelectObjectGuard select(paint.Dc(), font_ ? font_.get() : form_->Font());
   SetBkMode(paint.Dc(), TRANSPARENT);

@@ -6,6 +6,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/fonts.h"
 
 namespace gyrandel::toolkit {
 
@@ -13,15 +14,14 @@ namespace {
 
 // Classic form font: 8 pt at the given DPI.
 unique_hfont MakeFormFont(int dpi, int weight) {
-  return unique_hfont(CreateFontA(-MulDiv(8, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
-                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+  return CreateUiFont("MS Sans Serif", MulDiv(8, dpi, 72), weight);
 }
 
 }  // namespace
 
 Form::~Form() {
   for (auto& [id, timer] : timers_) KillTimer(Handle(), id);
+  if (Application::Instance()) Application::Instance()->RemoveForm(*this);
 }
 
 void Form::CreateForm(const FormArgs& args) {
@@ -66,10 +66,10 @@ void Form::CreateForm(const FormArgs& args) {
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                              GetModuleHandleA(nullptr), nullptr);
-  if (tooltip_) {
-    const int pause = Application::Instance() ? Application::Instance()->HintHidePause() : 2500;
-    SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(pause, 0));
-    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (tooltip_) SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (Application::Instance()) {
+    Application::Instance()->AddForm(*this);
+    SetHintHidePause(Application::Instance()->HintHidePause());
   }
   CenterOnScreen();
 }
@@ -183,6 +183,10 @@ void Form::SetHint(HWND control, const std::string& text) {
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = const_cast<char*>(text.c_str());
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::SetHintHidePause(int milliseconds) {
+  if (tooltip_) SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 
 UINT_PTR Form::RegisterControl(Control& control) {

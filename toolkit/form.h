@@ -67,6 +67,8 @@ class Form : public Window {
 
   // Hint shown when the pointer rests on the control.
   void SetHint(HWND control, const std::string& text);
+  // How long a hint stays up.
+  void SetHintHidePause(int milliseconds);
 
   // Control wrappers register here for WM_COMMAND and WM_NOTIFY; the answer is their id.
   UINT_PTR RegisterControl(Control& control);

@@ -11,7 +11,11 @@ class TIdleForm final : public toolkit::Form {
   // Created hidden, centred on the screen.
   explicit TIdleForm(HICON icon);
 
-  void ShowNotice() { Show(); }
+  // Shown and put on top of the Z order: a notice that is already showing may have been covered.
+  void ShowNotice() {
+    Show();
+    BringToFront();
+  }
   void HideNotice() { Hide(); }
 
  private:
