@@ -18,12 +18,21 @@ wine_up() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   mkdir -p "$HOME"
   if [ -z "${GYR_KEEP_DISPLAY:-}" ]; then
-    DISPLAY=$(wine_pick_display)
-    export DISPLAY
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    GYR_XVFB_PID=$!
-    local i
-    for i in $(seq 1 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+    local i try
+    for try in 1 2 3 4 5; do
+      DISPLAY=$(wine_pick_display) || return 1
+      export DISPLAY
+      Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+      GYR_XVFB_PID=$!
+      for i in $(seq 1 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+      # Another shell may have started a server on the same free display a moment earlier; then
+      # ours exited and xdpyinfo answered from theirs. The lock file names the owner.
+      [ "$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock" 2>/dev/null)" = "$GYR_XVFB_PID" ] && break
+      kill "$GYR_XVFB_PID" 2>/dev/null || true
+      wait "$GYR_XVFB_PID" 2>/dev/null || true
+      unset GYR_XVFB_PID
+    done
+    [ -n "${GYR_XVFB_PID:-}" ] || { echo "wine_up: could not start Xvfb" >&2; return 1; }
   fi
   if [ ! -f "$WINEPREFIX/.gyrandel-ready" ]; then
     rm -rf "$WINEPREFIX"
