@@ -42,7 +42,7 @@ TSharedData::TSharedData(const char* name) {
   }
   view_.reset(view);
   handle_ = ReadWord(kHandleOffset);
-  name_ = name;
+  name_ = name != nullptr ? name : "";
 }
 
 TSharedData::~TSharedData() { ReleaseGuard(); }

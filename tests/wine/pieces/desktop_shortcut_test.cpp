@@ -117,6 +117,8 @@ class DesktopShortcutTest : public ::testing::Test {
 
 TEST_F(DesktopShortcutTest, LinkPointsAtThisExecutableAndItsFolder) {
   CreateDesktopShortcut();
+  const std::string expected = Environment("USERPROFILE") + "\\Desktop\\Gyrandel.lnk";
+  EXPECT_EQ(lstrcmpiA(link_.c_str(), expected.c_str()), 0) << link_ << " vs " << expected;
   ASSERT_TRUE(Exists(link_)) << link_;
 
   const std::string exe = ModulePath();
