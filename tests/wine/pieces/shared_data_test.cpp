@@ -14,10 +14,7 @@
 namespace gyrandel {
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using unique_handle = std::unique_ptr<void, HandleCloser>;
+using toolkit::unique_handle;
 
 // A separate look at the block, as another process would map it.
 class BlockProbe {
@@ -263,17 +260,6 @@ TEST_F(SharedDataTest, BlockNameTakenByAnotherKindOfObjectFails) {
     EXPECT_EQ(e.code().category(), std::system_category());
     EXPECT_EQ(e.code().value(), ERROR_INVALID_HANDLE);
   }
-}
-
-TEST(SystemErrorTextTest, GivesTheSystemsTextWithoutLineBreak) {
-  char expected[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 ERROR_ACCESS_DENIED, 0, expected, sizeof expected, nullptr);
-  std::string text = SystemErrorText(ERROR_ACCESS_DENIED);
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
-  EXPECT_EQ(std::string(expected).rfind(text, 0), 0u) << text;
-  EXPECT_FALSE(SystemErrorText(0x2FFFFFFF).empty());
 }
 
 }  // namespace
