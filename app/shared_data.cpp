@@ -18,11 +18,7 @@ constexpr DWORD kGuardTimeoutMs = 500;
 
 }  // namespace
 
-void TSharedData::HandleCloser::operator()(void* handle) const { CloseHandle(handle); }
-
-void TSharedData::ViewUnmapper::operator()(void* view) const { UnmapViewOfFile(view); }
-
-void TSharedData::GuardReleaser::operator()(void* mutex) const {
+void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
   ReleaseMutex(mutex);
   CloseHandle(mutex);
 }
@@ -42,7 +38,7 @@ TSharedData::TSharedData(const char* name) {
   }
   view_.reset(view);
   handle_ = ReadWord(kHandleOffset);
-  name_ = name;
+  name_ = name != nullptr ? name : "";
 }
 
 TSharedData::~TSharedData() { ReleaseGuard(); }
@@ -58,9 +54,9 @@ void TSharedData::SetMainWindowHandle(std::uint32_t h) {
   ReleaseGuard();
 }
 
-TSharedData::unique_guard TSharedData::OpenGuardMutex(std::uint32_t timeoutMs) const {
+TSharedData::unique_guard TSharedData::OpenGuardMutex(DWORD timeoutMs) const {
   const std::string mutexName = name_ + "MUTEX";
-  unique_handle mutex(CreateMutexA(nullptr, FALSE, mutexName.c_str()));
+  toolkit::unique_handle mutex(CreateMutexA(nullptr, FALSE, mutexName.c_str()));
   if (!mutex) return nullptr;
   switch (WaitForSingleObject(mutex.get(), timeoutMs)) {
     case WAIT_OBJECT_0:
@@ -89,22 +85,6 @@ std::uint32_t TSharedData::ReadWord(std::uint32_t offset) const {
 
 void TSharedData::WriteWord(std::uint32_t offset, std::uint32_t value) {
   std::memcpy(static_cast<char*>(view_.get()) + offset, &value, sizeof value);
-}
-
-std::string SystemErrorText(std::uint32_t code) {
-  char* buffer = nullptr;
-  DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text;
-  if (buffer != nullptr) {
-    text.assign(buffer, length);
-    LocalFree(buffer);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  if (text.empty()) text = "Error " + std::to_string(code);
-  return text;
 }
 
 }  // namespace gyrandel

@@ -1,8 +1,9 @@
 #pragma once
 // The named shared block through which a second copy of the program finds the first one's main
 // window, and the guard mutex that protects publishing into it.
+#include "toolkit/handles.h"
+
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace gyrandel {
@@ -27,36 +28,23 @@ class TSharedData {
   void SetMainWindowHandle(std::uint32_t h);
 
  private:
-  struct HandleCloser {
-    void operator()(void* handle) const;
-  };
-  struct ViewUnmapper {
-    void operator()(void* view) const;
-  };
-  // A held guard: releasing it releases the mutex, then closes it.
-  struct GuardReleaser {
-    void operator()(void* mutex) const;
-  };
-  using unique_handle = std::unique_ptr<void, HandleCloser>;
-  using unique_view = std::unique_ptr<void, ViewUnmapper>;
-  using unique_guard = std::unique_ptr<void, GuardReleaser>;
+  static void ReleaseAndClose(HANDLE mutex) noexcept;
+  // A held guard: letting go of it releases the mutex, then closes our handle.
+  using unique_guard = toolkit::unique_any<HANDLE, ReleaseAndClose>;
 
-  unique_guard OpenGuardMutex(std::uint32_t timeoutMs) const;
+  unique_guard OpenGuardMutex(DWORD timeoutMs) const;
   std::uint32_t ReadWord(std::uint32_t offset) const;
   void WriteWord(std::uint32_t offset, std::uint32_t value);
   void ReleaseGuard();
 
   std::string name_;
-  unique_handle mapping_;
-  unique_view view_;
+  toolkit::unique_handle mapping_;
+  toolkit::unique_mapped_view view_;
   // Our own handle of the guard while we hold it. The block's word at offset 8 only mirrors it:
   // a value found there may have been written by another process and means nothing here.
   unique_guard guard_;
   bool alreadyExisted_ = false;
   std::uint32_t handle_ = 0;
 };
-
-// The system's message text for an error code, without the trailing line break.
-std::string SystemErrorText(std::uint32_t code);
 
 }  // namespace gyrandel

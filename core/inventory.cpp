@@ -64,7 +64,7 @@ std::string ProcessedCaption(const InventoryCounters& counters) {
 }
 
 std::string DetailReport(const InventoryCounters& counters, std::size_t lineCount) {
-  // The first line's count is one more than the windows seen, as the report has always said.
+  // The message box showing the report counts itself too ("and this one").
   const std::int64_t shown = std::int64_t{counters.processed} + 1;
   return "Detail of the " + std::to_string(shown) + " windows processed\n" +
          std::to_string(counters.child) + " child, " + std::to_string(counters.hidden) +

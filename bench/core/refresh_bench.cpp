@@ -1,5 +1,6 @@
 // Cost of one refresh (inventory pass + merge) in the steady state, where the list already holds
-// every window, for the merge by exact handle and for the old substring merge side by side.
+// every window: the merge by exact handle side by side with a merge that looks handles up as
+// substrings, kept here only for comparison.
 #include <benchmark/benchmark.h>
 
 #include <string>

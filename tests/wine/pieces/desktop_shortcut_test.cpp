@@ -34,6 +34,25 @@ std::string ModulePath() {
   return path;
 }
 
+std::string Environment(const char* name) {
+  char value[MAX_PATH] = {};
+  DWORD length = GetEnvironmentVariableA(name, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(value) : std::string();
+}
+
+std::string ParentOf(std::string path) {
+  while (path.size() > 1 && path.back() == '\\') path.pop_back();
+  return path.substr(0, path.rfind('\\'));
+}
+
+// scripts/wine-env.sh puts the prefix and its HOME side by side, so the prefix's desktop folder
+// links into that HOME and not into the real one: a link written here stays in the build tree.
+// Wine hides HOME from Windows programs but names both folders in its own variables.
+bool HermeticHome() {
+  const std::string home = Environment("WINEHOMEDIR"), prefix = Environment("WINECONFIGDIR");
+  return !home.empty() && !prefix.empty() && ParentOf(home) == ParentOf(prefix);
+}
+
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -66,13 +85,17 @@ LinkContents ReadLink(const std::string& file) {
 class DesktopShortcutTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(HermeticHome()) << "refusing to write a desktop shortcut outside the test's own "
+                                   "HOME; run under scripts/wine-env.sh";
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    initialised_ = true;
     desktop_ = DesktopDirectory();
     ASSERT_FALSE(desktop_.empty());
     link_ = desktop_ + "\\Gyrandel.lnk";
     DeleteFileA(link_.c_str());
   }
   void TearDown() override {
+    if (!initialised_) return;
     DeleteFileA(link_.c_str());
     CoUninitialize();
   }
@@ -88,11 +111,14 @@ class DesktopShortcutTest : public ::testing::Test {
     return count;
   }
 
+  bool initialised_ = false;
   std::string desktop_, link_;
 };
 
 TEST_F(DesktopShortcutTest, LinkPointsAtThisExecutableAndItsFolder) {
   CreateDesktopShortcut();
+  const std::string expected = Environment("USERPROFILE") + "\\Desktop\\Gyrandel.lnk";
+  EXPECT_EQ(lstrcmpiA(link_.c_str(), expected.c_str()), 0) << link_ << " vs " << expected;
   ASSERT_TRUE(Exists(link_)) << link_;
 
   const std::string exe = ModulePath();

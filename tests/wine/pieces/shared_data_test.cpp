@@ -14,10 +14,7 @@
 namespace gyrandel {
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using unique_handle = std::unique_ptr<void, HandleCloser>;
+using toolkit::unique_handle;
 
 // A separate look at the block, as another process would map it.
 class BlockProbe {
@@ -87,6 +84,35 @@ bool GuardFreeForOthers(const std::string& blockName) {
   return result == WAIT_OBJECT_0;
 }
 
+// Started again as a child with this variable set, the test program only opens the named block and
+// exits with the handle it read (or ~0 when it found no block), as a second copy would.
+constexpr char kChildBlockVariable[] = "GYRANDEL_TEST_CHILD_BLOCK";
+const int childMode = [] {
+  char name[128] = {};
+  if (GetEnvironmentVariableA(kChildBlockVariable, name, sizeof name) == 0) return 0;
+  TSharedData data(name);
+  ExitProcess(data.AlreadyExisted() ? data.Handle() : ~0u);
+}();
+
+DWORD HandleSeenByAnotherProcess(const std::string& name) {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  SetEnvironmentVariableA(kChildBlockVariable, name.c_str());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child = {};
+  BOOL started = CreateProcessA(exe, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &child);
+  SetEnvironmentVariableA(kChildBlockVariable, nullptr);
+  if (!started) return WAIT_FAILED;
+  WaitForSingleObject(child.hProcess, 30000);
+  DWORD code = WAIT_FAILED;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  return code;
+}
+
 class SharedDataTest : public ::testing::Test {
  protected:
   // A name of its own per test, so no other copy (or earlier test) shares the block.
@@ -109,6 +135,13 @@ TEST_F(SharedDataTest, FirstCopyCreatesSecondSeesPublishedHandle) {
   TSharedData second(name_.c_str());
   EXPECT_TRUE(second.AlreadyExisted());
   EXPECT_EQ(second.Handle(), 1234u);
+}
+
+TEST_F(SharedDataTest, AnotherProcessSeesTheBlockAndTheHandle) {
+  TSharedData first(name_.c_str());
+  EXPECT_EQ(HandleSeenByAnotherProcess(name_), 0u);
+  first.SetMainWindowHandle(0x00A1B2C3);
+  EXPECT_EQ(HandleSeenByAnotherProcess(name_), 0x00A1B2C3u);
 }
 
 TEST_F(SharedDataTest, SecondCopyBeforePublishingReadsZero) {
@@ -227,17 +260,6 @@ TEST_F(SharedDataTest, BlockNameTakenByAnotherKindOfObjectFails) {
     EXPECT_EQ(e.code().category(), std::system_category());
     EXPECT_EQ(e.code().value(), ERROR_INVALID_HANDLE);
   }
-}
-
-TEST(SystemErrorTextTest, GivesTheSystemsTextWithoutLineBreak) {
-  char expected[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 ERROR_ACCESS_DENIED, 0, expected, sizeof expected, nullptr);
-  std::string text = SystemErrorText(ERROR_ACCESS_DENIED);
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
-  EXPECT_EQ(std::string(expected).rfind(text, 0), 0u) << text;
-  EXPECT_FALSE(SystemErrorText(0x2FFFFFFF).empty());
 }
 
 }  // namespace
