@@ -38,6 +38,8 @@ class Control : public Window {
 
   // Notifications the parent form forwards.
   virtual void OnCommand(WORD /*code*/) {}
+  // After the form moved to a screen of another DPI (fonts and places are already new).
+  virtual void OnDpiChanged(Form& /*form*/) {}
   virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
 
  protected:
@@ -83,8 +85,11 @@ class Button final : public Control {
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
   void Click() { SendMessageA(Handle(), BM_CLICK, 0, 0); }
+  void OnDpiChanged(Form& form) override { LoadGlyph(form); }
 
  private:
+  void LoadGlyph(Form& form);
+  int iconId_ = 0;
   unique_hicon glyph_;
 };
 

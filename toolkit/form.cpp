@@ -293,6 +293,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       for (const LayoutRow& row : layout_) PlaceRow(row);
+      for (auto& [id, control] : controls_) control->OnDpiChanged(*this);
       OnDpiChanged();
       return 0;
     }
