@@ -1,7 +1,5 @@
 #include "ui/main_form.h"
 
-#include <windowsx.h>
-
 #include <stdexcept>
 #include <utility>
 
@@ -55,14 +53,14 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       publishHandle_(std::move(publishHandle)),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
-  icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                            MAKEINTRESOURCEA(IDI_GYRANDEL), IMAGE_ICON, 0, 0,
-                                            LR_DEFAULTSIZE)));
+  icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
+  smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   CreateForm({.className = "TMainForm",
               .caption = "",
               .clientWidth = kClientWidth,
               .clientHeight = kClientHeight,
-              .icon = icon_.get()});
+              .icon = icon_.get(),
+              .smallIcon = smallIcon_.get()});
   CreateControls();
   RotationHost& host = *this;
   rotation_ = std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_);
@@ -185,7 +183,7 @@ void TMainForm::FormCreate() {
   trayIcon_.uID = kTrayIconId;
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = WM_TRAYICON;
-  trayIcon_.hIcon = icon_.get();
+  trayIcon_.hIcon = smallIcon_.get();
   lstrcpynA(trayIcon_.szTip, kTitle, sizeof trayIcon_.szTip);
 
   // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.

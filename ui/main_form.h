@@ -88,6 +88,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::function<void(std::uint32_t)> publishHandle_;
   UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
+  toolkit::unique_hicon smallIcon_;
   NOTIFYICONDATAA trayIcon_{};
   std::unique_ptr<WindowInventory> inventory_;
   ListViewRows windowRows_;
