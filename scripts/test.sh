@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the portable code natively (ASan + UBSan), then the Windows
 # program and its tests under Wine on a virtual display. Installs what is missing first.
+# Non-interactive throughout (CI=true or not): no prompts, every wait has a time-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -26,7 +27,14 @@ cmake --build --preset win32 -j"$jobs"
 
 echo "== tests under Wine"
 . scripts/wine-env.sh
+# Xvfb and the wineserver go away however this script ends.
 trap wine_down EXIT
+trap 'exit 130' INT TERM HUP
 wine_up "$root/build/win32/wine"
 # Windows tests share one desktop and the single-instance block: run them one at a time.
 ctest --preset win32 -j1
+
+if [ -x build/win32/tests/wine/program/working_set.exe ]; then
+  echo "== working set while rotating (figure only)"
+  wine build/win32/tests/wine/program/working_set.exe </dev/null
+fi

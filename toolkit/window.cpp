@@ -19,9 +19,16 @@ HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
 Window::~Window() {
   if (!hwnd_) return;
   HWND window = hwnd_;
-  const bool subclassed = previous_ != nullptr;
+  const Tie tie = tie_;
   Unbind();
-  if (!subclassed) DestroyWindow(window);
+  if (tie == Tie::Owned) DestroyWindow(window);
+}
+
+Window* Window::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) != &Window::Thunk)
+    return nullptr;
+  return reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 void Window::RegisterWindowClass(const ClassArgs& args) {
@@ -51,17 +58,22 @@ void Window::CreateWindowHandle(const CreateArgs& args) {
 
 void Window::Subclass(HWND control) {
   hwnd_ = control;
+  tie_ = Tie::Subclassed;
   SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   previous_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Thunk)));
 }
 
 void Window::DestroyWindowHandle() {
-  if (hwnd_ && !previous_) DestroyWindow(hwnd_);
+  if (hwnd_ && tie_ == Tie::Owned) DestroyWindow(hwnd_);
 }
 
 void Window::Unbind() {
   if (!hwnd_) return;
+  if (tie_ == Tie::Borrowed) {
+    hwnd_ = nullptr;
+    return;
+  }
   if (previous_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
   SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;

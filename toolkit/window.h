@@ -23,6 +23,9 @@ class Window {
 
   HWND Handle() const { return hwnd_; }
 
+  // The object of a window that goes through our thunk, or null.
+  static Window* FromHandle(HWND window);
+
   struct ClassArgs {
     const char* name = nullptr;
     UINT style = CS_DBLCLKS;
@@ -57,6 +60,12 @@ class Window {
   // its parent; this object only borrows it.
   void Subclass(HWND control);
 
+  // Keeps the handle of a control whose messages we do not need; the parent owns it.
+  void BorrowHandle(HWND control) {
+    hwnd_ = control;
+    tie_ = Tie::Borrowed;
+  }
+
   // Destroys the window now, while the derived object can still see its WM_DESTROY.
   void DestroyWindowHandle();
 
@@ -68,7 +77,9 @@ class Window {
   static LRESULT CALLBACK Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Unbind();
 
+  enum class Tie { Owned, Subclassed, Borrowed };
   HWND hwnd_ = nullptr;
+  Tie tie_ = Tie::Owned;
   WNDPROC previous_ = nullptr;  // set for subclassed controls only
 };
 

@@ -241,12 +241,12 @@ def draw_program(size):
 def glyph_refresh():
     c = Canvas(16)
     ink = rgb("1a4d8f")
-    start, sweep = 10.0, 265.0
-    ring = arc(8, 8.3, 5.0, start, sweep, 1.25)
+    start, sweep = 340.0, 270.0
+    ring = arc(8.2, 8.7, 4.8, start, sweep, 1.15)
     end = start + sweep
-    ex, ey = arc_point(8, 8.3, 5.0, end)
+    ex, ey = arc_point(8.2, 8.7, 4.8, end)
     t = (-math.sin(math.radians(end)), math.cos(math.radians(end)))
-    head = arrow_head(ex + t[0] * 2.6, ey + t[1] * 2.6, t[0], t[1], 4.6, 3.6)
+    head = arrow_head(ex + t[0] * 2.6, ey + t[1] * 2.6, t[0], t[1], 4.4, 3.2)
     c.outlined(union(ring, head), vertical(rgb("6ab8ff"), rgb("1f6fd8"), 2, 14), ink, 0.75)
     return c
 

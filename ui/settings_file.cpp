@@ -64,8 +64,10 @@ std::string SettingsFilePath() {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  const unique_file file = OwnFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Sharing writes too lets us read a file that an editor holds open.
+  const unique_file file =
+      OwnFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string contents;
   char block[4096];

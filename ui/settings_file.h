@@ -6,15 +6,15 @@
 
 namespace gyrandel {
 
+// A real file is a few kilobytes; a larger one is cut here rather than filling the address space.
+inline constexpr unsigned long kMaxSettingsFileBytes = 4ul << 20;
+
 // The directory of the running executable, with its trailing backslash, + "Gyrandel.ini".
 std::string SettingsFilePath();
 
-// The whole contents; nullopt when the file does not exist or cannot be opened or read (start-up
-// then uses the defaults). At most kMaxSettingsFileBytes are read.
+// The whole contents, at most kMaxSettingsFileBytes of them; nullopt when the file does not exist
+// or cannot be opened or read (start-up then uses the defaults).
 std::optional<std::string> ReadSettingsFile(const std::string& path);
-
-// A real file is a few kilobytes; a larger one is cut here rather than filling the address space.
-inline constexpr unsigned long kMaxSettingsFileBytes = 4ul << 20;
 
 // Writes text to a temporary file beside path and moves it over path. On failure path keeps its
 // old contents, no temporary file is left, and lastError is GetLastError() of the failing call.

@@ -67,7 +67,7 @@ inline std::vector<DesktopCall> AltEscapeCalls() {
 
 class FakeDesktop final : public WindowSystem {
  public:
-  // Appends at the bottom of the Z order.
+  // Appends at the bottom of the Z order. The reference lasts until the next Add or Remove.
   FakeWindow& Add(FakeWindow window) {
     if (index_.count(window.handle) != 0) throw std::invalid_argument("duplicate fake window");
     index_.emplace(window.handle, windows_.size());
