@@ -136,6 +136,19 @@ void SetText(HWND window, const std::string& text) {
 
 bool IsEnabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
 
+bool IsChecked(HWND checkBox) { return SendWithTimeout(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void PressKey(HWND window, UINT vk) {
+  const UINT scan = MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+  PostMessageA(window, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageA(window, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+}
+
+void ClickAt(HWND window, int x, int y) {
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid) {
   for (HWND box : TopLevelWindows(pid, "#32770", true)) {
     MessageBoxInfo info;
@@ -754,10 +767,23 @@ HWND Gyrandel::Main() {
 
 HWND Gyrandel::Button(const std::string& caption) { return FindDescendant(Main(), "Button", caption); }
 
-HWND Gyrandel::SecondsEdit() {
+HWND Gyrandel::SecondsSelector() {
   const auto selectors = Descendants(Main(), UPDOWN_CLASSA);
-  if (selectors.empty()) return nullptr;
-  return reinterpret_cast<HWND>(SendWithTimeout(selectors[0], UDM_GETBUDDY, 0, 0));
+  return selectors.empty() ? nullptr : selectors[0];
+}
+
+HWND Gyrandel::SecondsEdit() {
+  HWND selector = SecondsSelector();
+  if (selector == nullptr) return nullptr;
+  return reinterpret_cast<HWND>(SendWithTimeout(selector, UDM_GETBUDDY, 0, 0));
+}
+
+HWND Gyrandel::ExcludedClassEdit() {
+  HWND seconds = SecondsEdit();
+  for (HWND edit : Descendants(Main(), "Edit")) {
+    if (edit != seconds) return edit;
+  }
+  return nullptr;
 }
 
 HWND Gyrandel::ProcessedLabel() { return FindLabelEndingWith(Main(), " windows processed"); }

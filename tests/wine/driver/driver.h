@@ -61,6 +61,11 @@ void ClickLabel(HWND label);
 void TypeChars(HWND edit, const std::string& chars);
 void SetText(HWND window, const std::string& text);
 bool IsEnabled(HWND window);
+bool IsChecked(HWND checkBox);  // BM_GETCHECK
+// A key press as the window would get it from the keyboard: WM_KEYDOWN then WM_KEYUP.
+void PressKey(HWND window, UINT vk);
+// A posted left click at client point (x, y).
+void ClickAt(HWND window, int x, int y);
 
 // --- message boxes ---------------------------------------------------------------------------
 struct MessageBoxInfo {
@@ -266,6 +271,8 @@ class Gyrandel {
   HWND Button(const std::string& caption);
   HWND ProcessedLabel();
   HWND SecondsEdit();  // the up-down control's buddy
+  HWND SecondsSelector();
+  HWND ExcludedClassEdit();  // the edit that is not the seconds field
   std::unique_ptr<RemoteList> WindowList();
   std::unique_ptr<RemoteList> ExcludedClassList();
   HWND IdleNotice() const { return FindTopLevel(Pid(), "TIdleForm", "Request Complete", false); }

@@ -9,25 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/wine/driver/driver.h"
+#include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
 namespace {
-
-const HelperSpec kAlpha{"GyrHelperA", "Helper Alpha"};
-const HelperSpec kBeta{"GyrHelperB", "Helper Beta"};
-const HelperSpec kGamma{"GyrHelperC", "Helper Gamma"};
-
-bool Contains(const std::vector<HWND>& windows, HWND w) {
-  return std::find(windows.begin(), windows.end(), w) != windows.end();
-}
-
-int RowOf(const std::vector<std::vector<std::string>>& rows, HWND w) {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i][0] == HandleText(w)) return static_cast<int>(i);
-  }
-  return -1;
-}
 
 // The helper windows in the order of their rows.
 std::vector<HWND> InListOrder(Gyrandel& g, const std::vector<HWND>& windows) {
