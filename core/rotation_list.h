@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/window_system.h"
 
 namespace gyrandel {
 

@@ -1,0 +1,90 @@
+#include "app/shared_data.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <system_error>
+
+namespace gyrandel {
+namespace {
+
+constexpr std::uint32_t kHandleOffset = 0;
+constexpr std::uint32_t kGuardOffset = 8;
+constexpr DWORD kGuardTimeoutMs = 500;
+
+[[noreturn]] void ThrowLastError(DWORD code) {
+  throw std::system_error(static_cast<int>(code), std::system_category());
+}
+
+}  // namespace
+
+void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+TSharedData::TSharedData(const char* name) {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      kSharedDataSize, name);
+  if (mapping == nullptr) ThrowLastError(GetLastError());
+  alreadyExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
+  mapping_.reset(mapping);
+
+  void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kSharedDataSize);
+  if (view == nullptr) {
+    DWORD error = GetLastError();
+    mapping_.reset();
+    ThrowLastError(error);
+  }
+  view_.reset(view);
+  handle_ = ReadWord(kHandleOffset);
+  name_ = name != nullptr ? name : "";
+}
+
+TSharedData::~TSharedData() { ReleaseGuard(); }
+
+void TSharedData::SetMainWindowHandle(std::uint32_t h) {
+  // Always wait on our own handle of the guard; the word at offset 8 is written for other
+  // readers of the layout, never trusted.
+  guard_ = OpenGuardMutex(kGuardTimeoutMs);
+  if (!guard_) return;
+  WriteWord(kGuardOffset, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(guard_.get())));
+  WriteWord(kHandleOffset, h);
+  handle_ = h;
+  ReleaseGuard();
+}
+
+TSharedData::unique_guard TSharedData::OpenGuardMutex(DWORD timeoutMs) const {
+  const std::string mutexName = name_ + "MUTEX";
+  toolkit::unique_handle mutex(CreateMutexA(nullptr, FALSE, mutexName.c_str()));
+  if (!mutex) return nullptr;
+  switch (WaitForSingleObject(mutex.get(), timeoutMs)) {
+    case WAIT_OBJECT_0:
+      return unique_guard(mutex.release());
+    case WAIT_ABANDONED:
+      // The wait made us the owner of a mutex whose last owner died; give it back, or every
+      // later waiter (in any process) would time out while this thread lives.
+      ReleaseMutex(mutex.get());
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void TSharedData::ReleaseGuard() {
+  if (!guard_) return;
+  guard_.reset();
+  WriteWord(kGuardOffset, 0);
+}
+
+std::uint32_t TSharedData::ReadWord(std::uint32_t offset) const {
+  std::uint32_t value;
+  std::memcpy(&value, static_cast<const char*>(view_.get()) + offset, sizeof value);
+  return value;
+}
+
+void TSharedData::WriteWord(std::uint32_t offset, std::uint32_t value) {
+  std::memcpy(static_cast<char*>(view_.get()) + offset, &value, sizeof value);
+}
+
+}  // namespace gyrandel

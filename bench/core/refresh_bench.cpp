@@ -1,0 +1,111 @@
+// Cost of one refresh (inventory pass + merge) in the steady state, where the list already holds
+// every window: the merge by exact handle side by side with a merge that looks handles up as
+// substrings, kept here only for comparison.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/checkable_list.h"
+#include "core/inventory.h"
+#include "core/rotation_list.h"
+#include "tests/fakes/fake_desktop.h"
+
+namespace gyrandel {
+namespace {
+
+constexpr WindowHandle kMain = 1;
+
+// The merge that looks handles up as substrings of whole rows and lines: one scan of the rows per
+// line, one scan of the lines per row when the counts differ.
+void SubstringMerge(const std::vector<std::string>& windowLines, CheckableList& windowList,
+                    bool includeNewWindows) {
+  for (const std::string& windowLine : windowLines) {
+    std::string line = windowLine;
+    std::string handle = SplitFirstField(line, '\t');
+    const int entry = FindItemContaining(handle, windowList);
+    if (entry >= 0) {
+      SplitFirstField(line, '\t');
+      windowList.SetSubItem(entry, kTitleColumn, line);
+    } else {
+      std::string className = SplitFirstField(line, '\t');
+      windowList.Append("", {handle, className, line}, includeNewWindows, 0);
+    }
+  }
+  if (static_cast<int>(windowLines.size()) == windowList.Count()) return;
+  for (int i = windowList.Count() - 1; i >= 0; --i) {
+    if (FindLineContaining(windowList.SubItem(i, kHandleColumn), windowLines) < 0) {
+      windowList.Delete(i);
+    }
+  }
+}
+
+// Digit-free titles and six-digit handles: no handle text occurs inside another row, so the
+// substring merge does the same steady-state work as the exact one.
+std::string Letters(int n) {
+  std::string text;
+  do {
+    text += static_cast<char>('a' + n % 26);
+    n /= 26;
+  } while (n > 0);
+  return text;
+}
+
+fakes::FakeDesktop MakeDesktop(int windows) {
+  const char* classes[] = {"Notepad", "CabinetWClass", "Chrome_WidgetWin_1", "XLMAIN", "TMainForm"};
+  fakes::FakeDesktop desktop;
+  desktop.Add({kMain, "TMainForm", "Gyrandel"});
+  for (int i = 0; i < windows; ++i) {
+    desktop.Add({static_cast<WindowHandle>(100000 + 4 * i), classes[i % 5],
+                 "Document " + Letters(i) + " - Editor"});
+  }
+  return desktop;
+}
+
+using Merge = void (*)(const std::vector<std::string>&, CheckableList&, bool);
+
+void Refresh(benchmark::State& state, Merge merge) {
+  fakes::FakeDesktop desktop = MakeDesktop(static_cast<int>(state.range(0)));
+  InventoryInputs inputs;
+  inputs.mainWindow = kMain;
+  WindowInventory inventory;
+  InMemoryCheckableList list;
+  inventory.Take(desktop, inputs);
+  merge(inventory.WindowLines(), list, true);
+  for (auto _ : state) {
+    inventory.Take(desktop, inputs);
+    merge(inventory.WindowLines(), list, true);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  if (list.Count() != state.range(0)) state.SkipWithError("list lost its steady state");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void MergeOnly(benchmark::State& state, Merge merge) {
+  fakes::FakeDesktop desktop = MakeDesktop(static_cast<int>(state.range(0)));
+  InventoryInputs inputs;
+  inputs.mainWindow = kMain;
+  WindowInventory inventory;
+  InMemoryCheckableList list;
+  inventory.Take(desktop, inputs);
+  merge(inventory.WindowLines(), list, true);
+  for (auto _ : state) {
+    merge(inventory.WindowLines(), list, true);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  if (list.Count() != state.range(0)) state.SkipWithError("list lost its steady state");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RefreshExact(benchmark::State& state) { Refresh(state, MergeWindowLines); }
+void BM_RefreshSubstring(benchmark::State& state) { Refresh(state, SubstringMerge); }
+void BM_MergeExact(benchmark::State& state) { MergeOnly(state, MergeWindowLines); }
+void BM_MergeSubstring(benchmark::State& state) { MergeOnly(state, SubstringMerge); }
+
+BENCHMARK(BM_RefreshExact)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshSubstring)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeExact)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeSubstring)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace gyrandel

@@ -1,0 +1,38 @@
+#pragma once
+// The core's window-system operations over user32.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/window_system.h"
+
+namespace gyrandel {
+
+// Handles are 32 bits wide on every Windows we run on (also for 32-bit processes on 64-bit
+// systems), so they pass through WindowHandle unchanged.
+inline WindowHandle ToWindowHandle(HWND window) {
+  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+}
+inline HWND ToHwnd(WindowHandle window) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
+class User32WindowSystem final : public WindowSystem {
+ public:
+  // An exception thrown by visit stops the enumeration and is rethrown once EnumWindows returns.
+  void EnumWindows(const std::function<void(WindowHandle)>& visit) override;
+  WindowHandle GetParent(WindowHandle window) override;
+  bool IsWindowVisible(WindowHandle window) override;
+  bool IsIconic(WindowHandle window) override;
+  std::string GetWindowTextA(WindowHandle window) override;
+  std::string GetClassNameA(WindowHandle window) override;
+  WindowHandle GetForegroundWindow() override;
+  // Never waits on another thread: its windows are shown asynchronously, hung ones not at all.
+  void ShowWindow(WindowHandle window, ShowCommand command) override;
+  // Works around the foreground lock that Windows puts on background processes; skips hung
+  // windows and handles that no longer name a window.
+  void SetForegroundWindow(WindowHandle window) override;
+  void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+};
+
+}  // namespace gyrandel

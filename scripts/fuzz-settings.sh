@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the settings-text fuzzer (libFuzzer with ASan and UBSan) into build/fuzz and runs it for
+# a bounded time. New inputs go to build/fuzz/corpus/settings; fuzz/corpus/settings holds seeds.
+#   scripts/fuzz-settings.sh [seconds]     default 60
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+out=build/fuzz
+mkdir -p "$out/corpus/settings"
+
+clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+  -Wall -Wextra -Werror -I. \
+  fuzz/settings_fuzz.cpp settings/settings_text.cpp core/checkable_list.cpp \
+  -o "$out/settings_fuzz"
+
+"$out/settings_fuzz" -max_len=65536 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$out/" "$out/corpus/settings" fuzz/corpus/settings

@@ -1,0 +1,69 @@
+#pragma once
+// The text of the settings file "Gyrandel.ini": building it for Save and reading it back by key.
+// Texts are 8-bit strings in the system code page; nothing here touches the file system.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gyrandel {
+
+// "classnames" comes from a file anyone can edit: a corrupted or hostile count must not make
+// start-up add millions of empty rows. Counts above this read as this many.
+inline constexpr int kMaxExcludedClasses = 4096;
+
+// The seconds a file without a usable "seconds" line gives.
+inline constexpr int kSecondsWhenNotStored = 5;
+
+struct ExcludedClass {
+  std::string caption;
+  bool checked = false;
+
+  friend bool operator==(const ExcludedClass&, const ExcludedClass&) = default;
+};
+
+// What Save writes: the excluded class rows in list order, the option and the seconds field's
+// text as displayed (possibly empty).
+struct SettingsValues {
+  std::vector<ExcludedClass> classes;
+  bool excludeMinimized = true;
+  std::string secondsText;
+};
+
+// The lines in file order, each ended by CR LF: the comment "#Gyrandel Settings From " +
+// timestampLine, "classnames=N", "classname<i>=caption" (+ ",X" when checked), "excludeminimized=
+// yes|no", "seconds=<text>". Captions are written unchanged, commas included.
+std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine);
+
+struct LoadedSettings {
+  bool excludeMinimized = false;
+  int seconds = kSecondsWhenNotStored;
+  std::vector<ExcludedClass> classes;
+};
+
+LoadedSettings ParseSettingsText(std::string_view fileText);
+
+// Lines ended by CR, LF or CR LF; a last line without an ending counts, an ending at the very
+// end adds no empty line.
+std::vector<std::string_view> SplitSettingsLines(std::string_view fileText);
+
+// A whole decimal integer: an optional '+' or '-' and at least one digit 0-9, nothing else (no
+// blanks, no '$' hex), within 32 bits. Anything else is not a number.
+std::optional<int> ParseDecimalInteger(std::string_view text);
+
+// Key lookup over the lines of one file. The value of a key is what follows the first "=" of the
+// first line that holds a "=" and whose part before it equals the key, ignoring the case of ASCII
+// letters. Lines are indexed once, so a file with thousands of keys is read in linear time.
+class SettingsKeys {
+ public:
+  explicit SettingsKeys(const std::vector<std::string_view>& lines);
+
+  // Empty text when no line has the key. The view points into the text the lines came from.
+  std::string_view Value(std::string_view key) const;
+
+ private:
+  std::unordered_map<std::string, std::string_view> values_;
+};
+
+}  // namespace gyrandel

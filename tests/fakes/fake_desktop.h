@@ -1,0 +1,152 @@
+#pragma once
+// A scripted desktop for tests and benchmarks: it serves the windows it is given, in Z order, and
+// records every call that acts on the desktop (show, foreground, keys).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/window_system.h"
+
+namespace gyrandel::fakes {
+
+struct FakeWindow {
+  WindowHandle handle = 0;
+  std::string className;
+  std::string title;
+  bool visible = true;
+  bool iconic = false;
+  WindowHandle parent = 0;  // parent or owner
+};
+
+struct DesktopCall {
+  enum class Kind { ShowWindow, SetForegroundWindow, KeybdEvent };
+  Kind kind = Kind::ShowWindow;
+  WindowHandle window = 0;
+  ShowCommand command = ShowCommand::Show;
+  std::uint8_t virtualKey = 0;
+  std::uint8_t scanCode = 0;
+  std::uint32_t flags = 0;
+
+  static DesktopCall Show(WindowHandle window, ShowCommand command) {
+    return {Kind::ShowWindow, window, command, 0, 0, 0};
+  }
+  static DesktopCall Foreground(WindowHandle window) {
+    return {Kind::SetForegroundWindow, window, ShowCommand::Show, 0, 0, 0};
+  }
+  static DesktopCall Key(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
+    return {Kind::KeybdEvent, 0, ShowCommand::Show, virtualKey, scanCode, flags};
+  }
+
+  friend bool operator==(const DesktopCall&, const DesktopCall&) = default;
+
+  friend std::ostream& operator<<(std::ostream& out, const DesktopCall& call) {
+    switch (call.kind) {
+      case Kind::ShowWindow:
+        return out << "ShowWindow(" << call.window << ", " << static_cast<int>(call.command) << ")";
+      case Kind::SetForegroundWindow:
+        return out << "SetForegroundWindow(" << call.window << ")";
+      case Kind::KeybdEvent:
+        return out << "keybd_event(" << int{call.virtualKey} << ", " << int{call.scanCode} << ", "
+                   << call.flags << ")";
+    }
+    return out;
+  }
+};
+
+// The four key events of Alt+Esc, in order.
+inline std::vector<DesktopCall> AltEscapeCalls() {
+  return {DesktopCall::Key(VK_MENU_KEY, 1, 0), DesktopCall::Key(VK_ESCAPE_KEY, 1, 0),
+          DesktopCall::Key(VK_ESCAPE_KEY, 1, kKeyEventKeyUp),
+          DesktopCall::Key(VK_MENU_KEY, 1, kKeyEventKeyUp)};
+}
+
+class FakeDesktop final : public WindowSystem {
+ public:
+  // Appends at the bottom of the Z order. The reference lasts until the next Add or Remove.
+  FakeWindow& Add(FakeWindow window) {
+    if (index_.count(window.handle) != 0) throw std::invalid_argument("duplicate fake window");
+    index_.emplace(window.handle, windows_.size());
+    windows_.push_back(std::move(window));
+    return windows_.back();
+  }
+
+  void Remove(WindowHandle handle) {
+    const auto found = index_.find(handle);
+    if (found == index_.end()) return;
+    windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index_.clear();
+    for (std::size_t i = 0; i < windows_.size(); ++i) index_.emplace(windows_[i].handle, i);
+  }
+
+  FakeWindow* Find(WindowHandle handle) {
+    const auto found = index_.find(handle);
+    return found == index_.end() ? nullptr : &windows_[found->second];
+  }
+
+  FakeWindow& Window(WindowHandle handle) {
+    FakeWindow* window = Find(handle);
+    if (window == nullptr) throw std::out_of_range("no such fake window");
+    return *window;
+  }
+
+  const std::vector<FakeWindow>& Windows() const { return windows_; }
+
+  // The window that has the foreground; SetForegroundWindow moves it unless refuseForeground.
+  WindowHandle foreground = 0;
+  bool refuseForeground = false;
+  std::vector<DesktopCall> calls;
+
+  void EnumWindows(const std::function<void(WindowHandle)>& visit) override {
+    // By index: a visit may remove windows, as a window can vanish during a real enumeration.
+    for (std::size_t i = 0; i < windows_.size(); ++i) visit(windows_[i].handle);
+  }
+
+  // Unknown handles answer as a destroyed window does: 0, false, empty texts.
+  WindowHandle GetParent(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr ? w->parent : 0;
+  }
+  bool IsWindowVisible(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr && w->visible;
+  }
+  bool IsIconic(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr && w->iconic;
+  }
+  std::string GetWindowTextA(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr ? w->title.substr(0, 255) : std::string();
+  }
+  std::string GetClassNameA(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr ? w->className.substr(0, 255) : std::string();
+  }
+  WindowHandle GetForegroundWindow() override { return foreground; }
+
+  void ShowWindow(WindowHandle window, ShowCommand command) override {
+    calls.push_back(DesktopCall::Show(window, command));
+    FakeWindow* w = Find(window);
+    if (w == nullptr) return;
+    w->visible = true;
+    if (command == ShowCommand::Restore) w->iconic = false;
+  }
+  void SetForegroundWindow(WindowHandle window) override {
+    calls.push_back(DesktopCall::Foreground(window));
+    if (!refuseForeground) foreground = window;
+  }
+  void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override {
+    calls.push_back(DesktopCall::Key(virtualKey, scanCode, flags));
+  }
+
+ private:
+  std::vector<FakeWindow> windows_;
+  std::unordered_map<WindowHandle, std::size_t> index_;
+};
+
+}  // namespace gyrandel::fakes

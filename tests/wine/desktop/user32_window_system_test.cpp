@@ -1,0 +1,317 @@
+// User32WindowSystem against real windows of another process: this program started again with
+// --helper-windows creates them and waits until the test ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/window_system.h"
+#include "desktop/user32_window_system.h"
+
+namespace gyrandel {
+namespace {
+
+const char kHelperFlag[] = "--helper-windows";
+const char kClassA[] = "GyrandelHelperA";
+const char kClassB[] = "GyrandelHelperB";
+const std::string kLongTitle = "Helper Long " + std::string(300, 'x');
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using unique_handle = std::unique_ptr<void, HandleCloser>;
+
+// ---- the helper process ----
+
+HWND CreateHelperWindow(const char* className, const std::string& title, DWORD style, HWND owner,
+                        int x) {
+  return CreateWindowExA(0, className, title.c_str(), style, x, 40, 240, 160, owner, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+// A window on a thread of its own that stops answering messages once it receives WM_APP.
+void RunHangingWindow() {
+  HWND window = CreateHelperWindow(kClassA, "Helper Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   nullptr, 500);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (message.hwnd == window && message.message == WM_APP) Sleep(INFINITE);
+    DispatchMessageA(&message);
+  }
+}
+
+int RunHelperWindows(const char* readyEventName, DWORD parentId) {
+  unique_handle parent(OpenProcess(SYNCHRONIZE, FALSE, parentId));
+  unique_handle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, readyEventName));
+  if (!parent || !ready) return 2;
+  for (const char* name : {kClassA, kClassB}) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    if (RegisterClassA(&windowClass) == 0) return 3;
+  }
+  const DWORD overlapped = WS_OVERLAPPEDWINDOW;
+  HWND alpha = CreateHelperWindow(kClassA, "Helper Alpha", overlapped | WS_VISIBLE, nullptr, 10);
+  HWND beta = CreateHelperWindow(kClassB, "Helper Beta", overlapped, nullptr, 60);
+  ShowWindow(beta, SW_SHOWMINNOACTIVE);
+  CreateHelperWindow(kClassA, "Helper Hidden", overlapped, nullptr, 110);
+  CreateHelperWindow(kClassB, "Helper Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, alpha, 160);
+  CreateHelperWindow(kClassA, "Helper Gamma", overlapped | WS_VISIBLE, nullptr, 210);
+  CreateHelperWindow(kClassB, kLongTitle, overlapped, nullptr, 260);
+  std::thread(RunHangingWindow).detach();
+  SetEvent(ready.get());
+
+  // Ends with the test process, so a crashed test leaves no windows behind.
+  HANDLE waitOn = parent.get();
+  for (;;) {
+    const DWORD woken = MsgWaitForMultipleObjects(1, &waitOn, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken != WAIT_OBJECT_0 + 1) ExitProcess(0);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+}
+
+// ---- the test process ----
+
+class HelperProcess {
+ public:
+  HelperProcess() {
+    const std::string eventName = "GyrandelHelperReady" + std::to_string(GetCurrentProcessId());
+    ready_.reset(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string commandLine = "\"" + std::string(exe) + "\" " + kHelperFlag + " " + eventName +
+                              " " + std::to_string(GetCurrentProcessId());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(exe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+      throw std::runtime_error("CreateProcess failed: " + std::to_string(GetLastError()));
+    }
+    process_.reset(info.hProcess);
+    CloseHandle(info.hThread);
+    processId_ = info.dwProcessId;
+    HANDLE waits[] = {ready_.get(), process_.get()};
+    if (WaitForMultipleObjects(2, waits, FALSE, 20000) != WAIT_OBJECT_0) {
+      throw std::runtime_error("helper windows did not come up");
+    }
+  }
+  ~HelperProcess() {
+    TerminateProcess(process_.get(), 0);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+  HelperProcess(const HelperProcess&) = delete;
+  HelperProcess& operator=(const HelperProcess&) = delete;
+
+  DWORD Id() const { return processId_; }
+
+ private:
+  unique_handle ready_;
+  unique_handle process_;
+  DWORD processId_ = 0;
+};
+
+// Polls for up to two seconds: the helper's thread applies asynchronous changes in its own time.
+bool Eventually(const std::function<bool()>& condition, DWORD milliseconds = 2000) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+class User32WindowSystemTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { helper_ = std::make_unique<HelperProcess>(); }
+  static void TearDownTestSuite() { helper_.reset(); }
+  void SetUp() override { ASSERT_NE(helper_, nullptr) << "no helper process"; }
+
+  // The helper's windows seen through the adapter's enumeration, by title.
+  std::multimap<std::string, WindowHandle> HelperWindows() {
+    std::multimap<std::string, WindowHandle> windows;
+    system_.EnumWindows([&](WindowHandle w) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(ToHwnd(w), &process);
+      if (process == helper_->Id()) windows.emplace(system_.GetWindowTextA(w), w);
+    });
+    return windows;
+  }
+
+  WindowHandle HelperWindow(const std::string& title) {
+    const auto windows = HelperWindows();
+    if (windows.count(title) != 1) {
+      ADD_FAILURE() << "expected one helper window titled " << title.substr(0, 40);
+      return 0;
+    }
+    return windows.find(title)->second;
+  }
+
+  User32WindowSystem system_;
+  static std::unique_ptr<HelperProcess> helper_;
+};
+
+std::unique_ptr<HelperProcess> User32WindowSystemTest::helper_;
+
+struct Expected {
+  std::string title;
+  const char* className;
+  bool visible;
+  bool iconic;
+  const char* ownerTitle;
+};
+
+TEST_F(User32WindowSystemTest, EnumerationAnswersForHelperWindows) {
+  const std::vector<Expected> expected = {
+      {"Helper Alpha", kClassA, true, false, nullptr},
+      {"Helper Beta", kClassB, true, true, nullptr},
+      {"Helper Hidden", kClassA, false, false, nullptr},
+      {"Helper Popup", kClassB, true, false, "Helper Alpha"},
+      {"Helper Gamma", kClassA, true, false, nullptr},
+      {kLongTitle.substr(0, 255), kClassB, false, false, nullptr},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.title.substr(0, 40));
+    const WindowHandle w = HelperWindow(e.title);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(system_.GetClassNameA(w), e.className);
+    EXPECT_EQ(system_.IsWindowVisible(w), e.visible);
+    EXPECT_EQ(system_.IsIconic(w), e.iconic);
+    EXPECT_EQ(system_.GetParent(w), e.ownerTitle ? HelperWindow(e.ownerTitle) : 0u);
+  }
+}
+
+TEST_F(User32WindowSystemTest, RestoreBringsBackMinimizedWindow) {
+  const WindowHandle beta = HelperWindow("Helper Beta");
+  ASSERT_TRUE(system_.IsIconic(beta));
+  system_.ShowWindow(beta, ShowCommand::Restore);
+  EXPECT_TRUE(Eventually([&] { return !system_.IsIconic(beta); }));
+  EXPECT_TRUE(system_.IsWindowVisible(beta));
+  ShowWindowAsync(ToHwnd(beta), SW_SHOWMINNOACTIVE);
+  EXPECT_TRUE(Eventually([&] { return system_.IsIconic(beta); }));
+}
+
+TEST_F(User32WindowSystemTest, SetForegroundWindowMovesForegroundToEachWindow) {
+  for (const char* title : {"Helper Alpha", "Helper Gamma", "Helper Popup", "Helper Alpha"}) {
+    const WindowHandle w = HelperWindow(title);
+    ASSERT_NE(w, 0u);
+    system_.SetForegroundWindow(w);
+    EXPECT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == w; })) << title;
+  }
+}
+
+TEST_F(User32WindowSystemTest, EnumerationStopsAndRethrowsWhenVisitThrows) {
+  int visits = 0;
+  EXPECT_THROW(system_.EnumWindows([&](WindowHandle) {
+    ++visits;
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(visits, 1);
+}
+
+std::mutex keysMutex;
+std::vector<KBDLLHOOKSTRUCT> keysSeen;
+
+LRESULT CALLBACK RecordKey(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    std::lock_guard<std::mutex> lock(keysMutex);
+    keysSeen.push_back(*reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(User32WindowSystemTest, AltEscapeReachesInputStream) {
+  std::atomic<DWORD> hookThread{0};
+  std::atomic<bool> hooked{false};
+  std::thread recorder([&] {
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, RecordKey, GetModuleHandleA(nullptr), 0);
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    hookThread = GetCurrentThreadId();
+    hooked = hook != nullptr;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    if (hook) UnhookWindowsHookEx(hook);
+  });
+  ASSERT_TRUE(Eventually([&] { return hookThread != 0; }));
+  {
+    std::lock_guard<std::mutex> lock(keysMutex);
+    keysSeen.clear();
+  }
+  if (hooked) SendAltEscape(system_);
+  const bool allSeen = Eventually([] {
+    std::lock_guard<std::mutex> lock(keysMutex);
+    return keysSeen.size() >= 4;
+  });
+  PostThreadMessageA(hookThread, WM_QUIT, 0, 0);
+  recorder.join();
+  ASSERT_TRUE(hooked);
+  ASSERT_TRUE(allSeen);
+
+  struct Key {
+    DWORD vk;
+    bool up;
+  };
+  const Key sequence[] = {{VK_MENU, false}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_MENU, true}};
+  std::lock_guard<std::mutex> lock(keysMutex);
+  ASSERT_EQ(keysSeen.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(keysSeen[i].vkCode, sequence[i].vk);
+    EXPECT_EQ(keysSeen[i].scanCode, 1u);
+    EXPECT_EQ((keysSeen[i].flags & LLKHF_UP) != 0, sequence[i].up);
+    EXPECT_NE(keysSeen[i].flags & LLKHF_INJECTED, 0u);
+  }
+}
+
+// Last: the hung thread never answers again.
+TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
+  const WindowHandle hung = HelperWindow("Helper Hung");
+  const WindowHandle alpha = HelperWindow("Helper Alpha");
+  ASSERT_NE(hung, 0u);
+  system_.SetForegroundWindow(alpha);
+  ASSERT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == alpha; }));
+  PostMessageA(ToHwnd(hung), WM_APP, 0, 0);
+  ASSERT_TRUE(Eventually([&] { return IsHungAppWindow(ToHwnd(hung)) != FALSE; }, 15000));
+
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread caller([hung, done] {
+    User32WindowSystem system;
+    system.ShowWindow(hung, ShowCommand::Restore);
+    system.ShowWindow(hung, ShowCommand::Show);
+    system.SetForegroundWindow(hung);
+    *done = true;
+  });
+  const bool returned = Eventually([&] { return done->load(); }, 5000);
+  if (returned) {
+    caller.join();
+  } else {
+    caller.detach();  // stuck in user32; the process ends with the test run
+  }
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(system_.GetForegroundWindow(), alpha);
+}
+
+}  // namespace
+}  // namespace gyrandel
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], gyrandel::kHelperFlag) == 0) {
+    return gyrandel::RunHelperWindows(argv[2], std::strtoul(argv[3], nullptr, 10));
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

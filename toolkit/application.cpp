@@ -1,0 +1,150 @@
+#include "toolkit/application.h"
+
+#include <cctype>
+
+#include "toolkit/controls.h"
+#include "toolkit/error_report.h"
+#include "toolkit/form.h"
+
+namespace gyrandel::toolkit {
+
+Application* Application::instance_ = nullptr;
+
+namespace {
+
+constexpr char kApplicationClass[] = "TApplication";
+
+bool IsMinimizedShow(int showCommand) {
+  return showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_MINIMIZE ||
+         showCommand == SW_SHOWMINIMIZED || showCommand == SW_FORCEMINIMIZE;
+}
+
+// The mnemonic character of a caption ("E&xit" -> 'x'), or 0.
+char Mnemonic(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
+bool IsButton(HWND window) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  return lstrcmpiA(className, "Button") == 0;
+}
+
+}  // namespace
+
+Application::Application(const std::string& title) {
+  instance_ = this;
+  SetErrorReportTitle(title);
+  RegisterWindowClass({.name = kApplicationClass, .style = 0, .background = nullptr});
+  CreateWindowHandle({.className = kApplicationClass,
+                      .text = title.c_str(),
+                      .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
+                               WS_MINIMIZEBOX,
+                      .x = 0,
+                      .y = 0,
+                      .width = 0,
+                      .height = 0});
+}
+
+Application::~Application() {
+  DestroyWindowHandle();
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void Application::Minimize() {
+  if (minimized_) return;
+  minimized_ = true;
+  if (onMinimize) onMinimize();
+}
+
+void Application::Restore() {
+  if (!minimized_) return;
+  minimized_ = false;
+  if (onRestore) onRestore();
+}
+
+void Application::BringToFront() {
+  if (mainForm_ && mainForm_->Visible()) SetForegroundWindow(mainForm_->Handle());
+}
+
+int Application::Run(Form& mainForm, int showCommand) {
+  mainForm_ = &mainForm;
+  if (IsMinimizedShow(showCommand)) {
+    Minimize();
+  } else {
+    mainForm.Show();
+    SetForegroundWindow(mainForm.Handle());
+  }
+  MSG message{};
+  for (;;) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    if (PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  mainForm_ = nullptr;
+  return static_cast<int>(message.wParam);
+}
+
+bool Application::PreTranslate(MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSCHAR) return false;
+  HWND focus = message.hwnd;
+  if (!focus) return false;
+  HWND form = GetAncestor(focus, GA_ROOT);
+  if (!form || form == focus) return false;
+  if (!dynamic_cast<Form*>(Window::FromHandle(form))) return false;
+
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+    const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, message.wParam,
+                                      reinterpret_cast<LPARAM>(&message));
+    if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    SendMessageA(form, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+    return true;
+  }
+  if (message.message == WM_SYSCHAR) {
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(message.wParam)));
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (!IsButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+      if (Mnemonic(WindowText(child)) != key) continue;
+      SetFocus(child);
+      PostMessageA(child, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+LRESULT Application::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          Minimize();
+          return 0;
+        case SC_RESTORE:
+          Restore();
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case WM_CLOSE:
+      if (mainForm_) PostMessageA(mainForm_->Handle(), WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+}  // namespace gyrandel::toolkit

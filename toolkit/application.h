@@ -1,0 +1,56 @@
+#pragma once
+// The application object: the hidden owner window of every form (class "TApplication", titled
+// with the program's name), the message loop with keyboard navigation for our forms, the
+// minimize and restore events, and the hint hide pause.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "toolkit/window.h"
+
+namespace gyrandel::toolkit {
+
+class Form;
+
+class Application final : public Window {
+ public:
+  // Registers the class, creates the hidden window and makes the title the error report's.
+  explicit Application(const std::string& title);
+  ~Application() override;
+
+  static Application* Instance() { return instance_; }
+
+  // Minimize and restore of the program as a whole (not of one form).
+  std::function<void()> onMinimize;
+  std::function<void()> onRestore;
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return minimized_; }
+  void BringToFront();
+
+  int HintHidePause() const { return hintHidePause_; }
+  void SetHintHidePause(int milliseconds) { hintHidePause_ = milliseconds; }
+
+  Form* MainForm() const { return mainForm_; }
+
+  // Shows the main form as the start's show command asks (a minimized start minimizes the
+  // application instead, so the form is never shown), then runs messages until WM_QUIT.
+  int Run(Form& mainForm, int showCommand);
+
+  // Tab and Shift+Tab between the controls of our forms, Alt+letter for buttons with a mnemonic.
+  // Answers true when the message was used.
+  bool PreTranslate(MSG& message);
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  static Application* instance_;
+  Form* mainForm_ = nullptr;
+  int hintHidePause_ = 2500;
+  bool minimized_ = false;
+};
+
+}  // namespace gyrandel::toolkit

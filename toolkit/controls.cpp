@@ -1,0 +1,351 @@
+#include "toolkit/controls.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "toolkit/form.h"
+
+namespace gyrandel::toolkit {
+
+namespace {
+// WM_DPICHANGED_AFTERPARENT, declared only for Windows 10 headers.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+}  // namespace
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
+void Control::CreateControl(Form& form, const ControlArgs& args) {
+  id_ = form.RegisterControl(*this);
+  HWND control = CreateWindowExA(args.exStyle, args.className, args.text,
+                                 WS_CHILD | WS_VISIBLE | args.style, 0, 0, 0, 0, form.Handle(),
+                                 reinterpret_cast<HMENU>(id_), GetModuleHandleA(nullptr), nullptr);
+  if (!control) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            args.className);
+  }
+  SendMessageA(control, WM_SETFONT,
+               reinterpret_cast<WPARAM>(args.boldFont ? form.BoldFont() : form.Font()), FALSE);
+  if (args.subclass) {
+    Subclass(control);
+  } else {
+    // Not routed through the thunk: keep the handle for the wrapper's calls only.
+    BorrowHandle(control);
+  }
+}
+
+void GroupBox::Create(Form& form, const char* caption) {
+  CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = BS_GROUPBOX,
+                       .boldFont = true});
+  SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Label::Create(Form& form, const char* text, Align align) {
+  DWORD style = SS_NOTIFY | SS_NOPREFIX;
+  style |= align == Align::Right ? SS_RIGHT : align == Align::Center ? SS_CENTER : SS_LEFT;
+  CreateControl(form, {.className = WC_STATICA, .text = text, .style = style});
+}
+
+void Label::OnCommand(WORD code) {
+  if (code == STN_CLICKED && onClick) onClick();
+}
+
+void Button::Create(Form& form, const char* caption, int iconId, bool flat) {
+  DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
+  if (flat) style |= BS_FLAT;
+  CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = style});
+  if (iconId) {
+    const int size = form.Scale(16);
+    glyph_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                               MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size,
+                                               LR_DEFAULTCOLOR)));
+    if (glyph_)
+      SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
+  }
+}
+
+void Button::OnCommand(WORD code) {
+  if (code == BN_CLICKED && onClick) onClick();
+}
+
+void CheckBox::Create(Form& form, const char* caption, bool checked) {
+  CreateControl(form,
+                {.className = WC_BUTTONA, .text = caption, .style = WS_TABSTOP | BS_AUTOCHECKBOX});
+  SetChecked(checked);
+}
+
+void CheckBox::OnCommand(WORD code) {
+  if (code == BN_CLICKED && onClick) onClick();
+}
+
+void Edit::Create(Form& form, const char* text, int maxLength) {
+  CreateControl(form, {.className = WC_EDITA,
+                       .text = text,
+                       .style = WS_TABSTOP | ES_AUTOHSCROLL,
+                       .exStyle = WS_EX_CLIENTEDGE,
+                       .subclass = true});
+  if (maxLength > 0) SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+}
+
+LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE: {
+      // Enter belongs to the edit when it has a key handler, not to the form's navigation.
+      LRESULT code = DefaultProc(message, wParam, lParam);
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (onKeyPress && msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+          msg->wParam == VK_RETURN)
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_CHAR:
+      if (onKeyPress) {
+        char key = static_cast<char>(wParam);
+        onKeyPress(key);
+        if (key == 0) return 0;
+        wParam = static_cast<unsigned char>(key);
+      }
+      break;
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+void UpDown::Create(Form& form, Edit& buddy, int minimum, int maximum, int position) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  CreateControl(form, {.className = UPDOWN_CLASSA,
+                       .style = UDS_SETBUDDYINT | UDS_HORZ | UDS_ARROWKEYS | UDS_NOTHOUSANDS});
+  SendMessageA(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
+  SendMessageA(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+  SendMessageA(Handle(), UDM_SETPOS32, 0, position);
+}
+
+int UpDown::Position() const {
+  return static_cast<int>(SendMessageA(Handle(), UDM_GETPOS32, 0, 0));
+}
+
+void UpDown::SetPosition(int position) {
+  position = std::clamp(position, minimum_, maximum_);
+  const int current = Position();
+  bool allow = true;
+  if (onChanging) {
+    const Direction direction = position > current   ? Direction::Up
+                                : position < current ? Direction::Down
+                                                     : Direction::None;
+    onChanging(allow, position, direction);
+  }
+  if (allow) SendMessageA(Handle(), UDM_SETPOS32, 0, position);
+}
+
+std::optional<LRESULT> UpDown::OnNotify(NMHDR& header) {
+  if (header.code != UDN_DELTAPOS || !onChanging) return std::nullopt;
+  auto& change = reinterpret_cast<NMUPDOWN&>(header);
+  const int newValue = std::clamp(change.iPos + change.iDelta, minimum_, maximum_);
+  const Direction direction = change.iDelta > 0   ? Direction::Up
+                              : change.iDelta < 0 ? Direction::Down
+                                                  : Direction::None;
+  bool allow = true;
+  onChanging(allow, newValue, direction);
+  return allow ? 0 : 1;
+}
+
+void ListView::Create(Form& form, const ListArgs& args) {
+  columns_ = args.columns;
+  DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER;
+  if (!args.columnHeaders) style |= LVS_NOCOLUMNHEADER;
+  CreateControl(form, {.className = WC_LISTVIEWA,
+                       .style = style,
+                       .exStyle = WS_EX_CLIENTEDGE,
+                       .subclass = true});
+  DWORD extended = 0;
+  if (args.checkBoxes) extended |= LVS_EX_CHECKBOXES;
+  if (args.fullRowSelect) extended |= LVS_EX_FULLROWSELECT;
+  ListView_SetExtendedListViewStyle(Handle(), extended);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(columns_[i].caption);
+    column.cx = form.Scale(columns_[i].width);
+    column.iSubItem = static_cast<int>(i);
+    SendMessageA(Handle(), LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+void ListView::SizeColumns(int dpi) {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const int width = columns_[i].width ? ScaleForDpi(columns_[i].width, dpi)
+                                        : client.right - client.left;
+    ListView_SetColumnWidth(Handle(), static_cast<int>(i), width);
+  }
+}
+
+void ListView::Select(int index) {
+  ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void ListView::Deselect(int index) {
+  ListView_SetItemState(Handle(), index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
+  if (header.code != LVN_ITEMCHANGED || !onChange) return std::nullopt;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  if (change.iItem < 0) return std::nullopt;
+  if (change.uChanged & LVIF_TEXT) onChange(change.iItem, Change::Text);
+  if (change.uChanged & LVIF_IMAGE) onChange(change.iItem, Change::Image);
+  if (change.uChanged & LVIF_STATE) onChange(change.iItem, Change::State);
+  return std::nullopt;
+}
+
+LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      if (onWindowPosChanging) onWindowPosChanging();
+      break;
+    case WM_KEYUP:
+      if (onKeyUp) {
+        const LRESULT result = DefaultProc(message, wParam, lParam);
+        onKeyUp(static_cast<WORD>(wParam));
+        return result;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+void Panel::Create(Form& form, const char* caption) {
+  form_ = &form;
+  RegisterWindowClass({.name = "TPanel", .style = CS_HREDRAW | CS_VREDRAW});
+  CreateWindowHandle({.className = "TPanel",
+                      .text = caption,
+                      .style = WS_CHILD | WS_VISIBLE,
+                      .x = 0,
+                      .y = 0,
+                      .width = 0,
+                      .height = 0,
+                      .parent = form.Handle()});
+}
+
+void Panel::SetFont(const char* face, int designPixelHeight, bool bold) {
+  face_ = face;
+  designHeight_ = designPixelHeight;
+  bold_ = bold;
+  font_.reset();
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Panel::OnPaint() {
+  PaintDc paint(Handle());
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  RECT bevel = client;
+  DrawEdge(paint.Dc(), &bevel, BDR_RAISEDINNER, BF_RECT);
+  if (!font_ && !face_.empty()) {
+    font_.reset(CreateFontA(-form_->Scale(designHeight_), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL,
+                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            face_.c_str()));
+  }
+  SelectObjectGuard select(paint.Dc(), font_ ? font_.get() : form_->Font());
+  SetBkMode(paint.Dc(), TRANSPARENT);
+  SetTextColor(paint.Dc(), GetSysColor(COLOR_BTNTEXT));
+  std::string caption = WindowText(Handle());
+  DrawTextA(paint.Dc(), caption.c_str(), static_cast<int>(caption.size()), &client,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+LRESULT Panel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_LBUTTONUP:
+      if (onClick) onClick();
+      return 0;
+    case kDpiChangedAfterParent:
+      font_.reset();
+      InvalidateRect(Handle(), nullptr, TRUE);
+      return 0;
+    default:
+      return DefaultProc(message, wParam, lParam);
+  }
+}
+
+Timer::~Timer() {
+  if (form_) form_->UnregisterTimer(id_);
+}
+
+void Timer::Attach(Form& form, unsigned intervalMs, bool enabled) {
+  form_ = &form;
+  id_ = form.RegisterTimer(*this);
+  interval_ = intervalMs;
+  enabled_ = enabled;
+  Rearm();
+}
+
+void Timer::SetInterval(unsigned intervalMs) {
+  if (intervalMs == interval_) return;
+  interval_ = intervalMs;
+  Rearm();
+}
+
+void Timer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Rearm();
+}
+
+void Timer::Rearm() {
+  if (!form_ || !form_->Handle()) return;
+  KillTimer(form_->Handle(), id_);
+  if (enabled_ && interval_ > 0) SetTimer(form_->Handle(), id_, interval_, nullptr);
+}
+
+void Timer::Fire() {
+  if (enabled_ && interval_ > 0 && onTimer) onTimer();
+}
+
+int PopupMenu::Add(const char* caption, std::function<void()> onClick) {
+  items_.push_back(std::move(onClick));
+  const int item = static_cast<int>(items_.size());
+  AppendMenuA(menu_.get(), MF_STRING, static_cast<UINT_PTR>(item), caption);
+  return item;
+}
+
+void PopupMenu::SetItemEnabled(int item, bool enabled) {
+  EnableMenuItem(menu_.get(), static_cast<UINT>(item),
+                 MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool PopupMenu::ItemEnabled(int item) const {
+  const UINT state = GetMenuState(menu_.get(), static_cast<UINT>(item), MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+void PopupMenu::Popup(HWND owner, int x, int y) {
+  const int chosen = static_cast<int>(
+      TrackPopupMenu(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner,
+                     nullptr));
+  if (chosen > 0 && chosen <= static_cast<int>(items_.size()) && items_[chosen - 1])
+    items_[chosen - 1]();
+}
+
+int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+  return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+}
+
+}  // namespace gyrandel::toolkit

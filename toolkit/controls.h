@@ -1,0 +1,216 @@
+#pragma once
+// Thin, non-owning wrappers for child controls. The parent form owns the control windows (the
+// system destroys them with it); a wrapper keeps the handle, turns BOOL into bool and offers the
+// control's events as std::function members that the form sets. Controls that need messages of
+// their own (key filters, scroll-bar hiding) are routed through the window thunk.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/handles.h"
+#include "toolkit/window.h"
+
+namespace gyrandel::toolkit {
+
+class Form;
+
+std::string WindowText(HWND window);
+
+class Control : public Window {
+ public:
+  UINT_PTR Id() const { return id_; }
+  std::string Text() const { return WindowText(Handle()); }
+  void SetText(const std::string& text) { SetWindowTextA(Handle(), text.c_str()); }
+  bool Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
+  void SetEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
+  bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+  void Focus() { SetFocus(Handle()); }
+
+  // Notifications the parent form forwards.
+  virtual void OnCommand(WORD /*code*/) {}
+  virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
+
+ protected:
+  struct ControlArgs {
+    const char* className = nullptr;
+    const char* text = "";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool boldFont = false;
+    bool subclass = false;  // route the control's messages through WndProc
+  };
+  // Creates the control as a child of the form (placed later by the form's layout).
+  void CreateControl(Form& form, const ControlArgs& args);
+
+ private:
+  UINT_PTR id_ = 0;
+};
+
+class GroupBox final : public Control {
+ public:
+  // Sits below its contents in the Z order so that it never paints over them.
+  void Create(Form& form, const char* caption);
+};
+
+class Label final : public Control {
+ public:
+  enum class Align { Left, Right, Center };
+  void Create(Form& form, const char* text, Align align = Align::Left);
+  std::function<void()> onClick;
+  void OnCommand(WORD code) override;
+};
+
+class Button final : public Control {
+ public:
+  // A push button; a non-zero icon id puts that 16 x 16 icon beside the caption.
+  void Create(Form& form, const char* caption, int iconId = 0, bool flat = false);
+  std::function<void()> onClick;
+  void OnCommand(WORD code) override;
+  void Click() { SendMessageA(Handle(), BM_CLICK, 0, 0); }
+
+ private:
+  unique_hicon glyph_;
+};
+
+class CheckBox final : public Control {
+ public:
+  void Create(Form& form, const char* caption, bool checked);
+  bool Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  // Sets the mark without running onClick.
+  void SetChecked(bool checked) {
+    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  std::function<void()> onClick;
+  void OnCommand(WORD code) override;
+};
+
+class Edit final : public Control {
+ public:
+  void Create(Form& form, const char* text, int maxLength = 0);
+  // Runs for each typed character before the edit sees it; set the key to 0 to swallow it.
+  std::function<void(char& key)> onKeyPress;
+  void SelectAll() { SendMessageA(Handle(), EM_SETSEL, 0, -1); }
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class UpDown final : public Control {
+ public:
+  void Create(Form& form, Edit& buddy, int minimum, int maximum, int position);
+  int Position() const;
+  // Runs the changing event, as an arrow click does, then moves (unless the event refused).
+  void SetPosition(int position);
+  enum class Direction { None, Up, Down };
+  // Before the control takes a new value; clear `allow` to refuse the change.
+  std::function<void(bool& allow, int newValue, Direction direction)> onChanging;
+  std::optional<LRESULT> OnNotify(NMHDR& header) override;
+
+ private:
+  int minimum_ = 0;
+  int maximum_ = 0;
+};
+
+class ListView final : public Control {
+ public:
+  struct Column {
+    const char* caption;
+    int width;  // 96-DPI pixels; 0: the whole client width
+  };
+  struct ListArgs {
+    std::vector<Column> columns;
+    bool checkBoxes = true;
+    bool fullRowSelect = false;
+    bool columnHeaders = true;
+  };
+  void Create(Form& form, const ListArgs& args);
+  // The form calls this after placing the control and after a DPI change.
+  void SizeColumns(int dpi);
+
+  int Count() const { return ListView_GetItemCount(Handle()); }
+  int Selected() const { return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); }
+  void Select(int index);
+  void Deselect(int index);
+
+  // What changed in an item: its text, its image, or its state (selection, focus, check mark).
+  enum class Change { Text = 0, Image = 1, State = 2 };
+  std::function<void(int item, Change change)> onChange;
+  std::function<void(WORD key)> onKeyUp;
+  // Runs before the list handles WM_WINDOWPOSCHANGING.
+  std::function<void()> onWindowPosChanging;
+
+  std::optional<LRESULT> OnNotify(NMHDR& header) override;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::vector<Column> columns_;
+};
+
+// A plain panel drawn by us: raised bevel, caption centred in its own font.
+class Panel final : public Window {
+ public:
+  void Create(Form& form, const char* caption);
+  // The panel keeps the font; pixel height at 96 DPI, scaled by the form's DPI.
+  void SetFont(const char* face, int designPixelHeight, bool bold);
+  std::function<void()> onClick;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnPaint();
+  Form* form_ = nullptr;
+  std::string face_;
+  int designHeight_ = 0;
+  bool bold_ = false;
+  unique_hfont font_;
+};
+
+// The form's timer. Interval 0 never fires, as the system would treat 0 as the shortest period.
+class Timer final {
+ public:
+  Timer() = default;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+  ~Timer();
+  void Attach(Form& form, unsigned intervalMs, bool enabled);
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned intervalMs);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  std::function<void()> onTimer;
+  void Fire();
+
+ private:
+  void Rearm();
+  Form* form_ = nullptr;
+  UINT_PTR id_ = 0;
+  unsigned interval_ = 0;
+  bool enabled_ = false;
+};
+
+class PopupMenu final {
+ public:
+  int Add(const char* caption, std::function<void()> onClick);
+  void SetItemEnabled(int item, bool enabled);
+  bool ItemEnabled(int item) const;
+  // Tracks the menu at screen coordinates; the chosen item's handler runs after it closes.
+  void Popup(HWND owner, int x, int y);
+
+ private:
+  unique_hmenu menu_{CreatePopupMenu()};
+  std::vector<std::function<void()>> items_;
+};
+
+int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
+
+}  // namespace gyrandel::toolkit

@@ -1,0 +1,283 @@
+#include "toolkit/form.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+
+namespace gyrandel::toolkit {
+
+namespace {
+
+// Classic form font: 8 pt at the given DPI.
+unique_hfont MakeFormFont(int dpi, int weight) {
+  return unique_hfont(CreateFontA(-MulDiv(8, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+}
+
+SIZE TextExtent(HWND window, HFONT font, const std::string& text) {
+  WindowDc dc(window);
+  SelectObjectGuard select(dc.Dc(), font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Dc(), &metrics);
+  size.cy = metrics.tmHeight;
+  return size;
+}
+
+}  // namespace
+
+Form::~Form() {
+  for (auto& [id, timer] : timers_) KillTimer(Handle(), id);
+}
+
+void Form::CreateForm(const FormArgs& args) {
+  dpi_ = SystemDpi();
+  clientWidth_ = args.clientWidth;
+  clientHeight_ = args.clientHeight;
+  style_ = args.style;
+  exStyle_ = args.exStyle;
+  MakeFonts();
+  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.icon});
+
+  RECT frame{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
+  AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
+  HWND owner = args.owner;
+  if (!owner && Application::Instance()) owner = Application::Instance()->Handle();
+  CreateWindowHandle({.className = args.className,
+                      .text = args.caption,
+                      .style = style_,
+                      .exStyle = exStyle_,
+                      .x = 0,
+                      .y = 0,
+                      .width = frame.right - frame.left,
+                      .height = frame.bottom - frame.top,
+                      .parent = owner});
+  if (args.icon) {
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
+  }
+
+  // The window may sit on a monitor whose DPI differs from the primary screen's.
+  const int windowDpi = DpiForWindow(Handle());
+  if (windowDpi != dpi_) {
+    dpi_ = windowDpi;
+    MakeFonts();
+    RECT rescaled{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
+    AdjustWindowRectEx(&rescaled, style_, FALSE, exStyle_);
+    SetWindowPos(Handle(), nullptr, 0, 0, rescaled.right - rescaled.left,
+                 rescaled.bottom - rescaled.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  if (tooltip_) {
+    const int pause = Application::Instance() ? Application::Instance()->HintHidePause() : 2500;
+    SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(pause, 0));
+    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  }
+  CenterOnScreen();
+}
+
+void Form::MakeFonts() {
+  font_ = MakeFormFont(dpi_, FW_NORMAL);
+  boldFont_ = MakeFormFont(dpi_, FW_BOLD);
+}
+
+void Form::CenterOnScreen() {
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  RECT work{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoA(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    work = monitor.rcWork;
+  } else {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  }
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  const int x = work.left + (work.right - work.left - width) / 2;
+  const int y = work.top + (work.bottom - work.top - height) / 2;
+  SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::Show() { ShowWindow(Handle(), SW_SHOW); }
+
+void Form::BringToFront() {
+  if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+int Form::ShowModal() {
+  HWND owner = GetWindow(Handle(), GW_OWNER);
+  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  modalResult_ = 0;
+  inModalLoop_ = true;
+  Show();
+  SetForegroundWindow(Handle());
+  MSG message{};
+  bool quit = false;
+  while (modalResult_ == 0 && IsWindow(Handle()) && Visible()) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      quit = true;
+      break;
+    }
+    if (Application::Instance() && Application::Instance()->PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  inModalLoop_ = false;
+  // Enable the owner before hiding, or the system activates some other application's window.
+  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (IsWindow(Handle())) Hide();
+  if (owner) SetForegroundWindow(owner);
+  if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+  return modalResult_ ? modalResult_ : IDCANCEL;
+}
+
+void Form::ApplyLayout(const std::vector<LayoutRow>& rows) {
+  for (const LayoutRow& row : rows) {
+    layout_.push_back(row);
+    PlaceRow(row);
+  }
+}
+
+void Form::PlaceRow(const LayoutRow& row) {
+  int x = row.x;
+  int y = row.y;
+  if (row.group) {
+    // Groups are placed before their contents; read back the group's 96-DPI origin.
+    for (const LayoutRow& g : layout_) {
+      if (g.window == row.group) {
+        x += g.x;
+        y += g.y;
+        break;
+      }
+    }
+  }
+  HWND window = row.window->Handle();
+  int width = Scale(row.width);
+  int height = Scale(row.height);
+  if (row.width == 0 || row.height == 0) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    const SIZE text = TextExtent(window, font ? font : Font(), WindowText(window));
+    if (row.width == 0) width = text.cx;
+    if (row.height == 0) height = text.cy;
+  }
+  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (auto* list = dynamic_cast<ListView*>(row.window)) list->SizeColumns(dpi_);
+}
+
+void Form::SetHint(HWND control, const std::string& text) {
+  if (!tooltip_) return;
+  TTTOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text.c_str());
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+UINT_PTR Form::RegisterControl(Control& control) {
+  const UINT_PTR id = nextControlId_++;
+  controls_[id] = &control;
+  return id;
+}
+
+UINT_PTR Form::RegisterTimer(Timer& timer) {
+  const UINT_PTR id = nextTimerId_++;
+  timers_[id] = &timer;
+  return id;
+}
+
+void Form::UnregisterTimer(UINT_PTR id) {
+  if (Handle()) KillTimer(Handle(), id);
+  timers_.erase(id);
+}
+
+void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  HWND next = lParam ? reinterpret_cast<HWND>(wParam)
+                     : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+  if (!next) return;
+  SetFocus(next);
+  if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageA(next, EM_SETSEL, 0, -1);
+}
+
+LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam) {
+        const auto found = controls_.find(LOWORD(wParam));
+        if (found != controls_.end()) found->second->OnCommand(HIWORD(wParam));
+      }
+      return 0;
+    case WM_NOTIFY: {
+      auto& header = *reinterpret_cast<NMHDR*>(lParam);
+      const auto found = controls_.find(header.idFrom);
+      if (found != controls_.end()) {
+        if (auto answer = found->second->OnNotify(header)) return *answer;
+      }
+      break;
+    }
+    case WM_TIMER: {
+      const auto found = timers_.find(wParam);
+      if (found != timers_.end()) found->second->Fire();
+      return 0;
+    }
+    case WM_NEXTDLGCTL:
+      OnNextDialogControl(wParam, lParam);
+      return 0;
+    case WM_CLOSE:
+      if (!OnCloseQuery()) return 0;
+      if (inModalLoop_) {
+        EndModal(IDCANCEL);
+      } else if (Application::Instance() && Application::Instance()->MainForm() == this) {
+        DestroyWindow(Handle());
+      } else {
+        Hide();
+      }
+      return 0;
+    case WM_DESTROY:
+      if (Application::Instance() && Application::Instance()->MainForm() == this)
+        PostQuitMessage(0);
+      break;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wParam);
+      // The controls keep drawing with the old fonts until they are given the new ones.
+      unique_hfont oldFont = std::move(font_);
+      unique_hfont oldBoldFont = std::move(boldFont_);
+      MakeFonts();
+      const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      for (const LayoutRow& row : layout_) {
+        if (auto* control = dynamic_cast<Control*>(row.window)) {
+          const bool bold = dynamic_cast<GroupBox*>(control) != nullptr;
+          SendMessageA(control->Handle(), WM_SETFONT,
+                       reinterpret_cast<WPARAM>(bold ? BoldFont() : Font()), TRUE);
+        }
+      }
+      for (const LayoutRow& row : layout_) PlaceRow(row);
+      OnDpiChanged();
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+}  // namespace gyrandel::toolkit

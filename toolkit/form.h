@@ -1,0 +1,108 @@
+#pragma once
+// One base for our top-level windows: fixed single border, caption, centring, the form font
+// ("MS Sans Serif" 8 pt at the window's DPI, bold for group box captions), hints, a layout
+// table of 96-DPI numbers applied again when the DPI changes, and the dispatch of control
+// notifications to the wrappers in controls.h.
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/dpi.h"
+#include "toolkit/handles.h"
+#include "toolkit/window.h"
+
+namespace gyrandel::toolkit {
+
+class Control;
+class Timer;
+
+// One row of a form's layout: where a window goes, in 96-DPI pixels, relative to the group box
+// it sits in (or to the form's client area). Width or height 0 lets a label size itself.
+struct LayoutRow {
+  Window* window;
+  const Window* group;
+  int x, y, width, height;
+};
+
+class Form : public Window {
+ public:
+  struct FormArgs {
+    const char* className = nullptr;
+    const char* caption = "";
+    int clientWidth = 0;  // 96-DPI pixels
+    int clientHeight = 0;
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    HWND owner = nullptr;  // the application window when none is given
+    HICON icon = nullptr;  // borrowed
+  };
+
+  ~Form() override;
+
+  int Dpi() const { return dpi_; }
+  int Scale(int designPixels) const { return ScaleForDpi(designPixels, dpi_); }
+  HFONT Font() const { return font_.get(); }
+  HFONT BoldFont() const { return boldFont_.get(); }
+
+  void SetCaption(const std::string& caption) { SetWindowTextA(Handle(), caption.c_str()); }
+  void CenterOnScreen();
+  void Show();
+  void Hide() { ShowWindow(Handle(), SW_HIDE); }
+  bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+  void BringToFront();
+  void Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
+
+  // Shows the form with its owner disabled and runs messages until EndModal or a close.
+  int ShowModal();
+  void EndModal(int result) { modalResult_ = result; }
+  bool InModalLoop() const { return inModalLoop_; }
+
+  // Places every row and remembers them for a DPI change.
+  void ApplyLayout(const std::vector<LayoutRow>& rows);
+
+  // Hint shown when the pointer rests on the control.
+  void SetHint(HWND control, const std::string& text);
+
+  // Control wrappers register here for WM_COMMAND and WM_NOTIFY; the answer is their id.
+  UINT_PTR RegisterControl(Control& control);
+  UINT_PTR RegisterTimer(Timer& timer);
+  void UnregisterTimer(UINT_PTR id);
+
+ protected:
+  Form() = default;
+  // Registers the form's class (once) and creates the window hidden, centred on its screen.
+  void CreateForm(const FormArgs& args);
+
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Closing: answer false to keep the form open. The main form then ends the program; any other
+  // form only hides (or ends its modal loop).
+  virtual bool OnCloseQuery() { return true; }
+  virtual void OnDpiChanged() {}
+
+ private:
+  void MakeFonts();
+  void PlaceRow(const LayoutRow& row);
+  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+
+  int dpi_ = 96;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  DWORD style_ = 0;
+  DWORD exStyle_ = 0;
+  unique_hfont font_;
+  unique_hfont boldFont_;
+  HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
+  std::vector<LayoutRow> layout_;
+  std::map<UINT_PTR, Control*> controls_;
+  std::map<UINT_PTR, Timer*> timers_;
+  UINT_PTR nextControlId_ = 100;
+  UINT_PTR nextTimerId_ = 1;
+  int modalResult_ = 0;
+  bool inModalLoop_ = false;
+};
+
+}  // namespace gyrandel::toolkit

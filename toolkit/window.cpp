@@ -1,0 +1,117 @@
+#include "toolkit/window.h"
+
+#include <system_error>
+
+#include "toolkit/error_report.h"
+
+namespace gyrandel::toolkit {
+
+namespace {
+
+[[noreturn]] void ThrowLastError(const char* what) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
+
+}  // namespace
+
+Window::~Window() {
+  if (!hwnd_) return;
+  HWND window = hwnd_;
+  const Tie tie = tie_;
+  Unbind();
+  if (tie == Tie::Owned) DestroyWindow(window);
+}
+
+Window* Window::FromHandle(HWND window) {
+  if (!window) return nullptr;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) != &Window::Thunk)
+    return nullptr;
+  return reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void Window::RegisterWindowClass(const ClassArgs& args) {
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(ThisModule(), args.name, &existing)) return;
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = args.style;
+  wc.lpfnWndProc = &Window::Thunk;
+  wc.hInstance = ThisModule();
+  wc.hIcon = args.icon;
+  wc.hIconSm = args.smallIcon;
+  wc.hCursor = args.cursor ? args.cursor : LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = args.background;
+  wc.lpszClassName = args.name;
+  if (!RegisterClassExA(&wc)) ThrowLastError("RegisterClassEx");
+}
+
+void Window::CreateWindowHandle(const CreateArgs& args) {
+  HWND window = CreateWindowExA(args.exStyle, args.className, args.text, args.style, args.x, args.y,
+                                args.width, args.height, args.parent,
+                                reinterpret_cast<HMENU>(args.id), ThisModule(), this);
+  if (!window) ThrowLastError("CreateWindowEx");
+}
+
+void Window::Subclass(HWND control) {
+  hwnd_ = control;
+  tie_ = Tie::Subclassed;
+  SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  previous_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Thunk)));
+}
+
+void Window::DestroyWindowHandle() {
+  if (hwnd_ && tie_ == Tie::Owned) DestroyWindow(hwnd_);
+}
+
+void Window::Unbind() {
+  if (!hwnd_) return;
+  if (tie_ == Tie::Borrowed) {
+    hwnd_ = nullptr;
+    return;
+  }
+  if (previous_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+  hwnd_ = nullptr;
+  previous_ = nullptr;
+}
+
+LRESULT Window::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefaultProc(message, wParam, lParam);
+}
+
+LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (previous_) return CallWindowProcA(previous_, hwnd_, message, wParam, lParam);
+  return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    if (self) {
+      self->hwnd_ = window;
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+  } else {
+    self = reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  }
+  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) and after unbinding have no object.
+  if (!self) return DefWindowProcA(window, message, wParam, lParam);
+
+  LRESULT result = 0;
+  try {
+    result = self->WndProc(message, wParam, lParam);
+  } catch (...) {
+    ReportCurrentException(GetAncestor(window, GA_ROOT));
+    result = 0;
+  }
+  if (message == WM_NCDESTROY) self->Unbind();
+  return result;
+}
+
+}  // namespace gyrandel::toolkit

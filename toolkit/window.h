@@ -1,0 +1,86 @@
+#pragma once
+// The one window-procedure thunk. Every window of ours, top-level or a child control of a class we
+// register, derives from Window: the thunk binds `this` at WM_NCCREATE through GWLP_USERDATA and
+// calls the member WndProc. A standard control that needs its own procedure (an edit that filters
+// keys, a list view that hides its scroll bar) is attached to the same thunk with Subclass().
+//
+// No C++ exception leaves the thunk: anything a handler throws becomes the application's default
+// error report (error_report.h) and the message answers 0.
+
+#include <windows.h>
+
+#include <string>
+
+namespace gyrandel::toolkit {
+
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  // A window we created is destroyed here; a subclassed control gets its own procedure back.
+  virtual ~Window();
+
+  HWND Handle() const { return hwnd_; }
+
+  // The object of a window that goes through our thunk, or null.
+  static Window* FromHandle(HWND window);
+
+  struct ClassArgs {
+    const char* name = nullptr;
+    UINT style = CS_DBLCLKS;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    HCURSOR cursor = nullptr;  // none: the arrow
+    HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  };
+  // Registers a class whose procedure is the thunk; a second call with the same name does nothing.
+  // Throws std::system_error when the system refuses.
+  static void RegisterWindowClass(const ClassArgs& args);
+
+  struct CreateArgs {
+    const char* className = nullptr;
+    const char* text = "";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int width = CW_USEDEFAULT;
+    int height = CW_USEDEFAULT;
+    HWND parent = nullptr;  // the owner of a top-level window, the parent of a child
+    UINT_PTR id = 0;        // child windows only
+  };
+
+ protected:
+  // Creates a window of a class registered with RegisterWindowClass; this object then owns it.
+  // Throws std::system_error when creation fails.
+  void CreateWindowHandle(const CreateArgs& args);
+
+  // Routes an existing window (a standard control) through the thunk. The control stays owned by
+  // its parent; this object only borrows it.
+  void Subclass(HWND control);
+
+  // Keeps the handle of a control whose messages we do not need; the parent owns it.
+  void BorrowHandle(HWND control) {
+    hwnd_ = control;
+    tie_ = Tie::Borrowed;
+  }
+
+  // Destroys the window now, while the derived object can still see its WM_DESTROY.
+  void DestroyWindowHandle();
+
+  virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The procedure underneath: DefWindowProc, or the control's own for a subclassed control.
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Unbind();
+
+  enum class Tie { Owned, Subclassed, Borrowed };
+  HWND hwnd_ = nullptr;
+  Tie tie_ = Tie::Owned;
+  WNDPROC previous_ = nullptr;  // set for subclassed controls only
+};
+
+}  // namespace gyrandel::toolkit
