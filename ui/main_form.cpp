@@ -9,6 +9,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
+#include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/idle_form.h"
 #include "ui/settings_file.h"
@@ -295,7 +296,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TMainForm::OnTrayIcon(UINT mouseMessage) {
   // While the help window is up it stays the window the user works with.
-  if (aboutForm_ && aboutForm_->Visible()) {
+  if (aboutForm_ && aboutForm_->IsShowing()) {
     SetForegroundWindow(aboutForm_->Handle());
     return;
   }
@@ -336,7 +337,10 @@ void TMainForm::BeginRotationButtonClick() {
 
 void TMainForm::ExitButtonClick() { Close(); }
 
-void TMainForm::AboutButtonClick() {}
+void TMainForm::AboutButtonClick() {
+  if (!aboutForm_) aboutForm_ = std::make_unique<ui::TAboutForm>(Handle());
+  aboutForm_->ShowModal();
+}
 
 void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
 

@@ -22,6 +22,9 @@
 namespace gyrandel {
 
 class TIdleForm;
+namespace ui {
+class TAboutForm;
+}
 
 class TMainForm final : public toolkit::Form, private RotationHost {
  public:
@@ -97,7 +100,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::unique_ptr<RotationStep> rotation_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
-  std::unique_ptr<toolkit::Form> aboutForm_;
+  std::unique_ptr<ui::TAboutForm> aboutForm_;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;
