@@ -23,6 +23,9 @@ class Form;
 
 std::string WindowText(HWND window);
 
+// Width and line height of text in the window's own font.
+SIZE TextExtent(HWND window, const std::string& text);
+
 class Control : public Window {
  public:
   UINT_PTR Id() const { return id_; }
@@ -63,8 +66,14 @@ class Label final : public Control {
  public:
   enum class Align { Left, Right, Center };
   void Create(Form& form, const char* text, Align align = Align::Left);
+  // A label never cuts or wraps its text: when the text is wider than the label, the label grows
+  // away from its aligned edge.
+  void SetText(const std::string& text);
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
+
+ private:
+  Align align_ = Align::Left;
 };
 
 class Button final : public Control {
@@ -123,6 +132,7 @@ class ListView final : public Control {
   struct Column {
     const char* caption;
     int width;  // 96-DPI pixels; 0: the whole client width
+    bool rightAligned = false;
   };
   struct ListArgs {
     std::vector<Column> columns;

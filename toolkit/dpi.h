@@ -21,8 +21,4 @@ inline RECT ScaleRect(int x, int y, int w, int h, int dpi) {
               ScaleForDpi(y + h, dpi)};
 }
 
-// Opts the process into per-monitor DPI awareness where the system supports it; quietly does
-// nothing on older systems and under Wine versions that lack the call.
-void EnablePerMonitorDpiAwareness();
-
 }  // namespace gyrandel::toolkit

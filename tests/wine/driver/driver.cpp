@@ -136,6 +136,19 @@ void SetText(HWND window, const std::string& text) {
 
 bool IsEnabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
 
+bool IsChecked(HWND checkBox) { return SendWithTimeout(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void PressKey(HWND window, UINT vk) {
+  const UINT scan = MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+  PostMessageA(window, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageA(window, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+}
+
+void ClickAt(HWND window, int x, int y) {
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 std::optional<MessageBoxInfo> FindMessageBox(DWORD pid) {
   for (HWND box : TopLevelWindows(pid, "#32770", true)) {
     MessageBoxInfo info;
@@ -230,6 +243,27 @@ void RemoteList::SetChecked(int item, bool checked) const {
 
 void RemoteList::Select(int item) const {
   SetState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+std::vector<std::string> RemoteList::Columns() const {
+  std::vector<std::string> columns;
+  if (remote_ == nullptr) return columns;
+  auto* remoteText = static_cast<char*>(remote_) + kRemoteTextOffset;
+  for (int i = 0;; ++i) {
+    LVCOLUMNA record{};
+    record.mask = LVCF_TEXT;
+    record.pszText = remoteText;
+    record.cchTextMax = kRemoteTextMax;
+    const char empty = 0;
+    WriteProcessMemory(process_.get(), remoteText, &empty, 1, nullptr);
+    WriteProcessMemory(process_.get(), remote_, &record, sizeof record, nullptr);
+    if (!SendWithTimeout(list_, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(remote_))) break;
+    std::string text(kRemoteTextMax, '\0');
+    ReadProcessMemory(process_.get(), remoteText, text.data(), text.size(), nullptr);
+    text.resize(text.find('\0'));
+    columns.push_back(text);
+  }
+  return columns;
 }
 
 std::vector<std::vector<std::string>> RemoteList::Rows(int columns) const {
@@ -361,6 +395,90 @@ std::vector<KeyEvent> KeyRecorder::Events() const {
 void KeyRecorder::Clear() {
   std::lock_guard lock(mutex_);
   events_.clear();
+}
+
+// --- ShowRecorder --------------------------------------------------------------------------------
+
+namespace {
+ShowRecorder* activeShowRecorder = nullptr;
+}
+
+ShowRecorder::ShowRecorder(DWORD pid) {
+  ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  activeShowRecorder = this;
+  thread_ = std::thread([this, pid] { Run(pid); });
+  WaitForSingleObject(ready_, 5000);
+}
+
+ShowRecorder::~ShowRecorder() {
+  PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+  thread_.join();
+  activeShowRecorder = nullptr;
+  CloseHandle(ready_);
+}
+
+void ShowRecorder::Run(DWORD pid) {
+  threadId_ = GetCurrentThreadId();
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, EventProc,
+                                       pid, 0, WINEVENT_OUTOFCONTEXT);
+  SetEvent(ready_);
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  if (hook != nullptr) UnhookWinEvent(hook);
+}
+
+void CALLBACK ShowRecorder::EventProc(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
+                                      LONG, DWORD, DWORD) {
+  if (event == EVENT_OBJECT_SHOW && object == OBJID_WINDOW && activeShowRecorder != nullptr) {
+    std::lock_guard lock(activeShowRecorder->mutex_);
+    activeShowRecorder->shown_.push_back(window);
+  }
+}
+
+bool ShowRecorder::WasShown(HWND window) const {
+  std::lock_guard lock(mutex_);
+  return std::find(shown_.begin(), shown_.end(), window) != shown_.end();
+}
+
+// --- desktop -------------------------------------------------------------------------------------
+
+HWND TaskBar() { return FindWindowA("Shell_TrayWnd", nullptr); }
+
+bool TrayIconPresent() {
+  HWND bar = TaskBar();
+  return bar != nullptr && IsWindowVisible(bar);
+}
+
+int TaskBarWindowButtons() {
+  HWND bar = TaskBar();
+  if (bar == nullptr || !IsWindowVisible(bar)) return 0;
+  int count = 0;
+  bool first = true;
+  for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (first) {  // the Start button
+      first = false;
+      continue;
+    }
+    if (IsWindowVisible(child)) ++count;
+  }
+  return count;
+}
+
+std::vector<ForegroundChange> WatchForeground(
+    Millis duration, const std::function<bool(const std::vector<ForegroundChange>&)>& enough) {
+  std::vector<ForegroundChange> changes;
+  WaitFor(
+      [&] {
+        HWND now = GetForegroundWindow();
+        if (changes.empty() || changes.back().window != now) {
+          changes.push_back({now, Clock::now()});
+          if (enough && enough(changes)) return true;
+        }
+        return false;
+      },
+      duration);
+  return changes;
 }
 
 // --- files and processes -------------------------------------------------------------------------
@@ -648,6 +766,25 @@ HWND Gyrandel::Main() {
 }
 
 HWND Gyrandel::Button(const std::string& caption) { return FindDescendant(Main(), "Button", caption); }
+
+HWND Gyrandel::SecondsSelector() {
+  const auto selectors = Descendants(Main(), UPDOWN_CLASSA);
+  return selectors.empty() ? nullptr : selectors[0];
+}
+
+HWND Gyrandel::SecondsEdit() {
+  HWND selector = SecondsSelector();
+  if (selector == nullptr) return nullptr;
+  return reinterpret_cast<HWND>(SendWithTimeout(selector, UDM_GETBUDDY, 0, 0));
+}
+
+HWND Gyrandel::ExcludedClassEdit() {
+  HWND seconds = SecondsEdit();
+  for (HWND edit : Descendants(Main(), "Edit")) {
+    if (edit != seconds) return edit;
+  }
+  return nullptr;
+}
 
 HWND Gyrandel::ProcessedLabel() { return FindLabelEndingWith(Main(), " windows processed"); }
 

@@ -61,6 +61,11 @@ void ClickLabel(HWND label);
 void TypeChars(HWND edit, const std::string& chars);
 void SetText(HWND window, const std::string& text);
 bool IsEnabled(HWND window);
+bool IsChecked(HWND checkBox);  // BM_GETCHECK
+// A key press as the window would get it from the keyboard: WM_KEYDOWN then WM_KEYUP.
+void PressKey(HWND window, UINT vk);
+// A posted left click at client point (x, y).
+void ClickAt(HWND window, int x, int y);
 
 // --- message boxes ---------------------------------------------------------------------------
 struct MessageBoxInfo {
@@ -88,6 +93,7 @@ class RemoteList {
   bool Selected(int item) const;
   void SetChecked(int item, bool checked) const;
   void Select(int item) const;
+  std::vector<std::string> Columns() const;  // the header texts
   // Sub-items 0..columns-1 of every row.
   std::vector<std::vector<std::string>> Rows(int columns) const;
 
@@ -139,6 +145,45 @@ class KeyRecorder {
   DWORD threadId_ = 0;
   HANDLE ready_ = nullptr;
 };
+
+// Out-of-context WinEvent hook for EVENT_OBJECT_SHOW / EVENT_OBJECT_HIDE of one process's
+// windows: sees a window that is shown only for an instant.
+class ShowRecorder {
+ public:
+  explicit ShowRecorder(DWORD pid);
+  ShowRecorder(const ShowRecorder&) = delete;
+  ShowRecorder& operator=(const ShowRecorder&) = delete;
+  ~ShowRecorder();
+  bool WasShown(HWND window) const;
+
+ private:
+  static void CALLBACK EventProc(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                 DWORD, DWORD);
+  void Run(DWORD pid);
+
+  mutable std::mutex mutex_;
+  std::vector<HWND> shown_;
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HANDLE ready_ = nullptr;
+};
+
+// --- desktop -------------------------------------------------------------------------------------
+// The virtual desktop's task bar (Shell_TrayWnd): Wine shows it while at least one tray icon
+// exists, so "visible" stands for "some tray icon present".
+HWND TaskBar();
+bool TrayIconPresent();
+// Visible window buttons on the task bar, not counting the Start button.
+int TaskBarWindowButtons();
+
+struct ForegroundChange {
+  HWND window;
+  Clock::time_point at;
+};
+// Samples the foreground window every kPoll for at most `duration`, recording each change (the
+// first sample included); stops early once `enough` answers true for the record so far.
+std::vector<ForegroundChange> WatchForeground(
+    Millis duration, const std::function<bool(const std::vector<ForegroundChange>&)>& enough);
 
 // --- processes ---------------------------------------------------------------------------------
 std::string OwnExePath();
@@ -225,6 +270,9 @@ class Gyrandel {
   HWND Main();  // the TMainForm window (waits for it)
   HWND Button(const std::string& caption);
   HWND ProcessedLabel();
+  HWND SecondsEdit();  // the up-down control's buddy
+  HWND SecondsSelector();
+  HWND ExcludedClassEdit();  // the edit that is not the seconds field
   std::unique_ptr<RemoteList> WindowList();
   std::unique_ptr<RemoteList> ExcludedClassList();
   HWND IdleNotice() const { return FindTopLevel(Pid(), "TIdleForm", "Request Complete", false); }

@@ -1,0 +1,303 @@
+// The options, the excluded class list and the settings file of the real program, driven from
+// outside: what the fields show, what the rotation list does at once, what the file holds.
+#include <gtest/gtest.h>
+
+#include "tests/wine/program/e2e.h"
+
+namespace gyrandel::driver {
+namespace {
+
+constexpr const char* kExcludeMinimized = "Exclude Minimized Windows";
+constexpr const char* kIncludeNew = "Include New Windows Automatically";
+constexpr const char* kSave = "Save Settings For Next Time";
+
+std::string SettingsFile(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct ExcludedEntry {
+  std::string caption;
+  bool checked;
+  bool operator==(const ExcludedEntry&) const = default;
+};
+
+std::vector<ExcludedEntry> ExcludedEntries(Gyrandel& g) {
+  std::vector<ExcludedEntry> entries;
+  auto list = g.ExcludedClassList();
+  if (!list) return entries;
+  for (int i = 0; i < list->Count(); ++i) entries.push_back({list->Text(i, 0), list->Checked(i)});
+  return entries;
+}
+
+void PrintTo(const ExcludedEntry& e, std::ostream* os) { *os << e.caption << (e.checked ? ",X" : ""); }
+
+// Ticks refresh the list too: with 99 s between them, a change seen within a second came from the
+// pass that the edit itself started.
+void StopTicks(Gyrandel& g) {
+  HWND seconds = g.SecondsEdit();
+  ASSERT_NE(seconds, nullptr);
+  Enter(seconds, "99");
+  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "99"; }));
+}
+
+TEST(SettingsE2E, SecondsFieldTakesDigitsOnlyAndNormalisesOnEnter) {
+  Gyrandel g;
+  HWND seconds = g.SecondsEdit();
+  ASSERT_NE(seconds, nullptr);
+  EXPECT_EQ(WindowText(seconds), "4");
+  HWND save = g.Button(kSave);
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(IsEnabled(save)) << "Save starts disabled";
+
+  SetText(seconds, "");
+  TypeChars(seconds, "a1-b2 c");
+  EXPECT_TRUE(WaitFor([&] { return WindowText(seconds) == "12"; })) << WindowText(seconds);
+  EXPECT_FALSE(IsEnabled(save)) << "typing alone changes nothing but the text";
+  TypeChars(seconds, "\b");
+  EXPECT_TRUE(WaitFor([&] { return WindowText(seconds) == "1"; })) << "Backspace passes";
+
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"", "4"}, Case{"0", "4"}, Case{"15", "15"}, Case{"99", "99"}, Case{"07", "7"}}) {
+    SCOPED_TRACE(c.typed);
+    Enter(seconds, c.typed);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(seconds) == c.shown; })) << WindowText(seconds);
+    EXPECT_TRUE(IsEnabled(save));
+  }
+}
+
+TEST(SettingsE2E, SelectorEnablesSaveOnlyWithinTwoToTwenty) {
+  Gyrandel g(WithSettings(SettingsFile({"classnames=0", "excludeminimized=yes", "seconds=20"})));
+  HWND seconds = g.SecondsEdit();
+  HWND selector = g.SecondsSelector();
+  HWND save = g.Button(kSave);
+  ASSERT_NE(selector, nullptr);
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(WindowText(seconds), "20");
+  EXPECT_FALSE(IsEnabled(save)) << "loading leaves Save disabled";
+  RECT r{};
+  GetClientRect(selector, &r);
+  // Horizontal arrows: the right half counts up, the left half down.
+  ClickAt(selector, r.right * 3 / 4, r.bottom / 2);
+  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "21"; })) << WindowText(seconds);
+  WaitFor([] { return false; }, 200ms);
+  EXPECT_FALSE(IsEnabled(save)) << "21 is outside 2..20";
+  ClickAt(selector, r.right / 4, r.bottom / 2);
+  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "20"; })) << WindowText(seconds);
+  EXPECT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+}
+
+TEST(SettingsE2E, OptionsRunAPassAtOnce) {
+  HelperWindows helpers({kAlpha, HelperSpec{"GyrHelperMin", "Minimized helper", true}});
+  Gyrandel g;
+  StopTicks(g);
+  ASSERT_TRUE(g.WaitListed({helpers[0]}));
+  HWND minimized = helpers[1];
+  EXPECT_FALSE(Listed(g, minimized));
+  HWND option = g.Button(kExcludeMinimized);
+  ASSERT_NE(option, nullptr);
+  EXPECT_TRUE(IsChecked(option));
+  Click(option);
+  EXPECT_TRUE(g.WaitListed({minimized}, 1000ms)) << "clearing the option lists minimized windows";
+  EXPECT_TRUE(IsEnabled(g.Button(kSave)));
+  Click(option);
+  EXPECT_TRUE(WaitFor([&] { return !Listed(g, minimized); }, 1000ms));
+
+  // Include New Windows only changes how the next new rows start.
+  HWND includeNew = g.Button(kIncludeNew);
+  ASSERT_NE(includeNew, nullptr);
+  EXPECT_TRUE(IsChecked(includeNew));
+  Click(includeNew);
+  ASSERT_TRUE(WaitFor([&] { return !IsChecked(includeNew); }));
+  HelperWindows later({kBeta});
+  Click(g.Button("&Refresh Window List"));
+  ASSERT_TRUE(g.WaitListed(later.Windows(), 1000ms));
+  auto list = g.WindowList();
+  EXPECT_FALSE(list->Checked(RowOf(g.Rows(), later[0])));
+  EXPECT_TRUE(list->Checked(RowOf(g.Rows(), helpers[0])));
+}
+
+TEST(SettingsE2E, RotationRestoresAMinimizedWindow) {
+  HelperWindows helpers({kAlpha, HelperSpec{"GyrHelperMin", "Minimized helper", true}});
+  Gyrandel g;
+  HWND minimized = helpers[1];
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  g.CheckOnly({minimized});
+  SetText(g.SecondsEdit(), "2");
+  Click(g.Button("&Begin Rotation"));
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == minimized && !IsIconic(minimized); }, 3000ms));
+}
+
+TEST(SettingsE2E, ExcludedClassesTakeEffectAtOnce) {
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g;
+  StopTicks(g);
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  const std::vector<ExcludedEntry> defaults = {{"TApplication", true}, {"THintWindow", true}};
+  EXPECT_EQ(ExcludedEntries(g), defaults);
+  HWND save = g.Button(kSave);
+  EXPECT_FALSE(IsEnabled(save));
+  HWND edit = g.ExcludedClassEdit();
+  ASSERT_NE(edit, nullptr);
+  auto list = g.ExcludedClassList();
+  ASSERT_NE(list, nullptr);
+  HWND beta = helpers[1];
+
+  // Selecting an entry is not a change.
+  list->Select(0);
+  WaitFor([] { return false; }, 200ms);
+  EXPECT_FALSE(IsEnabled(save));
+
+  Enter(edit, "GyrHelperB");
+  EXPECT_TRUE(WaitFor([&] { return ExcludedEntries(g).size() == 3; }));
+  EXPECT_EQ(ExcludedEntries(g).back(), (ExcludedEntry{"GyrHelperB", true}));
+  EXPECT_TRUE(WaitFor([&] { return WindowText(edit).empty(); })) << "a new entry clears the edit";
+  EXPECT_TRUE(WaitFor([&] { return !Listed(g, beta); }, 1000ms)) << "the class left the list at once";
+  EXPECT_TRUE(Listed(g, helpers[0]));
+  EXPECT_TRUE(IsEnabled(save));
+
+  list->SetChecked(2, false);
+  EXPECT_TRUE(WaitFor([&] { return Listed(g, beta); }, 1000ms)) << "unchecking lets the class back";
+  EXPECT_TRUE(g.WindowList()->Checked(RowOf(g.Rows(), beta)));
+
+  // A text found inside an entry checks that entry and adds nothing.
+  Enter(edit, "HelperB");
+  EXPECT_TRUE(WaitFor([&] { return list->Checked(2); }));
+  EXPECT_EQ(ExcludedEntries(g).size(), 3u);
+  EXPECT_EQ(WindowText(edit), "HelperB");
+  EXPECT_TRUE(WaitFor([&] { return !Listed(g, beta); }, 1000ms));
+
+  struct Deletion {
+    int selected;
+    int answer;
+    std::vector<ExcludedEntry> after;
+    int selectedAfter;  // -1: nothing selected
+  };
+  const Deletion deletions[] = {
+      {2, IDNO, {{"TApplication", true}, {"THintWindow", true}, {"GyrHelperB", true}}, 2},
+      {2, IDYES, {{"TApplication", true}, {"THintWindow", true}}, 1},
+      {0, IDYES, {{"THintWindow", true}}, 0},
+      {0, IDYES, {}, -1},
+  };
+  for (const Deletion& d : deletions) {
+    SCOPED_TRACE(d.after.size());
+    list->Select(d.selected);
+    ASSERT_TRUE(WaitFor([&] { return list->Selected(d.selected); }));
+    PressKey(list->Handle(), VK_DELETE);
+    const auto box = WaitMessageBox(g.Pid());
+    ASSERT_TRUE(box.has_value()) << "no question before deleting";
+    EXPECT_EQ(box->caption, "Confirm");
+    EXPECT_EQ(box->text, "Confirm deletion of entry");
+    ASSERT_TRUE(Answer(*box, d.answer));
+    EXPECT_TRUE(WaitFor([&] { return ExcludedEntries(g) == d.after; }));
+    for (int i = 0; i < list->Count(); ++i) EXPECT_EQ(list->Selected(i), i == d.selectedAfter) << i;
+  }
+  EXPECT_TRUE(WaitFor([&] { return Listed(g, beta); }, 1000ms)) << "deleting the entry lets the class back";
+}
+
+TEST(SettingsE2E, SaveWritesTheSettingsLines) {
+  Gyrandel g;
+  HWND save = g.Button(kSave);
+  ASSERT_NE(save, nullptr);
+  Click(g.Button(kExcludeMinimized));
+  Enter(g.SecondsEdit(), "7");
+  Enter(g.ExcludedClassEdit(), "GyrFoo");
+  ASSERT_TRUE(WaitFor([&] { return ExcludedEntries(g).size() == 3; }));
+  g.ExcludedClassList()->SetChecked(0, false);
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  EXPECT_FALSE(FileExists(g.SettingsPath()));
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "a successful save disables Save";
+  const std::string text = ReadFile(g.SettingsPath());
+  auto lines = Lines(text);
+  ASSERT_EQ(lines.size(), 7u) << text;
+  EXPECT_EQ(lines[0].rfind("#Gyrandel Settings From ", 0), 0u) << lines[0];
+  EXPECT_GT(lines[0].size(), std::string("#Gyrandel Settings From ").size()) << "date and time";
+  lines.erase(lines.begin());
+  const std::vector<std::string> expected = {"classnames=3",         "classname0=TApplication",
+                                             "classname1=THintWindow,X", "classname2=GyrFoo,X",
+                                             "excludeminimized=no",  "seconds=7"};
+  EXPECT_EQ(lines, expected);
+  size_t crlf = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) crlf += text[i] == '\r' && text[i + 1] == '\n';
+  EXPECT_EQ(crlf, 7u) << "every line ends with CR LF";
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+
+  // What was written comes back at the next start.
+  Gyrandel again(WithSettings(text));
+  EXPECT_EQ(ExcludedEntries(again),
+            (std::vector<ExcludedEntry>{{"TApplication", false}, {"THintWindow", true}, {"GyrFoo", true}}));
+  EXPECT_FALSE(IsChecked(again.Button(kExcludeMinimized)));
+  EXPECT_EQ(WindowText(again.SecondsEdit()), "7");
+  EXPECT_FALSE(IsEnabled(again.Button(kSave)));
+}
+
+TEST(SettingsE2E, LoadingReadsByKeyWithFallbacks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<ExcludedEntry> entries;
+    bool excludeMinimized;
+    const char* seconds;
+  };
+  const Case cases[] = {
+      {"keys in any case, class cut at the comma",
+       {"#comment", "seconds=7", "EXCLUDEMINIMIZED=yes", "classnames=3", "classname0=GyrHelperB,X",
+        "classname1=Some,Thing", "classname2=Other,x"},
+       {{"GyrHelperB", true}, {"Some", false}, {"Other", false}},
+       true,
+       "7"},
+      {"values compared exactly, missing lines empty, seconds default 5",
+       {"excludeminimized=YES", "classnames=2", "classname0=TApplication,X"},
+       {{"TApplication", true}, {"", false}},
+       false,
+       "5"},
+      {"no class count",
+       {"classname0=TApplication,X", "excludeminimized=yes", "seconds=abc"},
+       {},
+       true,
+       "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HelperWindows helpers({kAlpha, kBeta});
+    Gyrandel g(WithSettings(SettingsFile(c.lines)));
+    EXPECT_EQ(ExcludedEntries(g), c.entries);
+    EXPECT_EQ(IsChecked(g.Button(kExcludeMinimized)), c.excludeMinimized);
+    EXPECT_EQ(WindowText(g.SecondsEdit()), c.seconds);
+    EXPECT_FALSE(IsEnabled(g.Button(kSave)));
+    ASSERT_TRUE(g.WaitListed({helpers[0]}));
+    EXPECT_EQ(Listed(g, helpers[1]), c.entries.empty() || !c.entries[0].checked ||
+                                         c.entries[0].caption != "GyrHelperB");
+  }
+}
+
+TEST(SettingsE2E, ReadOnlyFileGivesTheErrorBoxAndKeepsSave) {
+  const std::string old = SettingsFile({"#old", "classnames=0", "excludeminimized=yes", "seconds=4"});
+  Gyrandel g(WithSettings(old));
+  ASSERT_TRUE(SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY));
+  HWND save = g.Button(kSave);
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Click(save);
+    const auto box = WaitMessageBox(g.Pid());
+    ASSERT_TRUE(box.has_value()) << "no error box";
+    EXPECT_EQ(box->caption, "Save Settngs Failed!");
+    const std::string head = "Error saving " + g.SettingsPath() + "\n";
+    EXPECT_EQ(lstrcmpiA(box->text.substr(0, head.size()).c_str(), head.c_str()), 0) << box->text;
+    EXPECT_GT(box->text.size(), head.size()) << "the system's message text";
+    ASSERT_TRUE(Answer(*box, IDOK));
+    EXPECT_TRUE(IsEnabled(save)) << "Save stays enabled for another try";
+    EXPECT_EQ(ReadFile(g.SettingsPath()), old);
+  }
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
