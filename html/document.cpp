@@ -184,10 +184,12 @@ class TreeBuilder {
     CloseNearest([](Tag t) { return IsTableCell(t); }, [](Tag t) { return t == Tag::Table; });
     if (TopTag() != Tag::Tr) {
       if (TopTag() != Tag::Table && !IsTableSection(TopTag())) return;
-      if (stack_.size() >= kMaxDepth) return;
+      if (stack_.size() >= kMaxDepth || elements_ >= kMaxElements) return;
+      ++elements_;
       stack_.push_back(Append(Tag::Tr));
     }
-    if (stack_.size() >= kMaxDepth) return;
+    if (stack_.size() >= kMaxDepth || elements_ >= kMaxElements) return;
+    ++elements_;
     stack_.push_back(Append(cell));
   }
 
@@ -253,7 +255,8 @@ class TreeBuilder {
       default:
         break;
     }
-    if (stack_.size() >= kMaxDepth && !IsVoid(tag)) return;
+    if ((stack_.size() >= kMaxDepth && !IsVoid(tag)) || elements_ >= kMaxElements) return;
+    ++elements_;
     int index = Append(tag);
     CopyAttributes(token, doc_.nodes[index]);
     if (!IsVoid(tag) && !token.selfClosing) stack_.push_back(index);
@@ -310,6 +313,7 @@ class TreeBuilder {
   std::vector<int> stack_;
   int head_ = -1;
   int body_ = -1;
+  size_t elements_ = 0;
   Tag rawText_ = Tag::Document;
 };
 

@@ -3,9 +3,9 @@
 // left out and their text kept; head content other than the title is dropped.
 //
 // Limits, so that any input stays bounded in time and memory: at most kMaxInputBytes of a page
-// are read (the rest is cut off), elements nest at most kMaxDepth deep (deeper start tags are
-// ignored, their text kept), tables nest at most kMaxTableDepth deep (deeper tables lay out as
-// plain blocks).
+// are read (the rest is cut off), elements nest at most kMaxDepth deep and a document holds at
+// most kMaxElements elements (start tags beyond either limit are ignored, their text kept),
+// tables nest at most kMaxTableDepth deep (deeper tables lay out as plain blocks).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +15,10 @@
 
 namespace gyrandel::html {
 
-inline constexpr size_t kMaxInputBytes = 8u << 20;
+inline constexpr size_t kMaxInputBytes = 4u << 20;
 inline constexpr int kMaxDepth = 256;
 inline constexpr int kMaxTableDepth = 16;
+inline constexpr size_t kMaxElements = 1u << 18;
 
 enum class Tag : std::uint8_t {
   Document,  // the root

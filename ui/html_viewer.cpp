@@ -62,10 +62,11 @@ const html::CodePage& SystemCodePage() {
 
 GdiTextMeasurer::GdiTextMeasurer(int dpi) : dpi_(dpi), dc_(CreateCompatibleDC(nullptr)) {}
 
-HFONT GdiTextMeasurer::Font(const html::FontKey& font, std::u16string_view face) {
+GdiTextMeasurer::CachedFont& GdiTextMeasurer::Find(const html::FontKey& font,
+                                                   std::u16string_view face) {
   auto key = std::make_tuple(std::u16string(face), font.points, font.flags);
   auto found = fonts_.find(key);
-  if (found != fonts_.end()) return found->second.get();
+  if (found != fonts_.end()) return found->second;
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(font.points, dpi_, 72);
   lf.lfWeight = (font.flags & html::kBold) ? FW_BOLD : FW_NORMAL;
@@ -76,10 +77,13 @@ HFONT GdiTextMeasurer::Font(const html::FontKey& font, std::u16string_view face)
   lf.lfQuality = DEFAULT_QUALITY;
   const size_t n = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
   std::copy_n(face.data(), n, reinterpret_cast<char16_t*>(lf.lfFaceName));
-  HFONT made = CreateFontIndirectW(&lf);
-  HFONT answer = made;
-  fonts_.emplace(std::move(key), toolkit::unique_hfont(made));
-  return answer;
+  CachedFont cached;
+  cached.font.reset(CreateFontIndirectW(&lf));
+  return fonts_.emplace(std::move(key), std::move(cached)).first->second;
+}
+
+HFONT GdiTextMeasurer::Font(const html::FontKey& font, std::u16string_view face) {
+  return Find(font, face).font.get();
 }
 
 void GdiTextMeasurer::Select(HFONT font) {
@@ -92,17 +96,51 @@ void GdiTextMeasurer::Select(HFONT font) {
   selected_ = font;
 }
 
-html::FontMetrics GdiTextMeasurer::Metrics(const html::FontKey& font, std::u16string_view face) {
-  Select(Font(font, face));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc_.get(), &tm);
-  return {tm.tmHeight + tm.tmExternalLeading, tm.tmAscent + tm.tmExternalLeading};
+const std::array<int, 256>& GdiTextMeasurer::Widths(CachedFont& cached) {
+  Select(cached.font.get());
+  if (!cached.widths) {
+    std::array<int, 256> widths{};
+    if (!GetCharWidth32W(dc_.get(), 0, 255, widths.data())) {
+      for (size_t c = 0; c < widths.size(); ++c) {
+        const wchar_t unit = static_cast<wchar_t>(c);
+        SIZE size{};
+        GetTextExtentPoint32W(dc_.get(), &unit, 1, &size);
+        widths[c] = size.cx;
+      }
+    }
+    cached.widths = widths;
+  }
+  return *cached.widths;
 }
+
+html::FontMetrics GdiTextMeasurer::Metrics(const html::FontKey& font, std::u16string_view face) {
+  CachedFont& cached = Find(font, face);
+  if (!cached.metrics) {
+    Select(cached.font.get());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_.get(), &tm);
+    cached.metrics = html::FontMetrics{tm.tmHeight + tm.tmExternalLeading,
+                                       tm.tmAscent + tm.tmExternalLeading};
+  }
+  return *cached.metrics;
+}
+
+namespace {
+bool AllBelow256(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 256; });
+}
+}  // namespace
 
 int GdiTextMeasurer::Width(const html::FontKey& font, std::u16string_view face,
                            std::u16string_view text) {
   if (text.empty()) return 0;
-  Select(Font(font, face));
+  CachedFont& cached = Find(font, face);
+  const auto& widths = Widths(cached);
+  if (AllBelow256(text)) {
+    int sum = 0;
+    for (char16_t c : text) sum += widths[c];
+    return sum;
+  }
   SIZE size{};
   GetTextExtentPoint32W(dc_.get(), Wide(text), static_cast<int>(text.size()), &size);
   return size.cx;
@@ -111,7 +149,14 @@ int GdiTextMeasurer::Width(const html::FontKey& font, std::u16string_view face,
 size_t GdiTextMeasurer::Fit(const html::FontKey& font, std::u16string_view face,
                             std::u16string_view text, int maxWidth) {
   if (text.empty() || maxWidth <= 0) return 0;
-  Select(Font(font, face));
+  CachedFont& cached = Find(font, face);
+  const auto& widths = Widths(cached);
+  if (AllBelow256(text)) {
+    int sum = 0;
+    size_t n = 0;
+    while (n < text.size() && sum + widths[text[n]] <= maxWidth) sum += widths[text[n++]];
+    return n;
+  }
   INT fit = 0;
   SIZE size{};
   GetTextExtentExPointW(dc_.get(), Wide(text), static_cast<int>(text.size()), maxWidth, &fit,

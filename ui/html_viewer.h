@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,9 @@ inline void CloseMemoryDc(HDC dc) noexcept { DeleteDC(dc); }
 using unique_memory_dc = toolkit::unique_any<HDC, detail::CloseMemoryDc>;
 
 // Measures with GDI fonts made on demand and kept per font key and face; the painter borrows
-// the same fonts.
+// the same fonts. Widths of the first 256 units are read once per font and summed: GDI does not
+// kern by default, so the sum is what GetTextExtentPoint32W would answer, at a fraction of the
+// cost of one call per word.
 class GdiTextMeasurer final : public html::TextMeasurer {
  public:
   explicit GdiTextMeasurer(int dpi);
@@ -44,11 +47,19 @@ class GdiTextMeasurer final : public html::TextMeasurer {
   HFONT Font(const html::FontKey& font, std::u16string_view face);
 
  private:
+  struct CachedFont {
+    toolkit::unique_hfont font;
+    std::optional<html::FontMetrics> metrics;
+    std::optional<std::array<int, 256>> widths;
+  };
+  CachedFont& Find(const html::FontKey& font, std::u16string_view face);
+  // Selects the font and answers its width table.
+  const std::array<int, 256>& Widths(CachedFont& cached);
   void Select(HFONT font);
 
   int dpi_;
   unique_memory_dc dc_;
-  std::map<std::tuple<std::u16string, std::uint16_t, std::uint8_t>, toolkit::unique_hfont> fonts_;
+  std::map<std::tuple<std::u16string, std::uint16_t, std::uint8_t>, CachedFont> fonts_;
   HFONT selected_ = nullptr;
   // Declared last, so destroyed first: puts the DC's own font back before our fonts are deleted.
   std::optional<toolkit::SelectObjectGuard> restoreFont_;

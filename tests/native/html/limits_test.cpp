@@ -36,6 +36,12 @@ TEST(Limits, DeeplyNestedTablesLayOutAsBlocksBeyondTheTableLimit) {
   EXPECT_TRUE(list.runs.back().text.ends_with(u"inner"));
 }
 
+TEST(Limits, ElementsBeyondTheCountLimitAreIgnoredTheirTextKept) {
+  Document doc = Parse(Repeat("<br>", static_cast<int>(kMaxElements) + 1000) + "end");
+  EXPECT_LE(doc.nodes.size(), kMaxElements + 3);  // root, body, text
+  EXPECT_EQ(doc.nodes.back().text, u"end");
+}
+
 TEST(Limits, InputBeyondTheSizeLimitIsCut) {
   std::string page(kMaxInputBytes, 'a');
   page += " tail";

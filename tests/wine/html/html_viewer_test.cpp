@@ -53,6 +53,29 @@ TEST(HtmlViewer, LaysOutWithGdiFonts) {
   EXPECT_GT(m.Width(bold, u"Arial", u"bbrrtt"), m.Width(plain, u"Arial", u"bbrrtt"));
 }
 
+TEST(HtmlViewer, SummedWidthsAgreeWithGdi) {
+  GdiTextMeasurer m(96);
+  HDC dc = CreateCompatibleDC(nullptr);
+  html::FontKey key{};
+  for (std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{html::kBold | html::kItalic}}) {
+    key.flags = flags;
+    for (std::u16string_view face : {std::u16string_view(u"Arial"), std::u16string_view(u"Courier New")}) {
+      HGDIOBJ old = SelectObject(dc, m.Font(key, face));
+      for (std::u16string_view text : {u"Gyrandel help", u"caf\u00E9 \u00A9 Wij", u"x \u263A y"}) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                              static_cast<int>(text.size()), &size);
+        EXPECT_EQ(m.Width(key, face, text), size.cx) << html::ToUtf8(text);
+        // As many units fit in a width as that width holds.
+        EXPECT_EQ(m.Fit(key, face, text, size.cx), text.size());
+        EXPECT_LT(m.Fit(key, face, text, size.cx - 1), text.size());
+      }
+      SelectObject(dc, old);
+    }
+  }
+  DeleteDC(dc);
+}
+
 TEST(HtmlViewer, PaintsLinksInTheirColourWithoutErasing) {
   ViewerHost host;
   host.viewer.LoadFromString("<body link=#0000FF><p><a href=\"x.htm\">WWWWWWWWWWWW</a></p>");
