@@ -243,7 +243,10 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
   if (change.iItem < 0) return std::nullopt;
   if (change.uChanged & LVIF_TEXT) onChange(change.iItem, Change::Text);
   if (change.uChanged & LVIF_IMAGE) onChange(change.iItem, Change::Image);
-  if (change.uChanged & LVIF_STATE) onChange(change.iItem, Change::State);
+  // Selection and focus changes come as state changes too; only the check box's image counts.
+  if ((change.uChanged & LVIF_STATE) &&
+      ((change.uOldState ^ change.uNewState) & LVIS_STATEIMAGEMASK))
+    onChange(change.iItem, Change::State);
   return std::nullopt;
 }
 
