@@ -23,6 +23,12 @@ void RotationStep::TimerExpire() {
   host_.RefreshWindowList();
   if (host_.MainWindowVisible()) return;
   host_.StopTimer();
+  // Whatever happens below, the next tick must still come: a rotation that stops on one bad
+  // window would leave a wall display frozen until someone notices.
+  struct RestartTimer {
+    RotationHost& host;
+    ~RestartTimer() { host.StartTimer(); }
+  } restart{host_};
 
   const int eligible = CountEligibleWindows(windowList_);
 
@@ -66,8 +72,6 @@ void RotationStep::TimerExpire() {
     system_.ShowWindow(choice, system_.IsIconic(choice) ? ShowCommand::Restore : ShowCommand::Show);
     system_.SetForegroundWindow(choice);
   }
-
-  host_.StartTimer();
 }
 
 }  // namespace gyrandel

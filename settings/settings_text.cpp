@@ -34,7 +34,8 @@ std::string BuildSettingsText(const SettingsValues& values, const std::string& t
   AppendLine(text, "classnames=" + std::to_string(values.classes.size()));
   for (std::size_t i = 0; i < values.classes.size(); ++i) {
     const ExcludedClass& entry = values.classes[i];
-    AppendLine(text, ClassKey(static_cast<int>(i)) + "=" + entry.caption + (entry.checked ? ",X" : ""));
+    AppendLine(text,
+               ClassKey(static_cast<int>(i)) + "=" + entry.caption + (entry.checked ? ",X" : ""));
   }
   AppendLine(text, values.excludeMinimized ? "excludeminimized=yes" : "excludeminimized=no");
   AppendLine(text, "seconds=" + values.secondsText);

@@ -71,6 +71,11 @@ void Application::Restore() {
   if (onRestore) onRestore();
 }
 
+void Application::SetHintHidePause(int milliseconds) {
+  hintHidePause_ = milliseconds;
+  for (Form* form : forms_) form->SetHintHidePause(milliseconds);
+}
+
 void Application::BringToFront() {
   if (mainForm_ && mainForm_->Visible()) SetForegroundWindow(mainForm_->Handle());
 }
@@ -78,7 +83,12 @@ void Application::BringToFront() {
 int Application::Run(Form& mainForm, int showCommand) {
   mainForm_ = &mainForm;
   if (IsMinimizedShow(showCommand)) {
-    Minimize();
+    // Not inside a window procedure: the thunk's boundary does not cover this call.
+    try {
+      Minimize();
+    } catch (...) {
+      ReportCurrentException(nullptr);
+    }
   } else {
     mainForm.Show();
     SetForegroundWindow(mainForm.Handle());
@@ -100,7 +110,7 @@ bool Application::PreTranslate(MSG& message) {
   HWND focus = message.hwnd;
   if (!focus) return false;
   HWND form = GetAncestor(focus, GA_ROOT);
-  if (!form || form == focus) return false;
+  if (!form) return false;
   if (!dynamic_cast<Form*>(Window::FromHandle(form))) return false;
 
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
@@ -117,7 +127,15 @@ bool Application::PreTranslate(MSG& message) {
       if (!IsButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
       if (Mnemonic(WindowText(child)) != key) continue;
       SetFocus(child);
-      PostMessageA(child, BM_CLICK, 0, 0);
+      // A push button is pressed as its parent sees a click; BM_CLICK fails on Windows when
+      // the form is not the active window. Check boxes toggle through BM_CLICK.
+      const LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+      if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(child));
+      } else {
+        PostMessageA(child, BM_CLICK, 0, 0);
+      }
       return true;
     }
   }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/window.h"
 
@@ -31,7 +32,12 @@ class Application final : public Window {
   void BringToFront();
 
   int HintHidePause() const { return hintHidePause_; }
-  void SetHintHidePause(int milliseconds) { hintHidePause_ = milliseconds; }
+  // Applies to the hints of every form, also of those already created.
+  void SetHintHidePause(int milliseconds);
+
+  // Forms announce themselves so that application-wide settings reach them.
+  void AddForm(Form& form) { forms_.push_back(&form); }
+  void RemoveForm(Form& form) { std::erase(forms_, &form); }
 
   Form* MainForm() const { return mainForm_; }
 
@@ -49,6 +55,7 @@ class Application final : public Window {
  private:
   static Application* instance_;
   Form* mainForm_ = nullptr;
+  std::vector<Form*> forms_;
   int hintHidePause_ = 2500;
   bool minimized_ = false;
 };

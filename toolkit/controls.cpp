@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
+#include "toolkit/fonts.h"
 #include "toolkit/form.h"
 
 namespace gyrandel::toolkit {
@@ -20,6 +22,18 @@ std::string WindowText(HWND window) {
   const int copied = GetWindowTextA(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
   return text;
+}
+
+SIZE TextExtent(HWND window, const std::string& text) {
+  WindowDc dc(window);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  SelectObjectGuard select(dc.Dc(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Dc(), &metrics);
+  size.cy = metrics.tmHeight;
+  return size;
 }
 
 void Control::CreateControl(Form& form, const ControlArgs& args) {
@@ -48,9 +62,26 @@ void GroupBox::Create(Form& form, const char* caption) {
 }
 
 void Label::Create(Form& form, const char* text, Align align) {
+  align_ = align;
   DWORD style = SS_NOTIFY | SS_NOPREFIX;
   style |= align == Align::Right ? SS_RIGHT : align == Align::Center ? SS_CENTER : SS_LEFT;
   CreateControl(form, {.className = WC_STATICA, .text = text, .style = style});
+}
+
+void Label::SetText(const std::string& text) {
+  Control::SetText(text);
+  const int needed = TextExtent(Handle(), text).cx;
+  RECT place{};
+  GetWindowRect(Handle(), &place);
+  MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&place), 2);
+  const int width = place.right - place.left;
+  if (needed <= width) return;
+  const int left = align_ == Align::Right    ? place.right - needed
+                   : align_ == Align::Center ? place.left - (needed - width) / 2
+                                             : place.left;
+  SetWindowPos(Handle(), nullptr, left, place.top, needed, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(GetParent(Handle()), &place, TRUE);
 }
 
 void Label::OnCommand(WORD code) {
@@ -61,14 +92,20 @@ void Button::Create(Form& form, const char* caption, int iconId, bool flat) {
   DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
   if (flat) style |= BS_FLAT;
   CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = style});
-  if (iconId) {
-    const int size = form.Scale(16);
-    glyph_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                               MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size,
-                                               LR_DEFAULTCOLOR)));
-    if (glyph_)
-      SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
-  }
+  iconId_ = iconId;
+  LoadGlyph(form);
+}
+
+void Button::LoadGlyph(Form& form) {
+  if (!iconId_) return;
+  const int size = form.Scale(16);
+  unique_hicon glyph(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                                   MAKEINTRESOURCEA(iconId_), IMAGE_ICON, size,
+                                                   size, LR_DEFAULTCOLOR)));
+  if (!glyph) return;
+  // The button draws with the old icon until it has the new one.
+  SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
+  glyph_ = std::move(glyph);
 }
 
 void Button::OnCommand(WORD code) {
@@ -172,7 +209,8 @@ void ListView::Create(Form& form, const ListArgs& args) {
   ListView_SetExtendedListViewStyle(Handle(), extended);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+    column.fmt = columns_[i].rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.pszText = const_cast<char*>(columns_[i].caption);
     column.cx = form.Scale(columns_[i].width);
     column.iSubItem = static_cast<int>(i);
@@ -255,10 +293,7 @@ void Panel::OnPaint() {
   RECT bevel = client;
   DrawEdge(paint.Dc(), &bevel, BDR_RAISEDINNER, BF_RECT);
   if (!font_ && !face_.empty()) {
-    font_.reset(CreateFontA(-form_->Scale(designHeight_), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL,
-                            FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            face_.c_str()));
+    font_ = CreateUiFont(face_.c_str(), form_->Scale(designHeight_), bold_ ? FW_BOLD : FW_NORMAL);
   }
   SelectObjectGuard select(paint.Dc(), font_ ? font_.get() : form_->Font());
   SetBkMode(paint.Dc(), TRANSPARENT);

@@ -23,6 +23,9 @@ class Form;
 
 std::string WindowText(HWND window);
 
+// Width and line height of text in the window's own font.
+SIZE TextExtent(HWND window, const std::string& text);
+
 class Control : public Window {
  public:
   UINT_PTR Id() const { return id_; }
@@ -35,6 +38,8 @@ class Control : public Window {
 
   // Notifications the parent form forwards.
   virtual void OnCommand(WORD /*code*/) {}
+  // After the form moved to a screen of another DPI (fonts and places are already new).
+  virtual void OnDpiChanged(Form& /*form*/) {}
   virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
 
  protected:
@@ -63,8 +68,14 @@ class Label final : public Control {
  public:
   enum class Align { Left, Right, Center };
   void Create(Form& form, const char* text, Align align = Align::Left);
+  // A label never cuts or wraps its text: when the text is wider than the label, the label grows
+  // away from its aligned edge.
+  void SetText(const std::string& text);
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
+
+ private:
+  Align align_ = Align::Left;
 };
 
 class Button final : public Control {
@@ -74,8 +85,11 @@ class Button final : public Control {
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
   void Click() { SendMessageA(Handle(), BM_CLICK, 0, 0); }
+  void OnDpiChanged(Form& form) override { LoadGlyph(form); }
 
  private:
+  void LoadGlyph(Form& form);
+  int iconId_ = 0;
   unique_hicon glyph_;
 };
 
@@ -123,6 +137,7 @@ class ListView final : public Control {
   struct Column {
     const char* caption;
     int width;  // 96-DPI pixels; 0: the whole client width
+    bool rightAligned = false;
   };
   struct ListArgs {
     std::vector<Column> columns;

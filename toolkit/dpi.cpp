@@ -31,14 +31,4 @@ int DpiForWindow(HWND window) {
   return SystemDpi();
 }
 
-void EnablePerMonitorDpiAwareness() {
-  using SetContextFn = BOOL(WINAPI*)(HANDLE);
-  if (const auto setContext = User32Function<SetContextFn>("SetProcessDpiAwarenessContext")) {
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
-    if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) return;
-  }
-  using SetAwareFn = BOOL(WINAPI*)();
-  if (const auto setAware = User32Function<SetAwareFn>("SetProcessDPIAware")) setAware();
-}
-
 }  // namespace gyrandel::toolkit

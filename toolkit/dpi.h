@@ -16,13 +16,4 @@ int SystemDpi();
 
 inline int ScaleForDpi(int designPixels, int dpi) { return MulDiv(designPixels, dpi, kDesignDpi); }
 
-inline RECT ScaleRect(int x, int y, int w, int h, int dpi) {
-  return RECT{ScaleForDpi(x, dpi), ScaleForDpi(y, dpi), ScaleForDpi(x + w, dpi),
-              ScaleForDpi(y + h, dpi)};
-}
-
-// Opts the process into per-monitor DPI awareness where the system supports it; quietly does
-// nothing on older systems and under Wine versions that lack the call.
-void EnablePerMonitorDpiAwareness();
-
 }  // namespace gyrandel::toolkit

@@ -6,6 +6,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/fonts.h"
 
 namespace gyrandel::toolkit {
 
@@ -13,26 +14,14 @@ namespace {
 
 // Classic form font: 8 pt at the given DPI.
 unique_hfont MakeFormFont(int dpi, int weight) {
-  return unique_hfont(CreateFontA(-MulDiv(8, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
-                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
-}
-
-SIZE TextExtent(HWND window, HFONT font, const std::string& text) {
-  WindowDc dc(window);
-  SelectObjectGuard select(dc.Dc(), font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc.Dc(), &metrics);
-  size.cy = metrics.tmHeight;
-  return size;
+  return CreateUiFont("MS Sans Serif", MulDiv(8, dpi, 72), weight);
 }
 
 }  // namespace
 
 Form::~Form() {
   for (auto& [id, timer] : timers_) KillTimer(Handle(), id);
+  if (Application::Instance()) Application::Instance()->RemoveForm(*this);
 }
 
 void Form::CreateForm(const FormArgs& args) {
@@ -42,7 +31,7 @@ void Form::CreateForm(const FormArgs& args) {
   style_ = args.style;
   exStyle_ = args.exStyle;
   MakeFonts();
-  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.icon});
+  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.smallIcon});
 
   RECT frame{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
@@ -57,10 +46,9 @@ void Form::CreateForm(const FormArgs& args) {
                       .width = frame.right - frame.left,
                       .height = frame.bottom - frame.top,
                       .parent = owner});
-  if (args.icon) {
-    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
-  }
+  if (args.icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
+  if (HICON small = args.smallIcon ? args.smallIcon : args.icon)
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
   // The window may sit on a monitor whose DPI differs from the primary screen's.
   const int windowDpi = DpiForWindow(Handle());
@@ -77,10 +65,10 @@ void Form::CreateForm(const FormArgs& args) {
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                              GetModuleHandleA(nullptr), nullptr);
-  if (tooltip_) {
-    const int pause = Application::Instance() ? Application::Instance()->HintHidePause() : 2500;
-    SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(pause, 0));
-    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (tooltip_) SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  if (Application::Instance()) {
+    Application::Instance()->AddForm(*this);
+    SetHintHidePause(Application::Instance()->HintHidePause());
   }
   CenterOnScreen();
 }
@@ -108,7 +96,15 @@ void Form::CenterOnScreen() {
   SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::Show() { ShowWindow(Handle(), SW_SHOW); }
+void Form::Show() {
+  visible_ = true;
+  ShowWindow(Handle(), SW_SHOW);
+}
+
+void Form::Hide() {
+  visible_ = false;
+  ShowWindow(Handle(), SW_HIDE);
+}
 
 void Form::BringToFront() {
   if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
@@ -125,7 +121,7 @@ int Form::ShowModal() {
   SetForegroundWindow(Handle());
   MSG message{};
   bool quit = false;
-  while (modalResult_ == 0 && IsWindow(Handle()) && Visible()) {
+  while (modalResult_ == 0 && IsWindow(Handle()) && visible_) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       quit = true;
@@ -168,8 +164,7 @@ void Form::PlaceRow(const LayoutRow& row) {
   int width = Scale(row.width);
   int height = Scale(row.height);
   if (row.width == 0 || row.height == 0) {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-    const SIZE text = TextExtent(window, font ? font : Font(), WindowText(window));
+    const SIZE text = TextExtent(window, WindowText(window));
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
@@ -187,6 +182,10 @@ void Form::SetHint(HWND control, const std::string& text) {
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = const_cast<char*>(text.c_str());
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::SetHintHidePause(int milliseconds) {
+  if (tooltip_) SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 
 UINT_PTR Form::RegisterControl(Control& control) {
@@ -207,12 +206,22 @@ void Form::UnregisterTimer(UINT_PTR id) {
 }
 
 void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  HWND focus = GetFocus();
+  if (focus == Handle() || !IsChild(Handle(), focus)) focus = nullptr;
   HWND next = lParam ? reinterpret_cast<HWND>(wParam)
-                     : GetNextDlgTabItem(Handle(), GetFocus(), wParam != 0);
+                     : GetNextDlgTabItem(Handle(), focus, wParam != 0);
   if (!next) return;
   SetFocus(next);
   if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
     SendMessageA(next, EM_SETSEL, 0, -1);
+}
+
+void Form::RestoreFocus() {
+  HWND target = lastFocus_;
+  if (!target || !IsWindow(target) || !IsChild(Handle(), target) || !IsWindowVisible(target) ||
+      !IsWindowEnabled(target))
+    target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+  if (target) SetFocus(target);
 }
 
 LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -236,6 +245,18 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (found != timers_.end()) found->second->Fire();
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back, else the first one.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
     case WM_NEXTDLGCTL:
       OnNextDialogControl(wParam, lParam);
       return 0;
@@ -271,6 +292,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       for (const LayoutRow& row : layout_) PlaceRow(row);
+      for (auto& [id, control] : controls_) control->OnDpiChanged(*this);
       OnDpiChanged();
       return 0;
     }

@@ -37,7 +37,8 @@ class Form : public Window {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     HWND owner = nullptr;  // the application window when none is given
-    HICON icon = nullptr;  // borrowed
+    HICON icon = nullptr;       // borrowed
+    HICON smallIcon = nullptr;  // borrowed; the caption and task switcher use it
   };
 
   ~Form() override;
@@ -50,8 +51,10 @@ class Form : public Window {
   void SetCaption(const std::string& caption) { SetWindowTextA(Handle(), caption.c_str()); }
   void CenterOnScreen();
   void Show();
-  void Hide() { ShowWindow(Handle(), SW_HIDE); }
-  bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+  void Hide();
+  // The form's own record of being shown: only Show and Hide change it, not a ShowWindow call
+  // from another process.
+  bool Visible() const { return visible_; }
   void BringToFront();
   void Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
 
@@ -65,6 +68,8 @@ class Form : public Window {
 
   // Hint shown when the pointer rests on the control.
   void SetHint(HWND control, const std::string& text);
+  // How long a hint stays up.
+  void SetHintHidePause(int milliseconds);
 
   // Control wrappers register here for WM_COMMAND and WM_NOTIFY; the answer is their id.
   UINT_PTR RegisterControl(Control& control);
@@ -87,6 +92,7 @@ class Form : public Window {
   void MakeFonts();
   void PlaceRow(const LayoutRow& row);
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+  void RestoreFocus();
 
   int dpi_ = 96;
   int clientWidth_ = 0;
@@ -95,12 +101,14 @@ class Form : public Window {
   DWORD exStyle_ = 0;
   unique_hfont font_;
   unique_hfont boldFont_;
+  HWND lastFocus_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
   std::vector<LayoutRow> layout_;
   std::map<UINT_PTR, Control*> controls_;
   std::map<UINT_PTR, Timer*> timers_;
   UINT_PTR nextControlId_ = 100;
   UINT_PTR nextTimerId_ = 1;
+  bool visible_ = false;
   int modalResult_ = 0;
   bool inModalLoop_ = false;
 };

@@ -2,21 +2,17 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <vector>
+
+#include "toolkit/handles.h"
 
 namespace gyrandel {
 
 namespace {
 
-struct FileCloser {
-  void operator()(HANDLE file) const { CloseHandle(file); }
-};
-using unique_file = std::unique_ptr<void, FileCloser>;
-
-// CreateFileA reports failure as INVALID_HANDLE_VALUE, not null.
-unique_file OwnFile(HANDLE file) {
-  return unique_file(file == INVALID_HANDLE_VALUE ? nullptr : file);
+// CreateFileA reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
+toolkit::unique_handle OwnFile(HANDLE file) {
+  return toolkit::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -43,8 +39,9 @@ bool WriteAll(HANDLE file, const std::string& text) {
 
 // Writes and flushes the whole text into the (already created, empty) file at tempPath.
 bool WriteTemporary(const std::string& tempPath, const std::string& text) {
-  const unique_file file = OwnFile(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
-                                               TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const toolkit::unique_handle file =
+      OwnFile(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   return WriteAll(file.get(), text) && FlushFileBuffers(file.get());
 }
@@ -54,7 +51,8 @@ bool WriteTemporary(const std::string& tempPath, const std::string& text) {
 std::string SettingsFilePath() {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     // A full buffer means the path was cut: try again with more room.
     if (length < buffer.size()) {
       return DirectoryOf(std::string(buffer.data(), length)) + "Gyrandel.ini";
@@ -65,7 +63,7 @@ std::string SettingsFilePath() {
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
   // Sharing writes too lets us read a file that an editor holds open.
-  const unique_file file =
+  const toolkit::unique_handle file =
       OwnFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
@@ -111,9 +109,10 @@ std::string SettingsTimestamp() {
   char date[128];
   char time[128];
   // Both answer the length with the terminating null, 0 on failure.
-  const int dateLength = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr,
-                                        date, sizeof date);
-  const int timeLength = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
+  const int dateLength =
+      GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
+  const int timeLength =
+      GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
   return std::string(date, dateLength > 0 ? dateLength - 1 : 0) + " " +
          std::string(time, timeLength > 0 ? timeLength - 1 : 0);
 }

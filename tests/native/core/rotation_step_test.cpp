@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,19 @@ TEST_F(RotationStepTest, TicksRotateThroughTheDesktopAndDropClosedWindows) {
   step.TimerExpire();
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(desktop.foreground, kP);
+}
+
+// A failure inside one step (here the notice cannot be shown) must not end the rotation for good.
+TEST_F(RotationStepTest, TimerRestartsWhenTheStepFails) {
+  struct FailingNotice final : IdleNotice {
+    void Show() override { throw std::runtime_error("cannot show"); }
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    WindowHandle Handle() const override { return kIdle; }
+  } failing;
+  RotationStep failingStep{desktop, list, host, failing};
+  EXPECT_THROW(failingStep.TimerExpire(), std::runtime_error);
+  EXPECT_EQ(host.events, (std::vector<std::string>{"refresh", "stop", "start"}));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ struct FieldCase {
 
 TEST(SecondsOnEnter, ReadsTheFieldWithFourAsFallback) {
   const FieldCase cases[] = {
-      {"", 4},   {"0", 4},  {"00", 4}, {"15", 15}, {"99", 99}, {"abc", 4},
-      {"1", 1},  {"07", 7}, {"1a", 4}, {" 5", 4},  {"-5", 4},  {"+8", 8},
+      {"", 4},  {"0", 4},  {"00", 4}, {"15", 15}, {"99", 99}, {"abc", 4},
+      {"1", 1}, {"07", 7}, {"1a", 4}, {" 5", 4},  {"-5", 4},  {"+8", 8},
   };
   for (const FieldCase& c : cases) {
     EXPECT_EQ(SecondsOnEnter(c.field), *c.seconds) << "field '" << c.field << "'";
@@ -25,8 +25,16 @@ TEST(SecondsOnEnter, ReadsTheFieldWithFourAsFallback) {
 
 TEST(StrictSeconds, RejectsWhatIsNotAnIntegerAndNeverStopsTheRotation) {
   const FieldCase cases[] = {
-      {"", std::nullopt}, {"0", 4},  {"00", 4}, {"4", 4}, {"1", 1},
-      {"x", std::nullopt}, {"99", 99}, {"-1", 4}, {" 5", std::nullopt}, {"5 ", std::nullopt},
+      {"", std::nullopt},
+      {"0", 4},
+      {"00", 4},
+      {"4", 4},
+      {"1", 1},
+      {"x", std::nullopt},
+      {"99", 99},
+      {"-1", 4},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
   };
   for (const FieldCase& c : cases) {
     EXPECT_EQ(StrictSeconds(c.field), c.seconds) << "field '" << c.field << "'";

@@ -89,11 +89,21 @@ TEST(SettingsText, SecondsFallBackToFiveWhenNotAWholeNumber) {
     std::string_view text;
     int seconds;
   } cases[] = {
-      {"seconds=30", 30},          {"seconds=4", 4},      {"SECONDS=7", 7},
-      {"seconds=", 5},             {"", 5},               {"seconds=abc", 5},
-      {"seconds= 7", 5},           {"seconds=7 ", 5},     {"seconds=$10", 5},
-      {"seconds=0", 0},            {"seconds=-3", -3},    {"seconds=007", 7},
-      {"seconds==7", 5},           {"seconds=7=", 5},     {"seconds=1\r\nseconds=2", 1},
+      {"seconds=30", 30},
+      {"seconds=4", 4},
+      {"SECONDS=7", 7},
+      {"seconds=", 5},
+      {"", 5},
+      {"seconds=abc", 5},
+      {"seconds= 7", 5},
+      {"seconds=7 ", 5},
+      {"seconds=$10", 5},
+      {"seconds=0", 0},
+      {"seconds=-3", -3},
+      {"seconds=007", 7},
+      {"seconds==7", 5},
+      {"seconds=7=", 5},
+      {"seconds=1\r\nseconds=2", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseSettingsText(c.text).seconds, c.seconds) << "text '" << c.text << "'";
@@ -164,9 +174,9 @@ TEST(SettingsText, ClassEntriesSplitAtTheFirstComma) {
   }
 }
 
-TEST(SettingsText, LineEndingsCrLfAndCrLfAllRead) {
-  const std::string_view lines[] = {"#comment", "classnames=2", "classname0=A,X", "classname1=B",
-                                    "excludeminimized=yes", "seconds=9"};
+TEST(SettingsText, CrAndLfAndCrLfEndingsAllRead) {
+  const std::string_view lines[] = {"#comment",     "classnames=2",         "classname0=A,X",
+                                    "classname1=B", "excludeminimized=yes", "seconds=9"};
   for (const std::string_view ending : {"\r\n", "\n", "\r"}) {
     for (const bool endsLastLine : {true, false}) {
       std::string text;
@@ -206,7 +216,8 @@ TEST(SplitSettingsLines, EachEndingEndsOneLine) {
 std::string ManyClasses(int count, int linesPresent) {
   std::string text = "classnames=" + std::to_string(count) + "\r\n";
   for (int i = 0; i < linesPresent; ++i) {
-    text += "classname" + std::to_string(i) + "=C" + std::to_string(i) + (i % 2 ? ",X" : "") + "\r\n";
+    text +=
+        "classname" + std::to_string(i) + "=C" + std::to_string(i) + (i % 2 ? ",X" : "") + "\r\n";
   }
   return text;
 }

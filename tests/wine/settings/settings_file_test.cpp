@@ -54,9 +54,7 @@ class SettingsFileTest : public ::testing::Test {
     return names;
   }
 
-  void Put(const std::string& text) const {
-    std::ofstream(path_, std::ios::binary) << text;
-  }
+  void Put(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
 
   std::string Contents() const {
     std::ifstream in(path_, std::ios::binary);

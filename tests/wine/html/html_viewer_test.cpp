@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "html/text.h"
+#include "ui/about_form.h"
+#include "viewer_host.h"
+
+namespace gyrandel::ui::testing {
+namespace {
+
+std::string LongPage(int paragraphs) {
+  std::string page = "<h1>Top</h1>";
+  for (int i = 0; i < paragraphs; ++i) {
+    page += "<p>Paragraph " + std::to_string(i) + " with some words to fill a line or two.</p>";
+    if (i == paragraphs / 2) page += "<h2 id=\"middle\">Middle</h2>";
+  }
+  return page;
+}
+
+int ClientHeight(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  return r.bottom;
+}
+
+POINT LinkCentre(const HtmlViewer& viewer, int link) {
+  auto rects = viewer.Display().LinkRects(link);
+  EXPECT_FALSE(rects.empty());
+  const html::Rect r = rects.empty() ? html::Rect{} : rects[0];
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2 - viewer.Position()};
+}
+
+void Click(HWND window, POINT p) {
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+TEST(HtmlViewer, LaysOutWithGdiFonts) {
+  ViewerHost host;
+  host.viewer.LoadFromString("<title>T</title><h1>Heading</h1><p>Body <b>bold</b> <tt>mono</tt></p>");
+  const auto& runs = host.viewer.Display().runs;
+  // "Heading", "Body ", "bold", " mono": a space goes with the run its style matches.
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[3].font.face, html::kMonoFace);
+  EXPECT_EQ(host.viewer.Title(), u"T");
+  EXPECT_GT(runs[0].height, runs[1].height);  // the heading's font is larger
+  for (const auto& r : runs) EXPECT_GT(r.width, 0);
+  // The same letters are wider in bold (not all: W is as wide in both).
+  html::FontKey plain{}, bold{};
+  bold.flags = html::kBold;
+  GdiTextMeasurer m(96);
+  EXPECT_GT(m.Width(bold, u"Arial", u"bbrrtt"), m.Width(plain, u"Arial", u"bbrrtt"));
+}
+
+TEST(HtmlViewer, SummedWidthsAgreeWithGdi) {
+  GdiTextMeasurer m(96);
+  HDC dc = CreateCompatibleDC(nullptr);
+  html::FontKey key{};
+  for (std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{html::kBold | html::kItalic}}) {
+    key.flags = flags;
+    for (std::u16string_view face : {std::u16string_view(u"Arial"), std::u16string_view(u"Courier New")}) {
+      HGDIOBJ old = SelectObject(dc, m.Font(key, face));
+      for (std::u16string_view text : {u"Gyrandel help", u"caf\u00E9 \u00A9 Wij", u"x \u263A y"}) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
+                              static_cast<int>(text.size()), &size);
+        EXPECT_EQ(m.Width(key, face, text), size.cx) << html::ToUtf8(text);
+        // As many units fit in a width as that width holds.
+        EXPECT_EQ(m.Fit(key, face, text, size.cx), text.size());
+        EXPECT_LT(m.Fit(key, face, text, size.cx - 1), text.size());
+      }
+      SelectObject(dc, old);
+    }
+  }
+  DeleteDC(dc);
+}
+
+TEST(HtmlViewer, PaintsLinksInTheirColourWithoutErasing) {
+  ViewerHost host;
+  host.viewer.LoadFromString("<body link=#0000FF><p><a href=\"x.htm\">WWWWWWWWWWWW</a></p>");
+  EXPECT_EQ(SendMessageA(host.viewer.Handle(), WM_ERASEBKGND, 0, 0), 1);
+  InvalidateRect(host.viewer.Handle(), nullptr, FALSE);
+  UpdateWindow(host.viewer.Handle());
+  const html::Rect r = host.viewer.Display().LinkRects(0).at(0);
+  HDC dc = GetDC(host.viewer.Handle());
+  int blue = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) blue += GetPixel(dc, x, y) == RGB(0, 0, 255);
+  }
+  const COLORREF outside = GetPixel(dc, r.right + 20, r.bottom + 20);
+  ReleaseDC(host.viewer.Handle(), dc);
+  EXPECT_GT(blue, 10);
+  EXPECT_EQ(outside, GetSysColor(COLOR_WINDOW));
+}
+
+TEST(HtmlViewer, KeysWheelAndScrollBarMoveThePosition) {
+  ViewerHost host;
+  HWND w = host.viewer.Handle();
+  host.viewer.LoadFromString(LongPage(80));
+  const int maxPosition = host.viewer.Display().height - ClientHeight(w);
+  ASSERT_GT(maxPosition, 0);
+  SendMessageA(w, WM_KEYDOWN, VK_DOWN, 0);
+  const int line = host.viewer.Position();
+  EXPECT_GT(line, 0);
+  SendMessageA(w, WM_KEYDOWN, VK_NEXT, 0);
+  // A page is the client height less one line.
+  EXPECT_EQ(host.viewer.Position(), ClientHeight(w));
+  SendMessageA(w, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(host.viewer.Position(), maxPosition);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_POS;
+  GetScrollInfo(w, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, maxPosition);
+  SendMessageA(w, WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(host.viewer.Position(), maxPosition);
+  SendMessageA(w, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(host.viewer.Position(), 0);
+  SendMessageA(w, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(host.viewer.Position(), 0);
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  SendMessageA(w, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(host.viewer.Position(), static_cast<int>(lines) * line);
+  SendMessageA(w, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(host.viewer.Position(), maxPosition);
+  // The viewer only has a vertical bar.
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_HSCROLL);
+}
+
+TEST(HtmlViewer, LinksToFilesAnchorsAndTheHistory) {
+  TempFolder folder;
+  const std::string a = folder.Write("a.htm", "<p><a href=\"b.htm#middle\">to b</a> <a href=\"#end\">end</a></p>" +
+                                                  LongPage(40) + "<p id=\"end\">end</p>");
+  folder.Write("b.htm", LongPage(80));
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  int changes = 0;
+  v.onHistoryChange = [&] { ++changes; };
+  ASSERT_TRUE(v.LoadFromFile(a));
+  EXPECT_EQ(v.HistoryCount(), 1);
+
+  // Within the page: an entry of its own at the anchor.
+  Click(v.Handle(), LinkCentre(v, 1));
+  EXPECT_EQ(v.HistoryCount(), 2);
+  const int endY = std::min(*v.Display().AnchorY(u"end"), v.Display().height - ClientHeight(v.Handle()));
+  EXPECT_EQ(v.Position(), endY);
+
+  // Another file, relative to this one's folder, at its anchor.
+  v.FollowLink("b.htm#middle");
+  ASSERT_EQ(v.HistoryCount(), 3);
+  EXPECT_EQ(v.HistoryIndex(), 0);
+  EXPECT_TRUE(v.CurrentFile().ends_with("\\b.htm")) << v.CurrentFile();
+  const int middle = *v.Display().AnchorY(u"middle");
+  EXPECT_EQ(v.Position(), middle);
+
+  // Back and forth: each document comes back at its own scroll position.
+  v.SetHistoryIndex(1);
+  EXPECT_EQ(v.CurrentFile(), a);
+  EXPECT_EQ(v.Position(), endY);
+  v.SetHistoryIndex(2);
+  EXPECT_EQ(v.CurrentFile(), a);
+  EXPECT_EQ(v.Position(), 0);
+  v.SetHistoryIndex(0);
+  EXPECT_TRUE(v.CurrentFile().ends_with("\\b.htm"));
+  EXPECT_EQ(v.Position(), middle);
+  v.SetHistoryIndex(3);  // no such entry
+  EXPECT_EQ(v.HistoryIndex(), 0);
+  EXPECT_EQ(changes, 6);
+
+  // A missing file changes nothing.
+  v.FollowLink("missing.htm");
+  EXPECT_EQ(v.HistoryCount(), 3);
+  EXPECT_TRUE(v.CurrentFile().ends_with("\\b.htm"));
+}
+
+TEST(HtmlViewer, HandledLinksAreNotFollowed) {
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  v.LoadFromString("<p><a href=\"http://example.com/\">web</a> <a href=\"#x\">x</a></p><p id=x>x");
+  std::vector<std::string> seen;
+  v.onHotSpotClick = [&](const std::string& src, bool& handled) {
+    seen.push_back(src);
+    handled = src.starts_with("http");
+  };
+  Click(v.Handle(), LinkCentre(v, 0));
+  Click(v.Handle(), LinkCentre(v, 1));
+  EXPECT_EQ(seen, (std::vector<std::string>{"http://example.com/", "#x"}));
+  EXPECT_EQ(v.HistoryCount(), 2);  // only the anchor was followed
+}
+
+TEST(HtmlViewer, HandCursorOverLinks) {
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  v.LoadFromString("<p>plain text here <a href=\"x.htm\">a link</a></p>");
+  auto cursorAt = [&](POINT p) {
+    ClientToScreen(v.Handle(), &p);
+    SetCursorPos(p.x, p.y);
+    SendMessageA(v.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(v.Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(cursorAt(LinkCentre(v, 0)), LoadCursorA(nullptr, IDC_HAND));
+  EXPECT_EQ(cursorAt(POINT{8, 8}), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+TEST(HtmlViewer, DragSelectsAndCtrlCCopies) {
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  v.LoadFromString("<p>First line</p><p>Second line</p>");
+  const auto& runs = v.Display().runs;
+  ASSERT_EQ(runs.size(), 2u);
+  HWND w = v.Handle();
+  SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(runs[0].x, runs[0].y + 2));
+  SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(runs[1].x + runs[1].width + 5, runs[1].y + 2));
+  SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(runs[1].x + runs[1].width + 5, runs[1].y + 2));
+  EXPECT_EQ(v.SelectedText(), u"First line\r\nSecond line");
+
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(w, WM_KEYDOWN, 'C', 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  std::u16string copied;
+  if (data) {
+    copied = static_cast<const char16_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_EQ(copied, u"First line\r\nSecond line");
+}
+
+TEST(HtmlViewer, CodePageTextAndReferencesBeyondIt) {
+  ViewerHost host;
+  host.viewer.LoadFromString("<p>caf\xE9 &#x263A; &euro;</p>");
+  ASSERT_EQ(host.viewer.Display().runs.size(), 1u);
+  // Wine's prefix uses code page 1252.
+  EXPECT_EQ(host.viewer.Display().runs[0].text, u"caf\u00E9 \u263A \u20AC");
+}
+
+TEST(BuildLabel, FallsBackWithoutAVersionResource) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  EXPECT_EQ(BuildLabelText(path), "Build 1.24.08.N");  // this test program has no resources
+  EXPECT_EQ(BuildLabelText("C:\\no\\such\\file.exe"), "Build 1.24.08.N");
+}
+
+}  // namespace
+}  // namespace gyrandel::ui::testing

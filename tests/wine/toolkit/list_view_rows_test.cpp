@@ -1,0 +1,101 @@
+// The checkable list over a real list view: what the core reads back is what the control holds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/checkable_list.h"
+#include "test_form.h"
+#include "toolkit/controls.h"
+#include "ui/list_view_rows.h"
+
+namespace gyrandel {
+namespace {
+
+class ListViewRowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { toolkit::testing::InitControls(); }
+  void SetUp() override {
+    windowList.Create(form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120},
+                                         {"Title", 400}}});
+    classList.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
+    windows.Bind(windowList.Handle());
+    classes.Bind(classList.Handle());
+  }
+  toolkit::Application application{"Rows Test"};
+  toolkit::testing::TestForm form;
+  toolkit::ListView windowList;
+  toolkit::ListView classList;
+  ListViewRows windows;
+  ListViewRows classes;
+};
+
+TEST_F(ListViewRowsTest, RowsReadBackWhatWasWritten) {
+  const std::string longTitle(700, 't');  // longer than the first read buffer
+  struct Row {
+    std::string handle, cls, title;
+    bool checked;
+    std::uint32_t data;
+  };
+  const Row rows[] = {{"65792", "Notepad", "Untitled - Notepad", true, 0},
+                      {"131072", "TEdit", longTitle, false, 0xFFFFFFFFu},
+                      {"7", "", "", true, 1}};
+  for (const Row& r : rows)
+    EXPECT_GE(windows.Append("", {r.handle, r.cls, r.title}, r.checked, r.data), 0);
+
+  ASSERT_EQ(windows.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const Row& r = rows[i];
+    EXPECT_EQ(windows.Caption(i), "");
+    EXPECT_EQ(windows.SubItemCount(i), 3);
+    EXPECT_EQ(windows.SubItem(i, 0), r.handle);
+    EXPECT_EQ(windows.SubItem(i, 1), r.cls);
+    EXPECT_EQ(windows.SubItem(i, 2), r.title);
+    EXPECT_EQ(windows.SubItem(i, 3), "");
+    EXPECT_EQ(windows.Checked(i), r.checked);
+    EXPECT_EQ(windows.Data(i), r.data);
+  }
+  EXPECT_EQ(SearchText(windows, 0), "65792\r\nNotepad\r\nUntitled - Notepad\r\n");
+}
+
+TEST_F(ListViewRowsTest, ChangesAndDeletionsReachTheControl) {
+  for (const char* caption : {"TApplication", "THintWindow", "TEdit"})
+    classes.Append(caption, {}, true, 1);
+  EXPECT_EQ(classes.SubItemCount(0), 0);
+  EXPECT_EQ(SearchText(classes, 1), "THintWindow");
+
+  classes.SetChecked(1, false);
+  classes.SetData(1, 0);
+  EXPECT_FALSE(classes.Checked(1));
+  EXPECT_EQ(classes.Data(1), 0u);
+  EXPECT_TRUE(classes.Checked(0));
+
+  classes.Delete(0);
+  ASSERT_EQ(classes.Count(), 2);
+  EXPECT_EQ(classes.Caption(0), "THintWindow");
+  EXPECT_EQ(FindItemContaining("Edit", classes), 1);
+  EXPECT_EQ(FindItemContaining("Application", classes), -1);
+
+  windows.Append("", {"1", "A", "old"}, true, 0);
+  windows.SetSubItem(0, 2, "new");
+  EXPECT_EQ(windows.SubItem(0, 2), "new");
+}
+
+TEST_F(ListViewRowsTest, CheckMarkChangesAreReportedAsStateChanges) {
+  int stateChanges = 0;
+  int textChanges = 0;
+  classList.onChange = [&](int, toolkit::ListView::Change change) {
+    if (change == toolkit::ListView::Change::State) ++stateChanges;
+    if (change == toolkit::ListView::Change::Text) ++textChanges;
+  };
+  const int row = classes.Append("TFoo", {}, false, 0);
+  const int statesAfterAppend = stateChanges;
+  EXPECT_GE(textChanges, 1);  // the caption is set after insertion, as any edit would
+  classes.SetChecked(row, true);
+  EXPECT_EQ(stateChanges, statesAfterAppend + 1);
+  classes.SetChecked(row, true);
+  EXPECT_EQ(stateChanges, statesAfterAppend + 1);
+}
+
+}  // namespace
+}  // namespace gyrandel

@@ -1,0 +1,49 @@
+#pragma once
+// A small form of our toolkit for tests, with a message pump that runs for a while.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+namespace gyrandel::toolkit::testing {
+
+inline void InitControls() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+// Dispatches messages until done() holds or the time is up; answers done().
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  MSG message{};
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (Application::Instance() && Application::Instance()->PreTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return done();
+}
+
+class TestForm : public Form {
+ public:
+  explicit TestForm(const char* className = "TTestForm") {
+    CreateForm({.className = className, .caption = "Test", .clientWidth = 300, .clientHeight = 200});
+  }
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_APP && onMessage) return onMessage(message, wParam, lParam);
+    return Form::WndProc(message, wParam, lParam);
+  }
+};
+
+}  // namespace gyrandel::toolkit::testing

@@ -1,0 +1,188 @@
+// The toolkit's own behaviour where a fault would not show in the program's screens: the
+// exception boundary of the window thunk, the timer's zero interval, the up-down's changing
+// event on programmatic moves, the edit's key filter and mnemonics.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "test_form.h"
+#include "toolkit/controls.h"
+#include "toolkit/error_report.h"
+
+namespace gyrandel::toolkit {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PumpUntil;
+using testing::TestForm;
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::InitControls(); }
+  Application application{"Toolkit Test"};
+  TestForm form;
+};
+
+struct SeenBox {
+  std::string caption;
+  std::string text;
+};
+
+BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (std::string(cls) == "#32770" && pid == GetCurrentProcessId() && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Waits on another thread for a message box of this process, remembers it and presses OK.
+std::thread AnswerMessageBox(SeenBox& seen, std::atomic<bool>& answered) {
+  return std::thread([&seen, &answered] {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end) {
+      HWND box = nullptr;
+      EnumWindows(&FindOwnMessageBox, reinterpret_cast<LPARAM>(&box));
+      if (box) {
+        seen.caption = WindowText(box);
+        seen.text = WindowText(GetDlgItem(box, 0xFFFF));
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        answered = true;
+        return;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+}
+
+TEST_F(ToolkitTest, ExceptionInHandlerBecomesErrorReportAndWindowLivesOn) {
+  int calls = 0;
+  form.onMessage = [&calls](UINT, WPARAM, LPARAM) -> LRESULT {
+    ++calls;
+    throw std::runtime_error("'' is not a valid integer value");
+  };
+  SeenBox seen;
+  std::atomic<bool> answered{false};
+  std::thread answer = AnswerMessageBox(seen, answered);
+  const LRESULT result = SendMessageA(form.Handle(), WM_APP, 0, 0);
+  answer.join();
+
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen.caption, "Toolkit Test");
+  EXPECT_EQ(seen.text, "'' is not a valid integer value");
+  EXPECT_TRUE(IsWindow(form.Handle()));
+  form.onMessage = [](UINT, WPARAM, LPARAM) -> LRESULT { return 42; };
+  EXPECT_EQ(SendMessageA(form.Handle(), WM_APP, 0, 0), 42);
+}
+
+TEST_F(ToolkitTest, TimerWithZeroIntervalNeverFiresAndStartsWithAnInterval) {
+  Timer timer;
+  int ticks = 0;
+  timer.onTimer = [&ticks] { ++ticks; };
+  timer.Attach(form, 0, true);
+  PumpUntil([] { return false; }, 300ms);
+  EXPECT_EQ(ticks, 0);
+
+  timer.SetInterval(30);
+  EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 2; }, 2s));
+
+  timer.SetEnabled(false);
+  const int stoppedAt = ticks;
+  PumpUntil([] { return false; }, 200ms);
+  EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(ToolkitTest, UpDownRunsItsChangingEventWhenTheProgramMovesIt) {
+  Edit buddy;
+  buddy.Create(form, "4", 2);
+  UpDown selector;
+  selector.Create(form, buddy, 1, 99, 4);
+  struct Case {
+    int asked;
+    bool allow;
+    int expectedValue;     // what the event is told
+    int expectedPosition;  // where the selector ends
+  };
+  const Case cases[] = {
+      {7, true, 7, 7},
+      {12, false, 12, 7},  // refused: stays
+      {150, true, 99, 99}, // beyond the range: clamped before the event
+      {0, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    int told = -1;
+    selector.onChanging = [&told, &c](bool& allow, int newValue, UpDown::Direction) {
+      told = newValue;
+      allow = c.allow;
+    };
+    selector.SetPosition(c.asked);
+    EXPECT_EQ(told, c.expectedValue) << c.asked;
+    EXPECT_EQ(selector.Position(), c.expectedPosition) << c.asked;
+    EXPECT_EQ(buddy.Text(), std::to_string(c.expectedPosition)) << c.asked;
+  }
+}
+
+TEST_F(ToolkitTest, EditKeyFilterSwallowsAndPassesCharacters) {
+  Edit edit;
+  edit.Create(form, "", 4);
+  edit.onKeyPress = [](char& key) {
+    if (key < '0' || key > '9') key = 0;
+  };
+  for (char key : std::string("a1b2!3"))
+    SendMessageA(edit.Handle(), WM_CHAR, static_cast<unsigned char>(key), 0);
+  EXPECT_EQ(edit.Text(), "123");
+}
+
+TEST_F(ToolkitTest, AltMnemonicClicksTheButtonWithThatLetter) {
+  Button plain;
+  plain.Create(form, "Fish && Chips");
+  Button exit;
+  exit.Create(form, "E&xit");
+  int plainClicks = 0;
+  int exitClicks = 0;
+  plain.onClick = [&plainClicks] { ++plainClicks; };
+  exit.onClick = [&exitClicks] { ++exitClicks; };
+  form.Show();
+
+  for (char letter : {'c', 'x'}) {
+    MSG message{};
+    message.hwnd = form.Handle();
+    message.message = WM_SYSCHAR;
+    message.wParam = static_cast<WPARAM>(letter);
+    EXPECT_EQ(application.PreTranslate(message), letter == 'x') << letter;
+  }
+  EXPECT_TRUE(PumpUntil([&exitClicks] { return exitClicks == 1; }, 1s));
+  EXPECT_EQ(plainClicks, 0);
+}
+
+TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
+  Edit first;
+  first.Create(form, "one");
+  Button second;
+  second.Create(form, "two");
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  first.Focus();
+  for (HWND expected : {second.Handle(), first.Handle()}) {
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = VK_TAB;
+    EXPECT_TRUE(application.PreTranslate(message));
+    EXPECT_EQ(GetFocus(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace gyrandel::toolkit

@@ -1,0 +1,253 @@
+#include "ui/about_form.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "html/links.h"
+#include "res/resource.h"
+
+namespace gyrandel::ui {
+
+namespace {
+
+constexpr const char* kHelpFileName = "Gyrandel.htm";
+constexpr const char* kFallbackBuild = "Build 1.24.08.N";
+// The build label's right edge stays at the viewer's right edge whatever its text.
+constexpr int kBuildLabelRight = 11 + 543;
+
+std::string ModulePath() {
+  std::vector<char> path(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) return std::string(path.data(), n);
+    path.resize(path.size() * 2);
+  }
+}
+
+// The directory part with its trailing backslash.
+std::string ExecutableDirectory() {
+  const std::string path = ModulePath();
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+toolkit::unique_hfont ArialBold(int pixelHeight) {
+  return toolkit::unique_hfont(CreateFontA(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+}  // namespace
+
+std::string BuildLabelText(const std::string& modulePath) {
+  std::string label;
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(modulePath.c_str(), &ignored);
+  if (size != 0) {
+    std::vector<char> block(size);
+    if (GetFileVersionInfoA(modulePath.c_str(), 0, size, block.data())) {
+      void* value = nullptr;
+      UINT length = 0;
+      if (VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
+          value) {
+        const char* text = static_cast<const char*>(value);
+        // The length may or may not count the terminating zero.
+        size_t n = 0;
+        while (n < length && text[n] != '\0') ++n;
+        label = "Build " + std::string(text, n);
+      }
+    }
+  }
+  if (label.empty()) label = kFallbackBuild;
+  return label;
+}
+
+void Picture::Create(toolkit::Form& form, int iconId, int size) {
+  CreateControl(form, {.className = WC_STATICA, .style = SS_ICON | SS_REALSIZEIMAGE});
+  icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId),
+                                            IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  if (icon_) SendMessageA(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+}
+
+TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
+  shellOpen = [](HWND window, const std::string& target) {
+    // Shell failures on links are not reported.
+    ShellExecuteA(window, "open", target.c_str(), "", "", SW_SHOW);
+  };
+  CreateForm({.className = "TAboutForm",
+              .caption = "About Gyrandel",
+              .clientWidth = 567,
+              .clientHeight = 330,
+              .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+              .exStyle = WS_EX_DLGMODALFRAME,
+              .owner = owner});
+  Image.Create(*this, IDI_GYRANDEL, Scale(32));
+  ProductLabel.Create(*this, "Gyrandel 1.0");
+  Viewer.Create(Handle());
+  HomeButton.Create(*this, "", IDI_GLYPH_HOME, true);
+  BackButton.Create(*this, "", IDI_GLYPH_BACK, true);
+  NextButton.Create(*this, "", IDI_GLYPH_NEXT, true);
+  BuildLabel.Create(*this, "", toolkit::Label::Align::Right);
+  OKButton.Create(*this, "OK");
+  SetWindowLongPtrA(OKButton.Handle(), GWL_STYLE,
+                    GetWindowLongPtrA(OKButton.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
+  MakeFonts();
+
+  ApplyLayout({
+      {&Image, nullptr, 11, 9, 32, 32},
+      {&ProductLabel, nullptr, 51, 7, 0, 0},
+      {&Viewer, nullptr, 11, 48, 543, 241},
+      {&HomeButton, nullptr, 11, 289, 28, 28},
+      {&BackButton, nullptr, 40, 289, 28, 28},
+      {&NextButton, nullptr, 69, 289, 28, 28},
+      {&BuildLabel, nullptr, 483, 289, kBuildLabelRight - 483, 0},
+      {&OKButton, nullptr, 246, 297, 75, 25},
+  });
+  SetHint(HomeButton.Handle(), "Home");
+  SetHint(BackButton.Handle(), "Back");
+  SetHint(NextButton.Handle(), "Next");
+
+  Viewer.onHotSpotClick = [this](const std::string& src, bool& handled) {
+    ViewerHotSpotClick(src, handled);
+  };
+  Viewer.onHistoryChange = [this] { ViewerHistoryChange(); };
+  HomeButton.onClick = [this] { HomeButtonClick(); };
+  BackButton.onClick = [this] { BackButtonClick(); };
+  NextButton.onClick = [this] { NextButtonClick(); };
+  OKButton.onClick = [this] { OKButtonClick(); };
+  FormCreate();
+}
+
+void TAboutForm::MakeFonts() {
+  productFont_ = ArialBold(Scale(19));
+  buildFont_ = ArialBold(MulDiv(8, Dpi(), 72));
+  SendMessageA(ProductLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(productFont_.get()), TRUE);
+  SendMessageA(BuildLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(buildFont_.get()), TRUE);
+}
+
+void TAboutForm::OnDpiChanged() {
+  // The form gave every label its own font back; ours are made again at the new size.
+  MakeFonts();
+  SetWindowPos(ProductLabel.Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceBuildLabel();
+}
+
+void TAboutForm::FormCreate() {
+  const std::string file = ExecutableDirectory() + kHelpFileName;
+  if (!FileExists(file) || !Viewer.LoadFromFile(file)) {
+    Viewer.LoadFromString(std::string("Help file \"") + kHelpFileName + "\" not found!");
+  }
+  ShowBuildLabel();
+}
+
+void TAboutForm::ShowBuildLabel() {
+  BuildLabel.SetText("");
+  BuildLabel.SetText(BuildLabelText(ModulePath()));
+  PlaceBuildLabel();
+}
+
+// Sized to its text with the right edge kept, as a right-aligned label that sizes itself.
+void TAboutForm::PlaceBuildLabel() {
+  const std::string text = BuildLabel.Text();
+  toolkit::WindowDc dc(BuildLabel.Handle());
+  toolkit::SelectObjectGuard select(dc.Dc(), buildFont_.get());
+  SIZE size{};
+  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Dc(), &metrics);
+  const int right = Scale(kBuildLabelRight);
+  const int width = std::max<int>(size.cx, Scale(kBuildLabelRight - 483));
+  SetWindowPos(BuildLabel.Handle(), nullptr, right - width, Scale(289), width, metrics.tmHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TAboutForm::CenterOnOwner() {
+  if (!owner_ || !IsWindowVisible(owner_)) {
+    CenterOnScreen();
+    return;
+  }
+  RECT owner{}, self{};
+  GetWindowRect(owner_, &owner);
+  GetWindowRect(Handle(), &self);
+  const int width = self.right - self.left;
+  const int height = self.bottom - self.top;
+  int x = owner.left + (owner.right - owner.left - width) / 2;
+  int y = owner.top + (owner.bottom - owner.top - height) / 2;
+  // Stay on the owner's screen.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoA(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    x = std::clamp<int>(x, monitor.rcWork.left, std::max<int>(monitor.rcWork.right - width, monitor.rcWork.left));
+    y = std::clamp<int>(y, monitor.rcWork.top, std::max<int>(monitor.rcWork.bottom - height, monitor.rcWork.top));
+  }
+  SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TAboutForm::ShowModal() {
+  CenterOnOwner();
+  Form::ShowModal();
+}
+
+void TAboutForm::FormShow() {
+  focus_ = Viewer.Handle();
+  SetFocus(Viewer.Handle());
+}
+
+void TAboutForm::ViewerHotSpotClick(const std::string& src, bool& handled) {
+  if (!html::IsShellTarget(src)) return;
+  if (shellOpen) shellOpen(Handle(), src);
+  handled = true;
+}
+
+void TAboutForm::ViewerHistoryChange() {
+  const int count = Viewer.HistoryCount();
+  const int index = Viewer.HistoryIndex();
+  BackButton.SetEnabled(html::BackEnabled(count, index));
+  NextButton.SetEnabled(html::NextEnabled(count, index));
+}
+
+void TAboutForm::HomeButtonClick() { Viewer.SetPosition(0); }
+
+void TAboutForm::BackButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex() + 1); }
+
+void TAboutForm::NextButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex() - 1); }
+
+void TAboutForm::OKButtonClick() { Close(); }
+
+LRESULT TAboutForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SHOWWINDOW:
+      if (wParam) FormShow();
+      break;
+    case WM_ACTIVATE:
+      // Give the focus back to the child that had it, not to the form itself.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Handle(), focus)) focus_ = focus;
+      } else {
+        SetFocus(focus_ && IsWindow(focus_) ? focus_ : Viewer.Handle());
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == BuildLabel.Handle()) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(128, 128, 128));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    default:
+      break;
+  }
+  return Form::WndProc(message, wParam, lParam);
+}
+
+}  // namespace gyrandel::ui

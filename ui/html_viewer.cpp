@@ -1,0 +1,628 @@
+#include "ui/html_viewer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "html/links.h"
+#include "html/text.h"
+#include "toolkit/dpi.h"
+
+namespace gyrandel::ui {
+
+namespace {
+
+const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+COLORREF ToColorRef(html::Color color) {
+  return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+std::string ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, Wide(text), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, Wide(text), static_cast<int>(text.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view text) {
+  return html::DecodeBytes(text, html::Charset::CodePage, SystemCodePage());
+}
+
+// Wheel and arrow steps in lines of the default font.
+constexpr int kArrowLines = 1;
+
+#ifndef WM_DPICHANGED_AFTERPARENT
+constexpr UINT WM_DPICHANGED_AFTERPARENT = 0x02E3;
+#endif
+
+}  // namespace
+
+const html::CodePage& SystemCodePage() {
+  static const html::CodePage page = [] {
+    html::CodePage p = html::Windows1252();
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      wchar_t unit = 0;
+      if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &unit, 1) == 1) {
+        p.units[static_cast<size_t>(b)] = static_cast<char16_t>(unit);
+      }
+    }
+    return p;
+  }();
+  return page;
+}
+
+// --- measuring ---------------------------------------------------------------------------------
+
+GdiTextMeasurer::GdiTextMeasurer(int dpi) : dpi_(dpi), dc_(CreateCompatibleDC(nullptr)) {}
+
+GdiTextMeasurer::CachedFont& GdiTextMeasurer::Find(const html::FontKey& font,
+                                                   std::u16string_view face) {
+  auto key = std::make_tuple(std::u16string(face), font.points, font.flags);
+  auto found = fonts_.find(key);
+  if (found != fonts_.end()) return found->second;
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(font.points, dpi_, 72);
+  lf.lfWeight = (font.flags & html::kBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.flags & html::kItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.flags & html::kUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.flags & html::kStrike) ? TRUE : FALSE;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  const size_t n = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
+  std::copy_n(face.data(), n, reinterpret_cast<char16_t*>(lf.lfFaceName));
+  CachedFont cached;
+  cached.font.reset(CreateFontIndirectW(&lf));
+  return fonts_.emplace(std::move(key), std::move(cached)).first->second;
+}
+
+HFONT GdiTextMeasurer::Font(const html::FontKey& font, std::u16string_view face) {
+  return Find(font, face).font.get();
+}
+
+void GdiTextMeasurer::Select(HFONT font) {
+  if (font == selected_) return;
+  if (!restoreFont_) {
+    restoreFont_.emplace(dc_.get(), font);
+  } else {
+    SelectObject(dc_.get(), font);
+  }
+  selected_ = font;
+}
+
+const std::array<int, 256>& GdiTextMeasurer::Widths(CachedFont& cached) {
+  Select(cached.font.get());
+  if (!cached.widths) {
+    std::array<int, 256> widths{};
+    if (!GetCharWidth32W(dc_.get(), 0, 255, widths.data())) {
+      for (size_t c = 0; c < widths.size(); ++c) {
+        const wchar_t unit = static_cast<wchar_t>(c);
+        SIZE size{};
+        GetTextExtentPoint32W(dc_.get(), &unit, 1, &size);
+        widths[c] = size.cx;
+      }
+    }
+    cached.widths = widths;
+  }
+  return *cached.widths;
+}
+
+html::FontMetrics GdiTextMeasurer::Metrics(const html::FontKey& font, std::u16string_view face) {
+  CachedFont& cached = Find(font, face);
+  if (!cached.metrics) {
+    Select(cached.font.get());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_.get(), &tm);
+    cached.metrics = html::FontMetrics{tm.tmHeight + tm.tmExternalLeading,
+                                       tm.tmAscent + tm.tmExternalLeading};
+  }
+  return *cached.metrics;
+}
+
+namespace {
+bool AllBelow256(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 256; });
+}
+}  // namespace
+
+int GdiTextMeasurer::Width(const html::FontKey& font, std::u16string_view face,
+                           std::u16string_view text) {
+  if (text.empty()) return 0;
+  CachedFont& cached = Find(font, face);
+  const auto& widths = Widths(cached);
+  if (AllBelow256(text)) {
+    int sum = 0;
+    for (char16_t c : text) sum += widths[c];
+    return sum;
+  }
+  SIZE size{};
+  GetTextExtentPoint32W(dc_.get(), Wide(text), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+size_t GdiTextMeasurer::Fit(const html::FontKey& font, std::u16string_view face,
+                            std::u16string_view text, int maxWidth) {
+  if (text.empty() || maxWidth <= 0) return 0;
+  CachedFont& cached = Find(font, face);
+  const auto& widths = Widths(cached);
+  if (AllBelow256(text)) {
+    int sum = 0;
+    size_t n = 0;
+    while (n < text.size() && sum + widths[text[n]] <= maxWidth) sum += widths[text[n++]];
+    return n;
+  }
+  INT fit = 0;
+  SIZE size{};
+  GetTextExtentExPointW(dc_.get(), Wide(text), static_cast<int>(text.size()), maxWidth, &fit,
+                        nullptr, &size);
+  return static_cast<size_t>(std::clamp<INT>(fit, 0, static_cast<INT>(text.size())));
+}
+
+// --- the control -------------------------------------------------------------------------------
+
+HtmlViewer::~HtmlViewer() { DestroyWindowHandle(); }
+
+void HtmlViewer::Create(HWND parent) {
+  RegisterWindowClass({.name = kClassName,
+                       .style = CS_DBLCLKS,
+                       .cursor = LoadCursorA(nullptr, IDC_ARROW),
+                       .background = nullptr});
+  CreateWindowHandle({.className = kClassName,
+                      .style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP,
+                      .exStyle = WS_EX_CLIENTEDGE,
+                      .x = 0,
+                      .y = 0,
+                      .width = 0,
+                      .height = 0,
+                      .parent = parent});
+  dpi_ = toolkit::DpiForWindow(Handle());
+  measurer_ = std::make_unique<GdiTextMeasurer>(dpi_);
+  UpdateScrollBar();
+}
+
+std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string page;
+  page.resize(html::kMaxInputBytes);
+  in.read(page.data(), static_cast<std::streamsize>(page.size()));
+  if (in.bad()) return std::nullopt;
+  page.resize(static_cast<size_t>(in.gcount()));
+  return page;
+}
+
+bool HtmlViewer::LoadFromFile(const std::string& file) {
+  auto page = ReadFile(file);
+  if (!page) return false;
+  const int left = position_;
+  file_ = file;
+  ShowDocument(*page);
+  history_.Visit({file, "", 0}, left);
+  if (onHistoryChange) onHistoryChange();
+  return true;
+}
+
+void HtmlViewer::LoadFromString(const std::string& text) {
+  const int left = position_;
+  file_.clear();
+  ShowDocument(text);
+  history_.Visit({"", text, 0}, left);
+  if (onHistoryChange) onHistoryChange();
+}
+
+void HtmlViewer::ShowDocument(const std::string& page) {
+  document_ = html::Parse(page, SystemCodePage());
+  selectionAnchor_.reset();
+  selectionCaret_.reset();
+  position_ = 0;
+  layoutWidth_ = -1;
+  Relayout();
+}
+
+void HtmlViewer::Relayout() {
+  if (!Handle() || !measurer_) return;
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  const int width = client.right - client.left;
+  if (width == layoutWidth_) return;
+  layoutWidth_ = width;
+  html::LayoutOptions options;
+  options.width = width;
+  options.marginWidth = toolkit::ScaleForDpi(4, dpi_);
+  options.marginHeight = toolkit::ScaleForDpi(2, dpi_);
+  display_ = html::Layout(document_, *measurer_, options);
+  // Positions in the old layout mean nothing in the new one.
+  selectionAnchor_.reset();
+  selectionCaret_.reset();
+  position_ = std::clamp(position_, 0, MaxPosition());
+  UpdateScrollBar();
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+int HtmlViewer::ClientHeight() const {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  return client.bottom - client.top;
+}
+
+int HtmlViewer::MaxPosition() const { return std::max(display_.height - ClientHeight(), 0); }
+
+int HtmlViewer::LineStep() const {
+  return measurer_ ? measurer_->Metrics(html::FontKey{}, display_.Face(html::kDefaultFace)).height : 15;
+}
+
+void HtmlViewer::UpdateScrollBar() {
+  if (!Handle()) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(display_.height - 1, 0);
+  si.nPage = static_cast<UINT>(std::max(ClientHeight(), 0));
+  si.nPos = position_;
+  SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+}
+
+void HtmlViewer::SetPosition(int position) {
+  position = std::clamp(position, 0, MaxPosition());
+  history_.SetScroll(position);
+  if (position == position_) return;
+  position_ = position;
+  UpdateScrollBar();
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void HtmlViewer::SetHistoryIndex(int index) {
+  if (!history_.SetIndex(index, position_)) return;
+  const html::HistoryEntry entry = *history_.Current();
+  if (!entry.file.empty()) {
+    // A file that vanished since shows as empty rather than as the previous page.
+    file_ = entry.file;
+    ShowDocument(ReadFile(entry.file).value_or(std::string()));
+  } else {
+    file_.clear();
+    ShowDocument(entry.text);
+  }
+  SetPosition(entry.scroll);
+  if (onHistoryChange) onHistoryChange();
+}
+
+bool HtmlViewer::ScrollToAnchor(const std::string& anchor) {
+  auto y = display_.AnchorY(FromAnsi(anchor));
+  if (!y) return false;
+  SetPosition(*y);
+  return true;
+}
+
+void HtmlViewer::FollowLink(const std::string& src) {
+  bool handled = false;
+  if (onHotSpotClick) onHotSpotClick(src, handled);
+  if (handled) return;
+  const html::LocalLink link = html::ResolveLocalLink(file_, src);
+  if (link.file.empty()) {
+    if (link.anchor.empty()) return;
+    // Within the document: a history entry of its own, so that Back returns to where the
+    // reader was.
+    const auto y = display_.AnchorY(FromAnsi(link.anchor));
+    if (!y) return;
+    if (const html::HistoryEntry* current = history_.Current()) {
+      html::HistoryEntry entry = *current;
+      history_.Visit(std::move(entry), position_);
+    }
+    SetPosition(*y);
+    if (onHistoryChange) onHistoryChange();
+    return;
+  }
+  auto page = ReadFile(link.file);
+  if (!page) {
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  const int left = position_;
+  file_ = link.file;
+  ShowDocument(*page);
+  history_.Visit({link.file, "", 0}, left);
+  if (!link.anchor.empty()) ScrollToAnchor(link.anchor);
+  if (onHistoryChange) onHistoryChange();
+}
+
+std::u16string HtmlViewer::SelectedText() const {
+  if (!selectionAnchor_ || !selectionCaret_) return {};
+  return html::SelectedText(display_, *selectionAnchor_, *selectionCaret_);
+}
+
+void HtmlViewer::SelectAll() {
+  if (display_.runs.empty()) return;
+  selectionAnchor_ = html::TextPosition{0, 0};
+  selectionCaret_ = html::TextPosition{static_cast<int>(display_.runs.size()) - 1,
+                                       static_cast<int>(display_.runs.back().text.size())};
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void HtmlViewer::CopySelection() const {
+  const std::u16string text = SelectedText();
+  if (text.empty() || !OpenClipboard(Handle())) return;
+  EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  // The clipboard owns the memory once SetClipboardData succeeds.
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* p = GlobalLock(memory)) {
+      std::copy_n(text.c_str(), text.size() + 1, static_cast<char16_t*>(p));
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+// --- painting ----------------------------------------------------------------------------------
+
+void HtmlViewer::PaintRun(HDC dc, const html::TextRun& run, int top, COLORREF color) {
+  SelectObject(dc, measurer_->Font(run.font, display_.Face(run.font.face)));
+  SetTextColor(dc, color);
+  ExtTextOutW(dc, run.x, run.y - top, 0, nullptr, Wide(run.text), static_cast<UINT>(run.text.size()),
+              nullptr);
+}
+
+void HtmlViewer::Paint(HDC dc, const RECT& client) {
+  const COLORREF background =
+      display_.background ? ToColorRef(*display_.background) : GetSysColor(COLOR_WINDOW);
+  {
+    toolkit::unique_hbrush brush(CreateSolidBrush(background));
+    FillRect(dc, &client, brush.get());
+  }
+  const int top = position_;
+  const int bottom = top + (client.bottom - client.top);
+  auto visible = [&](int y0, int y1) { return y1 > top && y0 < bottom; };
+  auto onScreen = [&](const html::Rect& r) { return RECT{r.left, r.top - top, r.right, r.bottom - top}; };
+
+  for (const html::Rule& rule : display_.rules) {
+    if (!visible(rule.rect.top, rule.rect.bottom)) continue;
+    RECT r = onScreen(rule.rect);
+    switch (rule.kind) {
+      case html::Rule::Kind::Fill: {
+        toolkit::unique_hbrush brush(CreateSolidBrush(ToColorRef(rule.color)));
+        FillRect(dc, &r, brush.get());
+        break;
+      }
+      case html::Rule::Kind::Etched:
+        // The classic sunken rule: shadow above and left, highlight below and right.
+        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+        break;
+      case html::Rule::Kind::Frame:
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    }
+  }
+
+  const COLORREF defaultText = GetSysColor(COLOR_WINDOWTEXT);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  HGDIOBJ originalFont = GetCurrentObject(dc, OBJ_FONT);
+  for (const html::TextRun& run : display_.runs) {
+    if (!visible(run.lineTop, run.lineBottom)) continue;
+    PaintRun(dc, run, top, run.color == html::kDefaultColor ? defaultText : ToColorRef(run.color));
+  }
+
+  if (selectionAnchor_ && selectionCaret_ && *selectionAnchor_ != *selectionCaret_) {
+    html::TextPosition a = std::min(*selectionAnchor_, *selectionCaret_);
+    html::TextPosition b = std::max(*selectionAnchor_, *selectionCaret_);
+    const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    for (int i = a.run; i <= b.run && i < static_cast<int>(display_.runs.size()); ++i) {
+      const html::TextRun& run = display_.runs[static_cast<size_t>(i)];
+      if (!visible(run.lineTop, run.lineBottom)) continue;
+      html::TextPosition from = i == a.run ? a : html::TextPosition{i, 0};
+      html::TextPosition to = i == b.run ? b : html::TextPosition{i, static_cast<int>(run.text.size())};
+      for (const html::Rect& rect : html::SelectionRects(display_, *measurer_, from, to)) {
+        RECT r = onScreen(rect);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        PaintRun(dc, run, top, highlightText);
+        RestoreDC(dc, saved);
+      }
+    }
+  }
+  SelectObject(dc, originalFont);
+}
+
+void HtmlViewer::OnPaint() {
+  toolkit::PaintDc paint(Handle());
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  const SIZE size{client.right, client.bottom};
+  if (size.cx <= 0 || size.cy <= 0) return;
+  unique_memory_dc memory(CreateCompatibleDC(paint.Dc()));
+  if (!backBuffer_ || backBufferSize_.cx != size.cx || backBufferSize_.cy != size.cy) {
+    backBuffer_.reset(CreateCompatibleBitmap(paint.Dc(), size.cx, size.cy));
+    backBufferSize_ = size;
+  }
+  if (!memory || !backBuffer_) {
+    Paint(paint.Dc(), client);
+    return;
+  }
+  {
+    toolkit::SelectObjectGuard select(memory.get(), backBuffer_.get());
+    Paint(memory.get(), client);
+    const RECT& dirty = paint.Dirty();
+    BitBlt(paint.Dc(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
+           memory.get(), dirty.left, dirty.top, SRCCOPY);
+  }
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+void HtmlViewer::OnSize() {
+  Relayout();
+  position_ = std::clamp(position_, 0, MaxPosition());
+  UpdateScrollBar();
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void HtmlViewer::OnVScroll(WORD code) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(Handle(), SB_VERT, &si);
+  int position = position_;
+  const int page = std::max(ClientHeight() - LineStep(), LineStep());
+  switch (code) {
+    case SB_LINEUP: position -= LineStep(); break;
+    case SB_LINEDOWN: position += LineStep(); break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = MaxPosition(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = si.nTrackPos; break;
+    default: return;
+  }
+  SetPosition(position);
+}
+
+void HtmlViewer::OnMouseWheel(short delta) {
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  if (lines == WHEEL_PAGESCROLL) lines = static_cast<UINT>(std::max(ClientHeight() / LineStep(), 1));
+  wheelRemainder_ += delta;
+  const int notches = wheelRemainder_ / WHEEL_DELTA;
+  wheelRemainder_ -= notches * WHEEL_DELTA;
+  SetPosition(position_ - notches * static_cast<int>(lines) * LineStep());
+}
+
+bool HtmlViewer::OnKeyDown(WPARAM key) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const int page = std::max(ClientHeight() - LineStep(), LineStep());
+  switch (key) {
+    case VK_UP: SetPosition(position_ - kArrowLines * LineStep()); return true;
+    case VK_DOWN: SetPosition(position_ + kArrowLines * LineStep()); return true;
+    case VK_PRIOR: SetPosition(position_ - page); return true;
+    case VK_NEXT: SetPosition(position_ + page); return true;
+    case VK_HOME: SetPosition(0); return true;
+    case VK_END: SetPosition(MaxPosition()); return true;
+    case 'C':
+    case VK_INSERT:
+      if (!control) return false;
+      CopySelection();
+      return true;
+    case 'A':
+      if (!control) return false;
+      SelectAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HtmlViewer::OnLButtonDown(int x, int y) {
+  SetFocus(Handle());
+  SetCapture(Handle());
+  pressPoint_ = {x, y};
+  pressedLink_ = display_.LinkAt(x, y + position_);
+  selecting_ = true;
+  selectionAnchor_ = html::HitText(display_, *measurer_, x, y + position_);
+  selectionCaret_ = selectionAnchor_;
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void HtmlViewer::OnMouseMove(int x, int y) {
+  if (!selecting_ || GetCapture() != Handle()) return;
+  // Dragging past the top or bottom edge scrolls.
+  if (y < 0) SetPosition(position_ - LineStep());
+  if (y > ClientHeight()) SetPosition(position_ + LineStep());
+  selectionCaret_ = html::HitText(display_, *measurer_, x, y + position_);
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void HtmlViewer::OnLButtonUp(int x, int y) {
+  if (!selecting_) return;
+  selecting_ = false;
+  ReleaseCapture();
+  const int link = display_.LinkAt(x, y + position_);
+  const bool dragged = std::abs(x - pressPoint_.x) > GetSystemMetrics(SM_CXDRAG) ||
+                       std::abs(y - pressPoint_.y) > GetSystemMetrics(SM_CYDRAG);
+  if (link >= 0 && link == pressedLink_ && !dragged) {
+    selectionAnchor_.reset();
+    selectionCaret_.reset();
+    InvalidateRect(Handle(), nullptr, FALSE);
+    FollowLink(ToAnsi(display_.links[static_cast<size_t>(link)]));
+  }
+  pressedLink_ = -1;
+}
+
+bool HtmlViewer::OnSetCursor() {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(Handle(), &p);
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (!PtInRect(&client, p)) return false;
+  const bool overLink = display_.LinkAt(p.x, p.y + position_) >= 0;
+  SetCursor(LoadCursorA(nullptr, overLink ? IDC_HAND : IDC_ARROW));
+  return true;
+}
+
+void HtmlViewer::OnDpiChanged() {
+  const int dpi = toolkit::DpiForWindow(Handle());
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  measurer_ = std::make_unique<GdiTextMeasurer>(dpi_);
+  layoutWidth_ = -1;
+  Relayout();
+}
+
+LRESULT HtmlViewer::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // everything is painted from the back buffer
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_VSCROLL:
+      OnVScroll(LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(static_cast<short>(HIWORD(wParam)));
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+      if (OnKeyDown(wParam)) return 0;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnLButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      return 0;
+    case WM_CAPTURECHANGED:
+      selecting_ = false;
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && OnSetCursor()) return TRUE;
+      break;
+    case WM_DPICHANGED_AFTERPARENT:
+      OnDpiChanged();
+      return 0;
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+}  // namespace gyrandel::ui

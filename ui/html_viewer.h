@@ -1,0 +1,155 @@
+#pragma once
+// The help window's HTML viewer: a child control that lays a page out with the portable engine
+// and paints its display list with GDI (double-buffered). It scrolls vertically (bar, wheel,
+// arrows, Page Up/Down, Home/End), follows links (hand cursor), keeps a history of visited
+// documents and lets the user select text and copy it with Ctrl+C.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "html/display_list.h"
+#include "html/document.h"
+#include "html/history.h"
+#include "html/layout.h"
+#include "toolkit/handles.h"
+#include "toolkit/window.h"
+
+namespace gyrandel::ui {
+
+namespace detail {
+inline void CloseMemoryDc(HDC dc) noexcept { DeleteDC(dc); }
+}  // namespace detail
+using unique_memory_dc = toolkit::unique_any<HDC, detail::CloseMemoryDc>;
+
+// Measures with GDI fonts made on demand and kept per font key and face; the painter borrows
+// the same fonts. Widths of the first 256 units are read once per font and summed: GDI does not
+// kern by default, so the sum is what GetTextExtentPoint32W would answer, at a fraction of the
+// cost of one call per word.
+class GdiTextMeasurer final : public html::TextMeasurer {
+ public:
+  explicit GdiTextMeasurer(int dpi);
+  GdiTextMeasurer(const GdiTextMeasurer&) = delete;
+  GdiTextMeasurer& operator=(const GdiTextMeasurer&) = delete;
+
+  html::FontMetrics Metrics(const html::FontKey& font, std::u16string_view face) override;
+  int Width(const html::FontKey& font, std::u16string_view face, std::u16string_view text) override;
+  size_t Fit(const html::FontKey& font, std::u16string_view face, std::u16string_view text,
+             int maxWidth) override;
+
+  // The font for a key (owned here).
+  HFONT Font(const html::FontKey& font, std::u16string_view face);
+
+ private:
+  struct CachedFont {
+    toolkit::unique_hfont font;
+    std::optional<html::FontMetrics> metrics;
+    std::optional<std::array<int, 256>> widths;
+  };
+  CachedFont& Find(const html::FontKey& font, std::u16string_view face);
+  // Selects the font and answers its width table.
+  const std::array<int, 256>& Widths(CachedFont& cached);
+  void Select(HFONT font);
+
+  int dpi_;
+  unique_memory_dc dc_;
+  std::map<std::tuple<std::u16string, std::uint16_t, std::uint8_t>, CachedFont> fonts_;
+  HFONT selected_ = nullptr;
+  // Declared last, so destroyed first: puts the DC's own font back before our fonts are deleted.
+  std::optional<toolkit::SelectObjectGuard> restoreFont_;
+};
+
+class HtmlViewer final : public toolkit::Window {
+ public:
+  static constexpr const char* kClassName = "GyrandelHtmlViewer";
+
+  HtmlViewer() = default;
+  ~HtmlViewer() override;
+
+  // Creates the control as a child of parent, placed later by the parent's layout.
+  void Create(HWND parent);
+
+  // Loads and shows a document; false (nothing changes) when the file cannot be read.
+  bool LoadFromFile(const std::string& file);
+  void LoadFromString(const std::string& text);
+
+  // Scroll position: the document pixel shown at the top; 0 is the top.
+  int Position() const { return position_; }
+  void SetPosition(int position);
+
+  int HistoryCount() const { return history_.Count(); }
+  int HistoryIndex() const { return history_.Index(); }
+  // Reloads the document at that history index and restores its scroll position; an index that
+  // is not another entry changes nothing.
+  void SetHistoryIndex(int index);
+
+  // Runs whenever the history or its index changes.
+  std::function<void()> onHistoryChange;
+  // Runs before a link is followed; setting handled stops the viewer from following it.
+  std::function<void(const std::string& src, bool& handled)> onHotSpotClick;
+
+  // Follows a link as a click on it would.
+  void FollowLink(const std::string& src);
+
+  const std::string& CurrentFile() const { return file_; }
+  const html::DisplayList& Display() const { return display_; }
+  std::u16string Title() const { return document_.title; }
+  std::u16string SelectedText() const;
+  void SelectAll();
+  void CopySelection() const;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void OnPaint();
+  void OnSize();
+  void OnVScroll(WORD code);
+  void OnMouseWheel(short delta);
+  bool OnKeyDown(WPARAM key);
+  void OnLButtonDown(int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonUp(int x, int y);
+  bool OnSetCursor();
+  void OnDpiChanged();
+
+  void ShowDocument(const std::string& page);
+  void Relayout();
+  void UpdateScrollBar();
+  int ClientHeight() const;
+  int MaxPosition() const;
+  int LineStep() const;
+  bool ScrollToAnchor(const std::string& anchor);
+  std::optional<std::string> ReadFile(const std::string& file) const;
+  void Paint(HDC dc, const RECT& client);
+  void PaintRun(HDC dc, const html::TextRun& run, int top, COLORREF color);
+
+  html::Document document_;
+  html::DisplayList display_;
+  html::History history_;
+  std::string file_;
+  int position_ = 0;
+  int layoutWidth_ = -1;
+  int dpi_ = 96;
+  std::unique_ptr<GdiTextMeasurer> measurer_;
+  toolkit::unique_hbitmap backBuffer_;
+  SIZE backBufferSize_{};
+  // Selection: from anchor to caret, in text positions.
+  std::optional<html::TextPosition> selectionAnchor_;
+  std::optional<html::TextPosition> selectionCaret_;
+  bool selecting_ = false;
+  int pressedLink_ = -1;
+  POINT pressPoint_{};
+  int wheelRemainder_ = 0;
+};
+
+// The system ANSI code page as the engine's byte table.
+const html::CodePage& SystemCodePage();
+
+}  // namespace gyrandel::ui

@@ -1,0 +1,39 @@
+#pragma once
+// The core's checkable list over a list view's own rows: caption = the text of column 0,
+// sub-items = columns 1..n, checked = the check-box state image, data = the item's lParam.
+// Nothing is copied; every call reads or writes the control.
+
+#include <windows.h>
+
+#include "core/checkable_list.h"
+
+namespace gyrandel {
+
+class ListViewRows final : public CheckableList {
+ public:
+  ListViewRows() = default;
+  explicit ListViewRows(HWND listView) : list_(listView) {}
+  void Bind(HWND listView) { list_ = listView; }
+
+  int Count() const override;
+  std::string Caption(int index) const override;
+  int SubItemCount(int index) const override;
+  std::string SubItem(int index, int subItem) const override;
+  void SetSubItem(int index, int subItem, const std::string& text) override;
+  bool Checked(int index) const override;
+  void SetChecked(int index, bool checked) override;
+  std::uint32_t Data(int index) const override;
+  void SetData(int index, std::uint32_t data) override;
+  int Append(const std::string& caption, const std::vector<std::string>& subItems, bool checked,
+             std::uint32_t data) override;
+  void Delete(int index) override;
+
+ private:
+  std::string ItemText(int index, int column) const;
+  void SetItemText(int index, int column, const std::string& text);
+  int ColumnCount() const;
+
+  HWND list_ = nullptr;
+};
+
+}  // namespace gyrandel

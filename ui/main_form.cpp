@@ -1,0 +1,484 @@
+#include "ui/main_form.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "core/rotation_list.h"
+#include "res/resource.h"
+#include "settings/seconds.h"
+#include "settings/settings_text.h"
+#include "toolkit/error_report.h"
+#include "toolkit/system_error_text.h"
+#include "ui/about_form.h"
+#include "ui/desktop_shortcut.h"
+#include "ui/idle_form.h"
+#include "ui/settings_file.h"
+
+namespace gyrandel {
+
+namespace {
+
+constexpr UINT WM_TRAYICON = WM_USER + 1;
+constexpr UINT kTrayIconId = 0;
+constexpr char kTitle[] = "Gyrandel";
+constexpr int kClientWidth = 688;
+constexpr int kClientHeight = 455;
+
+WindowHandle ToWindowHandle(HWND window) {
+  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+}  // namespace
+
+// The rotation step's view of the idle notice, which exists only after the main window.
+class TMainForm::IdleNoticeLink final : public IdleNotice {
+ public:
+  void Attach(TIdleForm& form) { form_ = &form; }
+  void Show() override {
+    if (form_) form_->ShowNotice();
+  }
+  void Hide() override {
+    if (form_) form_->HideNotice();
+  }
+  bool IsVisible() const override { return form_ && form_->Visible(); }
+  WindowHandle Handle() const override { return form_ ? ToWindowHandle(form_->Handle()) : 0; }
+
+ private:
+  TIdleForm* form_ = nullptr;
+};
+
+TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
+                     std::function<void(std::uint32_t)> publishHandle)
+    : application_(application),
+      system_(system),
+      publishHandle_(std::move(publishHandle)),
+      idleNotice_(std::make_unique<IdleNoticeLink>()) {
+  taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
+  icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
+  smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
+  CreateForm({.className = "TMainForm",
+              .caption = "",
+              .clientWidth = kClientWidth,
+              .clientHeight = kClientHeight,
+              .icon = icon_.get(),
+              .smallIcon = smallIcon_.get()});
+  CreateControls();
+  RotationHost& host = *this;
+  rotation_ = std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { DestroyWindowHandle(); }
+
+void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
+  idleForm_ = &idleForm;
+  idleNotice_->Attach(idleForm);
+}
+
+void TMainForm::CreateControls() {
+  // Creation order is the tab order.
+  WindowsGroup.Create(*this, " Windows To Rotate ");
+  WindowList.Create(*this, {.columns = {{"*", 20},
+                                        {"Handle", 70, true},
+                                        {"Window Class", 120},
+                                        {"Window Caption", 400}}});
+  ExcludeWindowsLabel.Create(*this,
+                             "* Clear the checkmark to exclude a window from the rotation sequence");
+  WindowsProcessedLabel.Create(*this, "0 windows processed", toolkit::Label::Align::Right);
+
+  ExcludeGroup.Create(*this, " Exclude Window Classes ");
+  ExcludedClassEdit.Create(*this, "");
+  ExcludedClassList.Create(
+      *this, {.columns = {{"", 0}}, .fullRowSelect = true, .columnHeaders = false});
+  ExcludedClassLabel.Create(*this, "Clear checkmark to include class in Windows ... list");
+
+  OptionsGroup.Create(*this, " Options ");
+  ExcludeMinimizedOption.Create(*this, "Exclude Minimized Windows", true);
+  IncludeNewWindowsOption.Create(*this, "Include New Windows Automatically", true);
+  SecondsLabel.Create(*this, "Seconds to show each window:", toolkit::Label::Align::Right);
+  SecondsEdit.Create(*this, "4", 2);
+  SecondsSelector.Create(*this, SecondsEdit, 1, 99, kDefaultSeconds);
+  CreateDesktopShortcutButton.Create(*this, "Create Desktop Shortcut", 0, true);
+  SaveSettingsButton.Create(*this, "Save Settings For Next Time", IDI_GLYPH_SAVE);
+  AboutButton.Create(*this, "View Help File", IDI_GLYPH_HELP);
+
+  ControlGroup.Create(*this, " Controls ");
+  RefreshWindowListButton.Create(*this, "&Refresh Window List", IDI_GLYPH_REFRESH);
+  BeginRotationButton.Create(*this, "&Begin Rotation", IDI_GLYPH_BEGIN);
+  ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
+
+  ApplyLayout({
+      {&WindowsGroup, nullptr, 7, 4, 673, 281},
+      {&WindowList, &WindowsGroup, 6, 16, 660, 243},
+      {&ExcludeWindowsLabel, &WindowsGroup, 11, 263, 0, 0},
+      {&WindowsProcessedLabel, &WindowsGroup, 563, 263, 102, 0},
+      {&ExcludeGroup, nullptr, 7, 288, 257, 161},
+      {&ExcludedClassEdit, &ExcludeGroup, 6, 18, 243, 21},
+      {&ExcludedClassList, &ExcludeGroup, 6, 41, 243, 97},
+      {&ExcludedClassLabel, &ExcludeGroup, 5, 143, 0, 0},
+      {&OptionsGroup, nullptr, 269, 288, 411, 101},
+      {&ExcludeMinimizedOption, &OptionsGroup, 7, 14, 158, 17},
+      {&IncludeNewWindowsOption, &OptionsGroup, 208, 12, 196, 17},
+      {&SecondsLabel, &OptionsGroup, 7, 40, 151, 0},
+      {&SecondsEdit, &OptionsGroup, 161, 36, 23, 21},
+      {&SecondsSelector, &OptionsGroup, 184, 36, 39, 21},
+      {&CreateDesktopShortcutButton, &OptionsGroup, 262, 41, 139, 19},
+      {&SaveSettingsButton, &OptionsGroup, 7, 68, 170, 27},
+      {&AboutButton, &OptionsGroup, 274, 68, 126, 27},
+      {&ControlGroup, nullptr, 269, 392, 411, 57},
+      {&RefreshWindowListButton, &ControlGroup, 8, 14, 145, 36},
+      {&BeginRotationButton, &ControlGroup, 160, 14, 130, 36},
+      {&ExitButton, &ControlGroup, 297, 13, 104, 36},
+  });
+
+  SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
+  SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
+  SetHint(ExcludeMinimizedOption.Handle(), "Set to exclude any minimized windows");
+  SetHint(IncludeNewWindowsOption.Handle(),
+          "Check to automatically include newly created windows to the rotation when Gyrandel is "
+          "running.");
+  SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
+  SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
+  SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
+  SetHint(BeginRotationButton.Handle(), "Click to begin rotation sequence");
+  SetHint(ExitButton.Handle(), "Click to exit Gyrandel");
+
+  SaveSettingsButton.SetEnabled(false);
+  windowRows_.Bind(WindowList.Handle());
+  excludedClassRows_.Bind(ExcludedClassList.Handle());
+  Timer.Attach(*this, 4000, false);
+
+  WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
+  ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
+  ExcludedClassList.onKeyUp = [this](WORD key) { ExcludedClassListKeyUp(key); };
+  ExcludedClassList.onChange = [this](int item, toolkit::ListView::Change change) {
+    ExcludedClassListChange(item, change);
+  };
+  ExcludeMinimizedOption.onClick = [this] { ExcludeMinimizedOptionClick(); };
+  IncludeNewWindowsOption.onClick = [this] { IncludeNewWindowsOptionClick(); };
+  SecondsEdit.onKeyPress = [this](char& key) { SecondsEditKeyPress(key); };
+  SecondsSelector.onChanging = [this](bool& allow, int newValue,
+                                      toolkit::UpDown::Direction direction) {
+    SecondsSelectorChangingEx(allow, newValue, direction);
+  };
+  CreateDesktopShortcutButton.onClick = [this] { CreateDesktopShortcutButtonClick(); };
+  SaveSettingsButton.onClick = [this] { SaveSettingsButtonClick(); };
+  AboutButton.onClick = [this] { AboutButtonClick(); };
+  RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
+  BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
+  ExitButton.onClick = [this] { ExitButtonClick(); };
+  Timer.onTimer = [this] { TimerExpire(); };
+  restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
+  minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
+  TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
+}
+
+void TMainForm::FormCreate() {
+  // 1. Publish the handle for a second copy to find.
+  if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
+
+  // 2. The tray record, in its first (88-byte) version.
+  trayIcon_ = {};
+  trayIcon_.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  trayIcon_.hWnd = Handle();
+  trayIcon_.uID = kTrayIconId;
+  trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  trayIcon_.uCallbackMessage = WM_TRAYICON;
+  trayIcon_.hIcon = smallIcon_.get();
+  lstrcpynA(trayIcon_.szTip, kTitle, sizeof trayIcon_.szTip);
+
+  // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.
+  MinimizeToTray();
+
+  // 4. Keeps the program off the task bar.
+  SetWindowLongA(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+
+  // 5. Move and Close only.
+  HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
+  for (UINT command : {SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE, SC_SIZE})
+    DeleteMenu(systemMenu, command, MF_BYCOMMAND);
+
+  // 6.
+  inventory_ = std::make_unique<WindowInventory>();
+
+  // 7.
+  LoadSettings();
+
+  // 8.
+  application_.onMinimize = [this] { MinimizeToTray(); };
+  application_.onRestore = [this] { RestoreFromTray(); };
+  application_.SetHintHidePause(8000);
+
+  // 9.
+  ExcludedClassList.onWindowPosChanging = [this] { ExcludedClassListWindowPosChanging(); };
+
+  // 10.
+  SetCaption(kTitle);
+
+  // 11. The first pass fills the rotation list.
+  RefreshWindowList();
+}
+
+bool TMainForm::FormCloseQuery() {
+  Timer.SetEnabled(false);
+  if (!Visible()) RestoreFromTray();
+  Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+  inventory_.reset();
+  return true;
+}
+
+void TMainForm::MinimizeToTray() {
+  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+  Hide();
+  const std::string text = SecondsEdit.Text();
+  const std::optional<int> seconds = StrictSeconds(text);
+  if (!seconds) throw std::runtime_error("'" + text + "' is not a valid integer value");
+  // 0 would stop the ticks for good; the field shows what Enter would have made of it.
+  const std::optional<int> typed = ParseDecimalInteger(text);
+  if (typed && *typed != *seconds) SecondsEdit.SetText(std::to_string(*seconds));
+  Timer.SetInterval(static_cast<unsigned>(*seconds) * 1000u);
+  Timer.SetEnabled(true);
+}
+
+void TMainForm::RestoreFromTray() {
+  if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
+  application_.Restore();
+  application_.BringToFront();
+  Show();
+  BringToFront();
+  SetForegroundWindow(Handle());
+}
+
+void TMainForm::RefreshWindowList() {
+  if (!inventory_) return;
+  InventoryInputs inputs;
+  inputs.mainWindow = ToWindowHandle(Handle());
+  inputs.applicationWindow = ToWindowHandle(application_.Handle());
+  inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
+  inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
+  inputs.excludedClasses = &excludedClassRows_;
+  inventory_->Take(system_, inputs);
+  WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
+  MergeWindowLines(inventory_->WindowLines(), windowRows_, IncludeNewWindowsOption.Checked());
+}
+
+void TMainForm::TimerExpire() { rotation_->TimerExpire(); }
+
+LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TRAYICON) {
+    if (wParam == kTrayIconId) OnTrayIcon(LOWORD(lParam));
+    return 0;
+  }
+  if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
+    OnTaskbarCreated();
+    return 0;
+  }
+  switch (message) {
+    case WM_SYSCOMMAND:
+      // The system minimizing the program (a minimized start, a command from outside) means
+      // going to the tray.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        application_.Minimize();
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) {
+        application_.Minimize();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return Form::WndProc(message, wParam, lParam);
+}
+
+void TMainForm::OnTrayIcon(UINT mouseMessage) {
+  // While the help window is up it stays the window the user works with.
+  if (aboutForm_ && aboutForm_->IsShowing()) {
+    SetForegroundWindow(aboutForm_->Handle());
+    return;
+  }
+  switch (mouseMessage) {
+    case WM_LBUTTONUP:
+      RestoreFromTray();
+      break;
+    case WM_RBUTTONUP: {
+      TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
+      TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
+      SetForegroundWindow(Handle());
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
+      PostMessageA(Handle(), WM_NULL, 0, 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TMainForm::OnTaskbarCreated() {
+  // Explorer restarted: its new tray knows nothing of our icon.
+  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+}
+
+void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
+
+void TMainForm::BeginRotationButtonClick() {
+  if (CountEligibleWindows(windowRows_) == 0 &&
+      toolkit::ShowMessageBox(Handle(), "There are no elibible windows, start anyway?", "Confirm!",
+                              MB_ICONQUESTION | MB_YESNO) != IDYES)
+    return;
+  MinimizeToTray();
+  TimerExpire();
+}
+
+void TMainForm::ExitButtonClick() { Close(); }
+
+void TMainForm::AboutButtonClick() {
+  if (!aboutForm_) aboutForm_ = std::make_unique<ui::TAboutForm>(Handle());
+  aboutForm_->ShowModal();
+}
+
+void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
+
+void TMainForm::SaveSettingsButtonClick() { SaveSettings(); }
+
+void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
+
+void TMainForm::MinimizeMenuClick() { MinimizeToTray(); }
+
+void TMainForm::CloseMenuClick() { Close(); }
+
+void TMainForm::WindowsProcessedLabelClick() {
+  if (!inventory_) return;
+  toolkit::ShowMessageBox(Handle(),
+                          DetailReport(inventory_->Counters(), inventory_->WindowLines().size()),
+                          toolkit::ErrorReportTitle(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TMainForm::SecondsEditKeyPress(char& key) {
+  if (key == '\r') {
+    key = 0;
+    const int seconds = SecondsOnEnter(SecondsEdit.Text());
+    SecondsEdit.SetText(std::to_string(seconds));
+    Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+    SaveSettingsButton.SetEnabled(true);
+    return;
+  }
+  if (key == '\b' || (key >= '0' && key <= '9')) return;
+  key = 0;
+}
+
+void TMainForm::SecondsSelectorChangingEx(bool& /*allow*/, int newValue,
+                                          toolkit::UpDown::Direction /*direction*/) {
+  if (!SelectorValueSetsInterval(newValue)) return;
+  Timer.SetInterval(static_cast<unsigned>(newValue) * 1000u);
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::ExcludeMinimizedOptionClick() {
+  SaveSettingsButton.SetEnabled(true);
+  RefreshWindowList();
+}
+
+void TMainForm::IncludeNewWindowsOptionClick() { SaveSettingsButton.SetEnabled(true); }
+
+void TMainForm::ExcludedClassEditKeyPress(char& key) {
+  if (key != '\r') return;
+  const std::string text = ExcludedClassEdit.Text();
+  if (text.empty()) return;
+  int entry = FindItemContaining(text, excludedClassRows_);
+  if (entry < 0) {
+    entry = excludedClassRows_.Append(text, {}, false, 0);
+    key = 0;
+    ExcludedClassEdit.SetText("");
+  }
+  excludedClassRows_.SetChecked(entry, true);
+  RefreshWindowList();
+}
+
+void TMainForm::ExcludedClassListChange(int item, toolkit::ListView::Change change) {
+  switch (change) {
+    case toolkit::ListView::Change::State: {
+      const bool checked = excludedClassRows_.Checked(item);
+      // The data word remembers the mark, so selection and focus changes are told apart.
+      if (checked == (excludedClassRows_.Data(item) != 0)) return;
+      RefreshWindowList();
+      excludedClassRows_.SetData(item, checked ? 1 : 0);
+      SaveSettingsButton.SetEnabled(true);
+      break;
+    }
+    case toolkit::ListView::Change::Text:
+      SaveSettingsButton.SetEnabled(true);
+      break;
+    case toolkit::ListView::Change::Image:
+      break;
+  }
+}
+
+void TMainForm::ExcludedClassListKeyUp(WORD key) {
+  int selected = ExcludedClassList.Selected();
+  if (selected < 0) return;
+  if (key == VK_DELETE) {
+    if (toolkit::ShowMessageBox(Handle(), "Confirm deletion of entry", "Confirm",
+                                MB_ICONQUESTION | MB_YESNO) != IDYES)
+      return;
+    excludedClassRows_.Delete(selected);
+    if (selected > excludedClassRows_.Count() - 1) selected = selected - 1;
+    if (selected >= 0) ExcludedClassList.Select(selected);
+    RefreshWindowList();
+  } else if (key == VK_ESCAPE) {
+    ExcludedClassList.Deselect(selected);
+  }
+}
+
+void TMainForm::ExcludedClassListWindowPosChanging() {
+  // One column sized to the list: a horizontal bar would only ever scroll by the border width.
+  ShowScrollBar(ExcludedClassList.Handle(), SB_HORZ, FALSE);
+}
+
+void TMainForm::AddDefaultExcludedClasses() {
+  for (const char* caption : {"TApplication", "THintWindow"})
+    excludedClassRows_.Append(caption, {}, true, 1);
+}
+
+void TMainForm::LoadSettings() {
+  const std::optional<std::string> text = ReadSettingsFile(SettingsFilePath());
+  // Loading rows is not a change by the user: no Save, no pass.
+  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
+  if (!text) {
+    AddDefaultExcludedClasses();
+    ExcludedClassList.onChange = std::move(changeHandler);
+    return;
+  }
+  const LoadedSettings loaded = ParseSettingsText(*text);
+  ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
+  SecondsSelector.SetPosition(loaded.seconds);
+  for (const ExcludedClass& entry : loaded.classes)
+    excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
+  ExcludedClassList.onChange = std::move(changeHandler);
+  SaveSettingsButton.SetEnabled(false);
+}
+
+int TMainForm::SaveSettings() {
+  SettingsValues values;
+  for (int i = 0; i < excludedClassRows_.Count(); ++i)
+    values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
+  values.excludeMinimized = ExcludeMinimizedOption.Checked();
+  values.secondsText = SecondsEdit.Text();
+  const std::string path = SettingsFilePath();
+  unsigned long lastError = 0;
+  if (WriteSettingsFile(path, BuildSettingsText(values, SettingsTimestamp()), lastError)) {
+    SaveSettingsButton.SetEnabled(false);
+    return 1;
+  }
+  toolkit::ShowMessageBox(Handle(),
+                          "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
+                          "Save Settngs Failed!", MB_ICONERROR);
+  return 2;
+}
+
+}  // namespace gyrandel

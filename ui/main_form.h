@@ -1,0 +1,132 @@
+#pragma once
+// The main window: the rotation list, the excluded class list, the options, the command
+// buttons, the timer that drives the rotation step and the tray icon.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/inventory.h"
+#include "core/rotation_step.h"
+#include "core/window_system.h"
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/handles.h"
+#include "ui/list_view_rows.h"
+
+namespace gyrandel {
+
+class TIdleForm;
+namespace ui {
+class TAboutForm;
+}
+
+class TMainForm final : public toolkit::Form, private RotationHost {
+ public:
+  // publishHandle puts the main window's handle into the shared block (the entry owns it).
+  TMainForm(toolkit::Application& application, WindowSystem& system,
+            std::function<void(std::uint32_t)> publishHandle);
+  ~TMainForm() override;
+
+  // The idle notice is created right after the main window; until then the rotation step has
+  // nothing to show.
+  void AttachIdleForm(TIdleForm& idleForm);
+
+  void MinimizeToTray();
+  void RestoreFromTray();
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCloseQuery() override { return FormCloseQuery(); }
+
+ private:
+  class IdleNoticeLink;
+
+  void CreateControls();
+  void FormCreate();
+  bool FormCloseQuery();
+
+  // RotationHost
+  void RefreshWindowList() override;
+  bool MainWindowVisible() const override { return Visible(); }
+  void StopTimer() override { Timer.SetEnabled(false); }
+  void StartTimer() override { Timer.SetEnabled(true); }
+
+  void OnTrayIcon(UINT mouseMessage);
+  void OnTaskbarCreated();
+
+  void TimerExpire();
+  void RefreshWindowListButtonClick();
+  void BeginRotationButtonClick();
+  void ExitButtonClick();
+  void AboutButtonClick();
+  void CreateDesktopShortcutButtonClick();
+  void SaveSettingsButtonClick();
+  void RestoreMenuClick();
+  void MinimizeMenuClick();
+  void CloseMenuClick();
+  void WindowsProcessedLabelClick();
+
+  void SecondsEditKeyPress(char& key);
+  void SecondsSelectorChangingEx(bool& allow, int newValue, toolkit::UpDown::Direction direction);
+  void ExcludeMinimizedOptionClick();
+  void IncludeNewWindowsOptionClick();
+
+  void ExcludedClassEditKeyPress(char& key);
+  void ExcludedClassListChange(int item, toolkit::ListView::Change change);
+  void ExcludedClassListKeyUp(WORD key);
+  void ExcludedClassListWindowPosChanging();
+  void AddDefaultExcludedClasses();
+
+  void LoadSettings();
+  int SaveSettings();
+
+  toolkit::Application& application_;
+  WindowSystem& system_;
+  std::function<void(std::uint32_t)> publishHandle_;
+  UINT taskbarCreatedMessage_ = 0;
+  toolkit::unique_hicon icon_;
+  toolkit::unique_hicon smallIcon_;
+  NOTIFYICONDATAA trayIcon_{};
+  std::unique_ptr<WindowInventory> inventory_;
+  ListViewRows windowRows_;
+  ListViewRows excludedClassRows_;
+  std::unique_ptr<IdleNoticeLink> idleNotice_;
+  std::unique_ptr<RotationStep> rotation_;
+  TIdleForm* idleForm_ = nullptr;
+  // The help window, created on first use and kept; null until then.
+  std::unique_ptr<ui::TAboutForm> aboutForm_;
+
+  toolkit::GroupBox WindowsGroup;
+  toolkit::ListView WindowList;
+  toolkit::Label ExcludeWindowsLabel;
+  toolkit::Label WindowsProcessedLabel;
+  toolkit::GroupBox ExcludeGroup;
+  toolkit::Edit ExcludedClassEdit;
+  toolkit::ListView ExcludedClassList;
+  toolkit::Label ExcludedClassLabel;
+  toolkit::GroupBox OptionsGroup;
+  toolkit::CheckBox ExcludeMinimizedOption;
+  toolkit::CheckBox IncludeNewWindowsOption;
+  toolkit::Label SecondsLabel;
+  toolkit::Edit SecondsEdit;
+  toolkit::UpDown SecondsSelector;
+  toolkit::Button CreateDesktopShortcutButton;
+  toolkit::Button SaveSettingsButton;
+  toolkit::Button AboutButton;
+  toolkit::GroupBox ControlGroup;
+  toolkit::Button RefreshWindowListButton;
+  toolkit::Button BeginRotationButton;
+  toolkit::Button ExitButton;
+  toolkit::Timer Timer;
+  toolkit::PopupMenu TrayPopupMenu;
+  int restoreItem_ = 0;
+  int minimizeItem_ = 0;
+};
+
+}  // namespace gyrandel
