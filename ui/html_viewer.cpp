@@ -187,10 +187,14 @@ void HtmlViewer::Create(HWND parent) {
 }
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  // The engine reads no more than its limit: neither do we.
   std::string page;
-  page.resize(html::kMaxInputBytes);
+  page.resize(static_cast<size_t>(std::clamp<std::streamoff>(
+      size, 0, static_cast<std::streamoff>(html::kMaxInputBytes))));
   in.read(page.data(), static_cast<std::streamsize>(page.size()));
   if (in.bad()) return std::nullopt;
   page.resize(static_cast<size_t>(in.gcount()));

@@ -294,32 +294,49 @@ void PickMenuItem(HWND menu, int downs) {
 
 void CloseMenu(HWND menu) { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); }
 
-std::vector<bool> MenuItemsGrey(HWND menu, int items) {
-  RECT r{};
-  GetWindowRect(menu, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  std::vector<bool> grey(items, false);
-  if (width <= 0 || height <= 0 || items <= 0) return grey;
-
+Capture CaptureScreen(const RECT& r) {
+  Capture shot;
+  shot.width = r.right - r.left;
+  shot.height = r.bottom - r.top;
+  if (shot.width <= 0 || shot.height <= 0) return shot;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
   SelectObject(memory, old);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-  GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+  GetDIBits(memory, bitmap, 0, shot.height, shot.pixels.data(), &info, DIB_RGB_COLORS);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  for (auto& p : shot.pixels) p &= 0xFFFFFF;
+  return shot;
+}
+
+Capture CaptureClient(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return CaptureScreen(r);
+}
+
+std::vector<bool> MenuItemsGrey(HWND menu, int items) {
+  RECT r{};
+  GetWindowRect(menu, &r);
+  const Capture shot = CaptureScreen(r);
+  const int width = shot.width;
+  const int height = shot.height;
+  const auto& pixels = shot.pixels;
+  std::vector<bool> grey(items, false);
+  if (width <= 0 || height <= 0 || items <= 0) return grey;
 
   // Wine draws disabled menu text in a fixed mid-grey rather than COLOR_GRAYTEXT; accept both.
   const COLORREF greyText = GetSysColor(COLOR_GRAYTEXT);

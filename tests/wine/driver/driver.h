@@ -114,6 +114,16 @@ HWND WaitPopupMenu(DWORD pid, Millis timeout = kWait);
 // Moves the menu's highlight `downs` times with VK_DOWN, then presses VK_RETURN.
 void PickMenuItem(HWND menu, int downs);
 void CloseMenu(HWND menu);
+// Pixels (0xRRGGBB) of a screen rectangle, as the user sees it.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> pixels;
+  bool operator==(const Capture&) const = default;
+};
+Capture CaptureScreen(const RECT& rect);
+Capture CaptureClient(HWND window);
+
 // Per item: true when its text is drawn in the grey of disabled items. Read from the screen, the
 // only place where another process's menu shows its item states.
 std::vector<bool> MenuItemsGrey(HWND menu, int items);
