@@ -1,9 +1,9 @@
 // The program's entry: one copy per user. A second start shows the first copy's main window and
 // ends; the first copy runs the main window until it closes.
 
-#include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <exception>
 #include <memory>
@@ -67,7 +67,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   try {
     shared = std::make_unique<gyrandel::TSharedData>(gyrandel::kSharedDataName);
   } catch (const std::system_error& e) {
-    MessageBoxA(nullptr, gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
+    MessageBoxA(nullptr,
+                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
                 kTitle, MB_OK | MB_ICONERROR);
     return 1;
   }

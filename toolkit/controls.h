@@ -4,8 +4,8 @@
 // control's events as std::function members that the form sets. Controls that need messages of
 // their own (key filters, scroll-bar hiding) are routed through the window thunk.
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <functional>

@@ -168,8 +168,7 @@ void Form::PlaceRow(const LayoutRow& row) {
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   if (auto* list = dynamic_cast<ListView*>(row.window)) list->SizeColumns(dpi_);
 }
 
@@ -208,8 +207,8 @@ void Form::UnregisterTimer(UINT_PTR id) {
 void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
   HWND focus = GetFocus();
   if (focus == Handle() || !IsChild(Handle(), focus)) focus = nullptr;
-  HWND next = lParam ? reinterpret_cast<HWND>(wParam)
-                     : GetNextDlgTabItem(Handle(), focus, wParam != 0);
+  HWND next =
+      lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(Handle(), focus, wParam != 0);
   if (!next) return;
   SetFocus(next);
   if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)

@@ -2,8 +2,8 @@
 // The main window: the rotation list, the excluded class list, the options, the command
 // buttons, the timer that drives the rotation step and the tray icon.
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 // The checkable list over a real list view: what the core reads back is what the control holds.
 
+#include "ui/list_view_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "core/checkable_list.h"
 #include "test_form.h"
 #include "toolkit/controls.h"
-#include "ui/list_view_rows.h"
 
 namespace gyrandel {
 namespace {
@@ -16,8 +17,8 @@ class ListViewRowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { toolkit::testing::InitControls(); }
   void SetUp() override {
-    windowList.Create(form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120},
-                                         {"Title", 400}}});
+    windowList.Create(
+        form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120}, {"Title", 400}}});
     classList.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
     windows.Bind(windowList.Handle());
     classes.Bind(classList.Handle());

@@ -1,8 +1,8 @@
 #pragma once
 // A small form of our toolkit for tests, with a message pump that runs for a while.
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <chrono>
 #include <functional>
@@ -35,7 +35,8 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 class TestForm : public Form {
  public:
   explicit TestForm(const char* className = "TTestForm") {
-    CreateForm({.className = className, .caption = "Test", .clientWidth = 300, .clientHeight = 200});
+    CreateForm(
+        {.className = className, .caption = "Test", .clientWidth = 300, .clientHeight = 200});
   }
   std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
 

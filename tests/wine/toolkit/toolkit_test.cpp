@@ -116,8 +116,8 @@ TEST_F(ToolkitTest, UpDownRunsItsChangingEventWhenTheProgramMovesIt) {
   };
   const Case cases[] = {
       {7, true, 7, 7},
-      {12, false, 12, 7},  // refused: stays
-      {150, true, 99, 99}, // beyond the range: clamped before the event
+      {12, false, 12, 7},   // refused: stays
+      {150, true, 99, 99},  // beyond the range: clamped before the event
       {0, true, 1, 1},
   };
   for (const Case& c : cases) {
