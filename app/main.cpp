@@ -1,9 +1,10 @@
 // The program's entry: one copy per user. A second start shows the first copy's main window and
 // ends; the first copy runs the main window until it closes.
 
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <ole2.h>
-#include <windows.h>
 
 #include <exception>
 #include <memory>

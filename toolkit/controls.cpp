@@ -1,7 +1,5 @@
 #include "toolkit/controls.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <system_error>
 #include <utility>

@@ -4,8 +4,9 @@
 // control's events as std::function members that the form sets. Controls that need messages of
 // their own (key filters, scroll-bar hiding) are routed through the window thunk.
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,9 @@
 // The main window: the rotation list, the excluded class list, the options, the command
 // buttons, the timer that drives the rotation step and the tray icon.
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,5 @@
 // The checkable list over a real list view: what the core reads back is what the control holds.
 
-#include "ui/list_view_rows.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "core/checkable_list.h"
 #include "test_form.h"
 #include "toolkit/controls.h"
+#include "ui/list_view_rows.h"
 
 namespace gyrandel {
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // A small form of our toolkit for tests, with a message pump that runs for a while.
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <chrono>
 #include <functional>
