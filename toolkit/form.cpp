@@ -117,8 +117,9 @@ int Form::ShowModal() {
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   modalResult_ = 0;
   inModalLoop_ = true;
+  // Showing activates the form; a SetForegroundWindow here would take the foreground back from a
+  // window the user went to in the meantime.
   Show();
-  SetForegroundWindow(Handle());
   MSG message{};
   bool quit = false;
   while (modalResult_ == 0 && IsWindow(Handle()) && visible_) {
