@@ -53,9 +53,7 @@ int RunFirstCopy(gyrandel::TSharedData& shared, int showCommand) {
   gyrandel::User32WindowSystem windowSystem;
   gyrandel::TMainForm mainForm(application, windowSystem,
                                [&shared](std::uint32_t h) { shared.SetMainWindowHandle(h); });
-  const gyrandel::toolkit::unique_hicon idleIcon(static_cast<HICON>(
-      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_GYRANDEL), IMAGE_ICON, 0, 0,
-                 LR_DEFAULTSIZE)));
+  const auto idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   gyrandel::TIdleForm idleForm(idleIcon.get());
   mainForm.AttachIdleForm(idleForm);
   return application.Run(mainForm, showCommand);

@@ -35,6 +35,7 @@ wine_up "$root/build/win32/wine"
 ctest --preset win32 -j1
 
 if [ -x build/win32/tests/wine/program/working_set.exe ]; then
-  echo "== working set while rotating (figure only)"
-  wine build/win32/tests/wine/program/working_set.exe </dev/null
+  echo "== gyrandel.exe size and working set while rotating (figures only)"
+  GYRANDEL_EXE="$root/build/win32/app/gyrandel.exe" \
+    wine build/win32/tests/wine/program/working_set.exe </dev/null || true
 fi

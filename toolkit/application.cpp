@@ -83,7 +83,12 @@ void Application::BringToFront() {
 int Application::Run(Form& mainForm, int showCommand) {
   mainForm_ = &mainForm;
   if (IsMinimizedShow(showCommand)) {
-    Minimize();
+    // Not inside a window procedure: the thunk's boundary does not cover this call.
+    try {
+      Minimize();
+    } catch (...) {
+      ReportCurrentException(nullptr);
+    }
   } else {
     mainForm.Show();
     SetForegroundWindow(mainForm.Handle());

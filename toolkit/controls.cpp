@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
@@ -91,14 +92,20 @@ void Button::Create(Form& form, const char* caption, int iconId, bool flat) {
   DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
   if (flat) style |= BS_FLAT;
   CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = style});
-  if (iconId) {
-    const int size = form.Scale(16);
-    glyph_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                               MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size,
-                                               LR_DEFAULTCOLOR)));
-    if (glyph_)
-      SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
-  }
+  iconId_ = iconId;
+  LoadGlyph(form);
+}
+
+void Button::LoadGlyph(Form& form) {
+  if (!iconId_) return;
+  const int size = form.Scale(16);
+  unique_hicon glyph(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                                   MAKEINTRESOURCEA(iconId_), IMAGE_ICON, size,
+                                                   size, LR_DEFAULTCOLOR)));
+  if (!glyph) return;
+  // The button draws with the old icon until it has the new one.
+  SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
+  glyph_ = std::move(glyph);
 }
 
 void Button::OnCommand(WORD code) {
@@ -236,7 +243,10 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
   if (change.iItem < 0) return std::nullopt;
   if (change.uChanged & LVIF_TEXT) onChange(change.iItem, Change::Text);
   if (change.uChanged & LVIF_IMAGE) onChange(change.iItem, Change::Image);
-  if (change.uChanged & LVIF_STATE) onChange(change.iItem, Change::State);
+  // Selection and focus changes come as state changes too; only the check box's image counts.
+  if ((change.uChanged & LVIF_STATE) &&
+      ((change.uOldState ^ change.uNewState) & LVIS_STATEIMAGEMASK))
+    onChange(change.iItem, Change::State);
   return std::nullopt;
 }
 

@@ -38,6 +38,8 @@ class Control : public Window {
 
   // Notifications the parent form forwards.
   virtual void OnCommand(WORD /*code*/) {}
+  // After the form moved to a screen of another DPI (fonts and places are already new).
+  virtual void OnDpiChanged(Form& /*form*/) {}
   virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
 
  protected:
@@ -83,8 +85,11 @@ class Button final : public Control {
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
   void Click() { SendMessageA(Handle(), BM_CLICK, 0, 0); }
+  void OnDpiChanged(Form& form) override { LoadGlyph(form); }
 
  private:
+  void LoadGlyph(Form& form);
+  int iconId_ = 0;
   unique_hicon glyph_;
 };
 
@@ -149,7 +154,8 @@ class ListView final : public Control {
   void Select(int index);
   void Deselect(int index);
 
-  // What changed in an item: its text, its image, or its state (selection, focus, check mark).
+  // What changed in an item: its text, its image, or its check mark (selection and focus
+  // changes are not reported).
   enum class Change { Text = 0, Image = 1, State = 2 };
   std::function<void(int item, Change change)> onChange;
   std::function<void(WORD key)> onKeyUp;

@@ -16,9 +16,4 @@ int SystemDpi();
 
 inline int ScaleForDpi(int designPixels, int dpi) { return MulDiv(designPixels, dpi, kDesignDpi); }
 
-inline RECT ScaleRect(int x, int y, int w, int h, int dpi) {
-  return RECT{ScaleForDpi(x, dpi), ScaleForDpi(y, dpi), ScaleForDpi(x + w, dpi),
-              ScaleForDpi(y + h, dpi)};
-}
-
 }  // namespace gyrandel::toolkit

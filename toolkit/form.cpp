@@ -31,7 +31,7 @@ void Form::CreateForm(const FormArgs& args) {
   style_ = args.style;
   exStyle_ = args.exStyle;
   MakeFonts();
-  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.icon});
+  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.smallIcon});
 
   RECT frame{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
@@ -46,10 +46,9 @@ void Form::CreateForm(const FormArgs& args) {
                       .width = frame.right - frame.left,
                       .height = frame.bottom - frame.top,
                       .parent = owner});
-  if (args.icon) {
-    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
-  }
+  if (args.icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
+  if (HICON small = args.smallIcon ? args.smallIcon : args.icon)
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
   // The window may sit on a monitor whose DPI differs from the primary screen's.
   const int windowDpi = DpiForWindow(Handle());
@@ -293,6 +292,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       for (const LayoutRow& row : layout_) PlaceRow(row);
+      for (auto& [id, control] : controls_) control->OnDpiChanged(*this);
       OnDpiChanged();
       return 0;
     }

@@ -37,7 +37,8 @@ class Form : public Window {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
     HWND owner = nullptr;  // the application window when none is given
-    HICON icon = nullptr;  // borrowed
+    HICON icon = nullptr;       // borrowed
+    HICON smallIcon = nullptr;  // borrowed; the caption and task switcher use it
   };
 
   ~Form() override;

@@ -39,6 +39,14 @@ using unique_hmenu = unique_any<HMENU, detail::CloseMenu>;
 using unique_handle = unique_any<HANDLE, detail::CloseKernelHandle>;
 using unique_mapped_view = unique_any<void*, detail::CloseMapView>;
 
+// An icon of this module's resources at the system size named by metric (SM_CXICON,
+// SM_CXSMICON); null when there is no such icon.
+inline unique_hicon LoadIconResource(int id, int metric) {
+  const int size = GetSystemMetrics(metric);
+  return unique_hicon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+                                                    IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
 // BeginPaint/EndPaint around one WM_PAINT.
 class PaintDc {
  public:

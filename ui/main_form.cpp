@@ -1,7 +1,5 @@
 #include "ui/main_form.h"
 
-#include <windowsx.h>
-
 #include <stdexcept>
 #include <utility>
 
@@ -11,6 +9,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
+#include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/idle_form.h"
 #include "ui/settings_file.h"
@@ -55,14 +54,14 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       publishHandle_(std::move(publishHandle)),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
-  icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                            MAKEINTRESOURCEA(IDI_GYRANDEL), IMAGE_ICON, 0, 0,
-                                            LR_DEFAULTSIZE)));
+  icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
+  smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   CreateForm({.className = "TMainForm",
               .caption = "",
               .clientWidth = kClientWidth,
               .clientHeight = kClientHeight,
-              .icon = icon_.get()});
+              .icon = icon_.get(),
+              .smallIcon = smallIcon_.get()});
   CreateControls();
   RotationHost& host = *this;
   rotation_ = std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_);
@@ -185,7 +184,7 @@ void TMainForm::FormCreate() {
   trayIcon_.uID = kTrayIconId;
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = WM_TRAYICON;
-  trayIcon_.hIcon = icon_.get();
+  trayIcon_.hIcon = smallIcon_.get();
   lstrcpynA(trayIcon_.szTip, kTitle, sizeof trayIcon_.szTip);
 
   // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.
@@ -297,7 +296,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TMainForm::OnTrayIcon(UINT mouseMessage) {
   // While the help window is up it stays the window the user works with.
-  if (aboutForm_ && aboutForm_->Visible()) {
+  if (aboutForm_ && aboutForm_->IsShowing()) {
     SetForegroundWindow(aboutForm_->Handle());
     return;
   }
@@ -338,7 +337,10 @@ void TMainForm::BeginRotationButtonClick() {
 
 void TMainForm::ExitButtonClick() { Close(); }
 
-void TMainForm::AboutButtonClick() {}
+void TMainForm::AboutButtonClick() {
+  if (!aboutForm_) aboutForm_ = std::make_unique<ui::TAboutForm>(Handle());
+  aboutForm_->ShowModal();
+}
 
 void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
 

@@ -22,6 +22,9 @@
 namespace gyrandel {
 
 class TIdleForm;
+namespace ui {
+class TAboutForm;
+}
 
 class TMainForm final : public toolkit::Form, private RotationHost {
  public:
@@ -88,6 +91,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::function<void(std::uint32_t)> publishHandle_;
   UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
+  toolkit::unique_hicon smallIcon_;
   NOTIFYICONDATAA trayIcon_{};
   std::unique_ptr<WindowInventory> inventory_;
   ListViewRows windowRows_;
@@ -96,7 +100,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::unique_ptr<RotationStep> rotation_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
-  std::unique_ptr<toolkit::Form> aboutForm_;
+  std::unique_ptr<ui::TAboutForm> aboutForm_;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;

@@ -294,32 +294,49 @@ void PickMenuItem(HWND menu, int downs) {
 
 void CloseMenu(HWND menu) { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); }
 
-std::vector<bool> MenuItemsGrey(HWND menu, int items) {
-  RECT r{};
-  GetWindowRect(menu, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  std::vector<bool> grey(items, false);
-  if (width <= 0 || height <= 0 || items <= 0) return grey;
-
+Capture CaptureScreen(const RECT& r) {
+  Capture shot;
+  shot.width = r.right - r.left;
+  shot.height = r.bottom - r.top;
+  if (shot.width <= 0 || shot.height <= 0) return shot;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, r.left, r.top, SRCCOPY);
   SelectObject(memory, old);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
-  GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+  GetDIBits(memory, bitmap, 0, shot.height, shot.pixels.data(), &info, DIB_RGB_COLORS);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  for (auto& p : shot.pixels) p &= 0xFFFFFF;
+  return shot;
+}
+
+Capture CaptureClient(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return CaptureScreen(r);
+}
+
+std::vector<bool> MenuItemsGrey(HWND menu, int items) {
+  RECT r{};
+  GetWindowRect(menu, &r);
+  const Capture shot = CaptureScreen(r);
+  const int width = shot.width;
+  const int height = shot.height;
+  const auto& pixels = shot.pixels;
+  std::vector<bool> grey(items, false);
+  if (width <= 0 || height <= 0 || items <= 0) return grey;
 
   // Wine draws disabled menu text in a fixed mid-grey rather than COLOR_GRAYTEXT; accept both.
   const COLORREF greyText = GetSysColor(COLOR_GRAYTEXT);
@@ -387,6 +404,26 @@ LRESULT CALLBACK KeyRecorder::HookProc(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+void PrintTo(const KeyEvent& key, std::ostream* os) {
+  *os << "{vk " << key.vk << (key.up ? " up" : " down") << (key.injected ? " injected}" : "}");
+}
+
+const std::vector<KeyEvent>& AltEscape() {
+  static const std::vector<KeyEvent> keys = {
+      {VK_MENU, false, true}, {VK_ESCAPE, false, true}, {VK_ESCAPE, true, true}, {VK_MENU, true, true}};
+  return keys;
+}
+
+int CountAltEscape(const std::vector<KeyEvent>& events) {
+  const auto& run = AltEscape();
+  int count = 0;
+  for (auto at = events.begin(); (at = std::search(at, events.end(), run.begin(), run.end())) != events.end();
+       at += run.size()) {
+    ++count;
+  }
+  return count;
+}
+
 std::vector<KeyEvent> KeyRecorder::Events() const {
   std::lock_guard lock(mutex_);
   return events_;
@@ -395,50 +432,6 @@ std::vector<KeyEvent> KeyRecorder::Events() const {
 void KeyRecorder::Clear() {
   std::lock_guard lock(mutex_);
   events_.clear();
-}
-
-// --- ShowRecorder --------------------------------------------------------------------------------
-
-namespace {
-ShowRecorder* activeShowRecorder = nullptr;
-}
-
-ShowRecorder::ShowRecorder(DWORD pid) {
-  ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  activeShowRecorder = this;
-  thread_ = std::thread([this, pid] { Run(pid); });
-  WaitForSingleObject(ready_, 5000);
-}
-
-ShowRecorder::~ShowRecorder() {
-  PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-  thread_.join();
-  activeShowRecorder = nullptr;
-  CloseHandle(ready_);
-}
-
-void ShowRecorder::Run(DWORD pid) {
-  threadId_ = GetCurrentThreadId();
-  MSG msg;
-  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, EventProc,
-                                       pid, 0, WINEVENT_OUTOFCONTEXT);
-  SetEvent(ready_);
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-  if (hook != nullptr) UnhookWinEvent(hook);
-}
-
-void CALLBACK ShowRecorder::EventProc(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
-                                      LONG, DWORD, DWORD) {
-  if (event == EVENT_OBJECT_SHOW && object == OBJID_WINDOW && activeShowRecorder != nullptr) {
-    std::lock_guard lock(activeShowRecorder->mutex_);
-    activeShowRecorder->shown_.push_back(window);
-  }
-}
-
-bool ShowRecorder::WasShown(HWND window) const {
-  std::lock_guard lock(mutex_);
-  return std::find(shown_.begin(), shown_.end(), window) != shown_.end();
 }
 
 // --- desktop -------------------------------------------------------------------------------------
@@ -750,7 +743,8 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
   if (options.settings) WriteFile(folder_ + "\\Gyrandel.ini", *options.settings);
   if (options.help) WriteFile(folder_ + "\\Gyrandel.htm", *options.help);
   process_ = Process::Start(exe_, "", folder_, options.showCommand);
-  if (options.waitForMainWindow) Main();
+  // The message loop shows the window once start-up is over: then every control exists.
+  if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);
 }
 
 Gyrandel::~Gyrandel() {
@@ -765,7 +759,11 @@ HWND Gyrandel::Main() {
   return main_;
 }
 
-HWND Gyrandel::Button(const std::string& caption) { return FindDescendant(Main(), "Button", caption); }
+HWND Gyrandel::Button(const std::string& caption) {
+  HWND button = nullptr;
+  WaitFor([&] { return (button = FindDescendant(Main(), "Button", caption)) != nullptr; }, 2000ms);
+  return button;
+}
 
 HWND Gyrandel::SecondsSelector() {
   const auto selectors = Descendants(Main(), UPDOWN_CLASSA);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,16 @@ HWND WaitPopupMenu(DWORD pid, Millis timeout = kWait);
 // Moves the menu's highlight `downs` times with VK_DOWN, then presses VK_RETURN.
 void PickMenuItem(HWND menu, int downs);
 void CloseMenu(HWND menu);
+// Pixels (0xRRGGBB) of a screen rectangle, as the user sees it.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> pixels;
+  bool operator==(const Capture&) const = default;
+};
+Capture CaptureScreen(const RECT& rect);
+Capture CaptureClient(HWND window);
+
 // Per item: true when its text is drawn in the grey of disabled items. Read from the screen, the
 // only place where another process's menu shows its item states.
 std::vector<bool> MenuItemsGrey(HWND menu, int items);
@@ -124,6 +135,11 @@ struct KeyEvent {
   bool injected;
   bool operator==(const KeyEvent&) const = default;
 };
+void PrintTo(const KeyEvent& key, std::ostream* os);
+// Alt down, Esc down, Esc up, Alt up, all injected.
+const std::vector<KeyEvent>& AltEscape();
+// How often AltEscape() occurs in `events` as an unbroken run.
+int CountAltEscape(const std::vector<KeyEvent>& events);
 
 // A WH_KEYBOARD_LL hook on its own thread with its own message loop; records every key event.
 class KeyRecorder {
@@ -141,28 +157,6 @@ class KeyRecorder {
 
   mutable std::mutex mutex_;
   std::vector<KeyEvent> events_;
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HANDLE ready_ = nullptr;
-};
-
-// Out-of-context WinEvent hook for EVENT_OBJECT_SHOW / EVENT_OBJECT_HIDE of one process's
-// windows: sees a window that is shown only for an instant.
-class ShowRecorder {
- public:
-  explicit ShowRecorder(DWORD pid);
-  ShowRecorder(const ShowRecorder&) = delete;
-  ShowRecorder& operator=(const ShowRecorder&) = delete;
-  ~ShowRecorder();
-  bool WasShown(HWND window) const;
-
- private:
-  static void CALLBACK EventProc(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
-                                 DWORD, DWORD);
-  void Run(DWORD pid);
-
-  mutable std::mutex mutex_;
-  std::vector<HWND> shown_;
   std::thread thread_;
   DWORD threadId_ = 0;
   HANDLE ready_ = nullptr;

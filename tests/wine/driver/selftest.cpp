@@ -58,10 +58,13 @@ TEST(DriverSelfTest, KeyRecorderSeesInjectedKeys) {
   keybd_event(VK_ESCAPE, 1, 0, 0);
   keybd_event(VK_ESCAPE, 1, KEYEVENTF_KEYUP, 0);
   keybd_event(VK_MENU, 1, KEYEVENTF_KEYUP, 0);
-  const std::vector<KeyEvent> expected = {
-      {VK_MENU, false, true}, {VK_ESCAPE, false, true}, {VK_ESCAPE, true, true}, {VK_MENU, true, true}};
-  EXPECT_TRUE(WaitFor([&] { return keys.Events().size() >= expected.size(); }));
-  EXPECT_EQ(keys.Events(), expected);
+  EXPECT_TRUE(WaitFor([&] { return keys.Events().size() >= AltEscape().size(); }));
+  EXPECT_EQ(keys.Events(), AltEscape());
+  EXPECT_EQ(CountAltEscape(keys.Events()), 1);
+  keybd_event(VK_MENU, 1, 0, 0);
+  keybd_event(VK_MENU, 1, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(WaitFor([&] { return keys.Events().size() >= 6; }));
+  EXPECT_EQ(CountAltEscape(keys.Events()), 1) << "an Alt tap is no Alt+Esc";
 }
 
 // Wine's menus do not skip a greyed item on VK_DOWN, and Enter on it closes the menu without a

@@ -1,6 +1,8 @@
 // The help window of the real program, driven from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
@@ -39,6 +41,45 @@ HWND OpenHelp(Gyrandel& g) {
   if (button == nullptr) return nullptr;
   Click(button);
   return WaitTopLevel(g.Pid(), "TAboutForm", "About Gyrandel", true);
+}
+
+// The HTML viewer: the one child that is neither a button nor a label.
+HWND Viewer(HWND help) {
+  for (HWND child : Descendants(help, nullptr)) {
+    const std::string cls = ClassName(child);
+    if (cls != "Button" && cls != "Static" && GetParent(child) == help) return child;
+  }
+  return nullptr;
+}
+
+// What the viewer shows once it has painted (mostly its window-colour background; before the
+// first paint the screen there is black) and three looks in a row agree.
+Capture SettledView(HWND viewer) {
+  const COLORREF c = GetSysColor(COLOR_WINDOW);
+  const DWORD background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  Capture last;
+  int same = 0;
+  WaitFor(
+      [&] {
+        Capture now = CaptureClient(viewer);
+        const auto filled = std::count(now.pixels.begin(), now.pixels.end(), background);
+        const bool painted = filled * 2 > static_cast<std::ptrdiff_t>(now.pixels.size());
+        same = painted && now == last ? same + 1 : 0;
+        last = std::move(now);
+        return same >= 2;
+      },
+      3000ms);
+  return last;
+}
+
+Capture ViewOf(const LaunchOptions& options) {
+  Gyrandel g(options);
+  HWND help = OpenHelp(g);
+  if (help == nullptr) return {};
+  HWND viewer = Viewer(help);
+  if (viewer == nullptr) return {};
+  WaitFor([&] { return GetForegroundWindow() == help; });
+  return SettledView(viewer);
 }
 
 TEST(HelpE2E, OpensModallyAndSurvivesClosing) {
@@ -82,6 +123,44 @@ TEST(HelpE2E, TrayClicksOnlyBringTheHelpWindowForward) {
     EXPECT_EQ(FindTopLevel(g.Pid(), "#32768", nullptr, true), nullptr) << "a tray menu opened";
     EXPECT_TRUE(IsWindowVisible(help));
   }
+}
+
+// The viewer draws its text itself: what it shows is compared on the screen with a document that
+// holds exactly the expected line.
+TEST(HelpE2E, MissingHelpFileShowsTheOneLineMessage) {
+  SetCursorPos(0, 0);
+  const Capture missing = ViewOf(LaunchOptions{});
+  ASSERT_GT(missing.width, 0) << "no help window or viewer";
+  const Capture expected = ViewOf(WithHelp("Help file \"Gyrandel.htm\" not found!"));
+  const Capture other = ViewOf(WithHelp("Help file \"Gyrandel.htm\" found!"));
+  EXPECT_TRUE(missing == expected) << "the message differs from the expected line";
+  EXPECT_FALSE(missing == other) << "the comparison cannot tell texts apart";
+}
+
+TEST(HelpE2E, BackAndNextFollowTheHistory) {
+  SetCursorPos(0, 0);
+  Gyrandel g(WithHelp("<a href=\"second.htm\">Second page</a>"));
+  WriteFile(g.Folder() + "\\second.htm", "<p>The second page, a longer line than the first.</p>");
+  HWND help = OpenHelp(g);
+  ASSERT_NE(help, nullptr);
+  HWND viewer = Viewer(help);
+  ASSERT_NE(viewer, nullptr);
+  const auto buttons = Descendants(help, "Button");
+  ASSERT_EQ(buttons.size(), 4u) << "Home, Back, Next, OK";
+  HWND back = buttons[1], next = buttons[2];
+  const Capture first = SettledView(viewer);
+
+  ClickAt(viewer, 20, 9);  // the link, first on the first line
+  EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "after following a link";
+  const Capture second = SettledView(viewer);
+  EXPECT_FALSE(second == first) << "the link was not followed";
+
+  Click(back);
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(back) && IsEnabled(next); })) << "after Back";
+  EXPECT_TRUE(SettledView(viewer) == first);
+  Click(next);
+  EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "after Next";
+  EXPECT_TRUE(SettledView(viewer) == second);
 }
 
 }  // namespace

@@ -33,13 +33,11 @@ std::vector<ExcludedEntry> ExcludedEntries(Gyrandel& g) {
 
 void PrintTo(const ExcludedEntry& e, std::ostream* os) { *os << e.caption << (e.checked ? ",X" : ""); }
 
-// Ticks refresh the list too: with 99 s between them, a change seen within a second came from the
-// pass that the edit itself started.
-void StopTicks(Gyrandel& g) {
-  HWND seconds = g.SecondsEdit();
-  ASSERT_NE(seconds, nullptr);
-  Enter(seconds, "99");
-  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "99"; }));
+// The default classes and 20 s between ticks, Save disabled: ticks refresh the list too, so a
+// change seen within a second of an edit came from the pass that the edit itself started.
+LaunchOptions SlowTicks() {
+  return WithSettings(SettingsFile({"#slow ticks", "classnames=2", "classname0=TApplication,X",
+                                    "classname1=THintWindow,X", "excludeminimized=yes", "seconds=20"}));
 }
 
 TEST(SettingsE2E, SecondsFieldTakesDigitsOnlyAndNormalisesOnEnter) {
@@ -93,9 +91,9 @@ TEST(SettingsE2E, SelectorEnablesSaveOnlyWithinTwoToTwenty) {
 
 TEST(SettingsE2E, OptionsRunAPassAtOnce) {
   HelperWindows helpers({kAlpha, HelperSpec{"GyrHelperMin", "Minimized helper", true}});
-  Gyrandel g;
-  StopTicks(g);
+  Gyrandel g(SlowTicks());
   ASSERT_TRUE(g.WaitListed({helpers[0]}));
+  EXPECT_FALSE(IsEnabled(g.Button(kSave)));
   HWND minimized = helpers[1];
   EXPECT_FALSE(Listed(g, minimized));
   HWND option = g.Button(kExcludeMinimized);
@@ -135,8 +133,7 @@ TEST(SettingsE2E, RotationRestoresAMinimizedWindow) {
 
 TEST(SettingsE2E, ExcludedClassesTakeEffectAtOnce) {
   HelperWindows helpers({kAlpha, kBeta});
-  Gyrandel g;
-  StopTicks(g);
+  Gyrandel g(SlowTicks());
   ASSERT_TRUE(g.WaitListed(helpers.Windows()));
   const std::vector<ExcludedEntry> defaults = {{"TApplication", true}, {"THintWindow", true}};
   EXPECT_EQ(ExcludedEntries(g), defaults);
@@ -200,7 +197,8 @@ TEST(SettingsE2E, ExcludedClassesTakeEffectAtOnce) {
   EXPECT_TRUE(WaitFor([&] { return Listed(g, beta); }, 1000ms)) << "deleting the entry lets the class back";
 }
 
-TEST(SettingsE2E, SaveWritesTheSettingsLines) {
+// Changes every stored setting from its default, saves, and hands back what was written.
+void ChangeAndSave(std::string& text) {
   Gyrandel g;
   HWND save = g.Button(kSave);
   ASSERT_NE(save, nullptr);
@@ -213,7 +211,12 @@ TEST(SettingsE2E, SaveWritesTheSettingsLines) {
   EXPECT_FALSE(FileExists(g.SettingsPath()));
   Click(save);
   ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "a successful save disables Save";
-  const std::string text = ReadFile(g.SettingsPath());
+  text = ReadFile(g.SettingsPath());
+}
+
+TEST(SettingsE2E, SaveWritesTheSettingsLines) {
+  std::string text;
+  ChangeAndSave(text);
   auto lines = Lines(text);
   ASSERT_EQ(lines.size(), 7u) << text;
   EXPECT_EQ(lines[0].rfind("#Gyrandel Settings From ", 0), 0u) << lines[0];
@@ -228,7 +231,7 @@ TEST(SettingsE2E, SaveWritesTheSettingsLines) {
   EXPECT_EQ(crlf, 7u) << "every line ends with CR LF";
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
 
-  // What was written comes back at the next start.
+  // What was written comes back at the next start (the first copy has ended).
   Gyrandel again(WithSettings(text));
   EXPECT_EQ(ExcludedEntries(again),
             (std::vector<ExcludedEntry>{{"TApplication", false}, {"THintWindow", true}, {"GyrFoo", true}}));

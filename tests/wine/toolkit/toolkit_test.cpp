@@ -184,5 +184,53 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
   }
 }
 
+// Wine never moves a window to a screen of another DPI; the message is what Windows sends then.
+TEST_F(ToolkitTest, DpiChangeLaysTheTableOutAgainWithNewFonts) {
+  GroupBox group;
+  group.Create(form, " Group ");
+  Button button;
+  button.Create(form, "Button");
+  Label label;
+  label.Create(form, "A label that sizes itself");
+  form.ApplyLayout({{&group, nullptr, 10, 20, 200, 100},
+                    {&button, &group, 8, 14, 80, 24},
+                    {&label, &group, 8, 50, 0, 0}});
+  const int dpi = form.Dpi();
+  auto placeOf = [this](const Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  auto fontHeight = [](const Control& control) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control.Handle(), WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  };
+  const RECT labelBefore = placeOf(label);
+  const LONG fontBefore = fontHeight(button);
+
+  const int newDpi = dpi * 2;
+  RECT suggested{0, 0, 600 * 2, 400 * 2};
+  SendMessageA(form.Handle(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form.Dpi(), newDpi);
+  const RECT b = placeOf(button);
+  EXPECT_EQ(b.left, MulDiv(18, newDpi, 96));
+  EXPECT_EQ(b.top, MulDiv(34, newDpi, 96));
+  EXPECT_EQ(b.right - b.left, MulDiv(80, newDpi, 96));
+  EXPECT_EQ(b.bottom - b.top, MulDiv(24, newDpi, 96));
+  EXPECT_GT(fontHeight(button), fontBefore);
+  // The self-sizing label is measured again in its new font.
+  const RECT l = placeOf(label);
+  EXPECT_GT(l.right - l.left, labelBefore.right - labelBefore.left);
+  LOGFONTA groupFont{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(group.Handle(), WM_GETFONT, 0, 0)),
+             sizeof groupFont, &groupFont);
+  EXPECT_EQ(groupFont.lfWeight, FW_BOLD);
+}
+
 }  // namespace
 }  // namespace gyrandel::toolkit
