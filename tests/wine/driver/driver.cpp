@@ -283,6 +283,14 @@ void PostTrayClick(HWND mainWindow, UINT mouseMessage) {
   PostMessageA(mainWindow, kTrayMessage, 0, mouseMessage);
 }
 
+bool MoveCursor(int x, int y) {
+  SetCursorPos(x, y);
+  return WaitFor([&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == x && at.y == y;
+  });
+}
+
 HWND WaitPopupMenu(DWORD pid, Millis timeout) {
   return WaitTopLevel(pid, "#32768", nullptr, true, timeout);
 }

@@ -109,6 +109,8 @@ class RemoteList {
 // --- tray and pop-up menu --------------------------------------------------------------------
 constexpr UINT kTrayMessage = WM_USER + 1;
 void PostTrayClick(HWND mainWindow, UINT mouseMessage);  // WM_LBUTTONUP / WM_RBUTTONUP
+// Puts the pointer where a tray menu will open, and waits until the system reports it there.
+bool MoveCursor(int x, int y);
 // The visible pop-up menu window (#32768) of process `pid`.
 HWND WaitPopupMenu(DWORD pid, Millis timeout = kWait);
 // Moves the menu's highlight `downs` times with VK_DOWN, then presses VK_RETURN.

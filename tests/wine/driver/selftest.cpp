@@ -76,7 +76,7 @@ TEST(DriverSelfTest, SeesGreyMenuItemsAndPicksByKeys) {
   };
   for (const Case& c : {Case{1, "picked=0"}, Case{2, "picked=102"}, Case{3, "picked=103"}}) {
     HelperWindows helper({HelperSpec{"HelperMenu", "Menu owner"}});
-    SetCursorPos(500, 300);
+    ASSERT_TRUE(MoveCursor(500, 300));
     PostTrayClick(helper[0], WM_RBUTTONUP);
     HWND menu = WaitPopupMenu(helper.Pid());
     ASSERT_NE(menu, nullptr);

@@ -40,7 +40,10 @@ HWND OpenHelp(Gyrandel& g) {
   HWND button = g.Button(kHelpButton);
   if (button == nullptr) return nullptr;
   Click(button);
-  return WaitTopLevel(g.Pid(), "TAboutForm", "About Gyrandel", true);
+  HWND help = WaitTopLevel(g.Pid(), "TAboutForm", "About Gyrandel", true);
+  // Opening ends with the help window taking the foreground; later moves must come after that.
+  WaitFor([&] { return help != nullptr && GetForegroundWindow() == help; });
+  return help;
 }
 
 // The HTML viewer: the one child that is neither a button nor a label.

@@ -261,7 +261,12 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   ASSERT_TRUE(g.WaitListed(helpers.Windows()));
   // No tick while a menu is open in the tray state: a tick takes the foreground and closes it.
   SetText(g.SecondsEdit(), "99");
-  SetCursorPos(400, 300);
+  // Under Wine, a window raised by the program's own SetForegroundWindow right before it opens
+  // the menu can land above the menu on the screen: start with the window in front already.
+  SetForegroundWindow(g.Main());
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
+  WaitFor([] { return false; }, 200ms);
+  ASSERT_TRUE(MoveCursor(400, 300));
   struct Step {
     const char* state;
     std::vector<bool> grey;  // Restore, Minimize, Close
@@ -279,7 +284,9 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
     PostTrayClick(g.Main(), WM_RBUTTONUP);
     HWND menu = WaitPopupMenu(g.Pid());
     ASSERT_NE(menu, nullptr) << "no tray menu";
-    EXPECT_TRUE(WaitFor([&] { return MenuItemsGrey(menu, 3) == s.grey; }, 2000ms));
+    std::vector<bool> grey;
+    EXPECT_TRUE(WaitFor([&] { return (grey = MenuItemsGrey(menu, 3)) == s.grey; }, 2000ms))
+        << testing::PrintToString(grey);
     PickMenuItem(menu, s.pick);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return g.MainVisible() == s.visibleAfter; }, 1000ms));
@@ -296,7 +303,7 @@ TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
   BeginRotation(g, helpers.Windows(), "4");
   ASSERT_TRUE(WaitFor([] { return TrayIconPresent(); }));
   HWND main = g.Main();
-  SetCursorPos(400, 300);
+  ASSERT_TRUE(MoveCursor(400, 300));
   PostTrayClick(main, WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
