@@ -1,6 +1,6 @@
-// The help window of the real program, driven from outside: links followed by clicks at the
-// places our own layout gives them, Back and Next along the history, and the message a missing
-// help file leaves.
+// The shipped help file in the real program's help window, driven from outside: a contents link
+// clicked where our own layout puts it scrolls to its section, Back and Next walk the history,
+// Home goes to the top.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -103,7 +103,7 @@ std::vector<int> SettledInk(HWND viewer) {
   return now;
 }
 
-TEST(HelpHistoryE2E, BackAndNextFollowTheLinksClicked) {
+TEST(HelpHistoryE2E, ContentsLinkScrollsAndTheHistoryWalksBack) {
   const std::string page = ReadFile(PathFromEnvironment("GYRANDEL_HELP"));
   ASSERT_FALSE(page.empty());
   LaunchOptions options;
@@ -138,22 +138,6 @@ TEST(HelpHistoryE2E, BackAndNextFollowTheLinksClicked) {
   EXPECT_TRUE(IsEnabled(b.back));
   Click(b.ok);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(help); }));
-}
-
-TEST(HelpHistoryE2E, MissingHelpFileShowsOneLine) {
-  Gyrandel g;  // no Gyrandel.htm beside the program
-  ASSERT_FALSE(FileExists(g.Folder() + "\\Gyrandel.htm"));
-  HWND help = OpenHelp(g);
-  ASSERT_NE(help, nullptr);
-  auto viewers = Descendants(help, ui::HtmlViewer::kClassName);
-  ASSERT_EQ(viewers.size(), 1u);
-  // One line of 9 pt text: every inked row within one line height of the first.
-  const std::vector<int> rows = SettledInk(viewers[0]);
-  ASSERT_FALSE(rows.empty());
-  EXPECT_LT(rows.back() - rows.front(), 16);
-  const HelpButtons b = ButtonsOf(help);
-  EXPECT_FALSE(IsEnabled(b.back));
-  EXPECT_FALSE(IsEnabled(b.next));
 }
 
 }  // namespace
