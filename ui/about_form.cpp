@@ -7,6 +7,7 @@
 
 #include "html/links.h"
 #include "res/resource.h"
+#include "toolkit/module_path.h"
 
 namespace gyrandel::ui {
 
@@ -16,22 +17,6 @@ constexpr const char* kHelpFileName = "Gyrandel.htm";
 constexpr const char* kFallbackBuild = "Build 1.24.08.N";
 // The build label's right edge stays at the viewer's right edge whatever its text.
 constexpr int kBuildLabelRight = 11 + 543;
-
-std::string ModulePath() {
-  std::vector<char> path(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) return std::string(path.data(), n);
-    path.resize(path.size() * 2);
-  }
-}
-
-// The directory part with its trailing backslash.
-std::string ExecutableDirectory() {
-  const std::string path = ModulePath();
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -140,7 +125,7 @@ void TAboutForm::OnDpiChanged() {
 }
 
 void TAboutForm::FormCreate() {
-  const std::string file = ExecutableDirectory() + kHelpFileName;
+  const std::string file = toolkit::ExecutableDirectory() + kHelpFileName;
   if (!FileExists(file) || !Viewer.LoadFromFile(file)) {
     Viewer.LoadFromString(std::string("Help file \"") + kHelpFileName + "\" not found!");
   }
@@ -149,7 +134,7 @@ void TAboutForm::FormCreate() {
 
 void TAboutForm::ShowBuildLabel() {
   BuildLabel.SetText("");
-  BuildLabel.SetText(BuildLabelText(ModulePath()));
+  BuildLabel.SetText(BuildLabelText(toolkit::ExecutablePath()));
   PlaceBuildLabel();
 }
 

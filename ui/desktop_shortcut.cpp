@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "toolkit/module_path.h"
+
 namespace gyrandel {
 namespace {
 
@@ -43,19 +45,6 @@ class ShellIdList {
   LPITEMIDLIST pidl_ = nullptr;
 };
 
-std::string ExecutablePath() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::string DesktopDirectory() {
   ShellIdList pidl;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, pidl.Put())) ||
@@ -85,10 +74,10 @@ void CreateDesktopShortcut() {
   link->QueryInterface(IID_IPersistFile, file.Put());
   if (!file) return;
 
-  const std::string exe = ExecutablePath();
+  const std::string exe = toolkit::ExecutablePath();
   if (exe.empty()) return;
   link->SetPath(exe.c_str());
-  link->SetWorkingDirectory(exe.substr(0, exe.find_last_of('\\') + 1).c_str());
+  link->SetWorkingDirectory(toolkit::DirectoryOf(exe).c_str());
 
   // Without a desktop folder the name alone would land in the current drive's root.
   const std::string desktop = DesktopDirectory();

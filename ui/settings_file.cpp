@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/handles.h"
+#include "toolkit/module_path.h"
 
 namespace gyrandel {
 
@@ -13,11 +14,6 @@ namespace {
 // CreateFileA reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
 toolkit::unique_handle OwnFile(HANDLE file) {
   return toolkit::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string(".\\") : path.substr(0, slash + 1);
 }
 
 bool WriteAll(HANDLE file, const std::string& text) {
@@ -48,18 +44,7 @@ bool WriteTemporary(const std::string& tempPath, const std::string& text) {
 
 }  // namespace
 
-std::string SettingsFilePath() {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    // A full buffer means the path was cut: try again with more room.
-    if (length < buffer.size()) {
-      return DirectoryOf(std::string(buffer.data(), length)) + "Gyrandel.ini";
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
+std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + "Gyrandel.ini"; }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
   // Sharing writes too lets us read a file that an editor holds open.
@@ -92,7 +77,7 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, unsigne
   }
   char tempPath[MAX_PATH];
   // Beside the target, so that the final move stays on one volume and cannot half-copy.
-  if (GetTempFileNameA(DirectoryOf(path).c_str(), "gyr", 0, tempPath) == 0) {
+  if (GetTempFileNameA(toolkit::DirectoryOf(path).c_str(), "gyr", 0, tempPath) == 0) {
     lastError = GetLastError();
     return false;
   }

@@ -1,0 +1,28 @@
+#include "toolkit/module_path.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace gyrandel::toolkit {
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    // A full buffer means the path was cut: try again with more room.
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".\\") : path.substr(0, slash + 1);
+}
+
+std::string ExecutableDirectory() { return DirectoryOf(ExecutablePath()); }
+
+}  // namespace gyrandel::toolkit
