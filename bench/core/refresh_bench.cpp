@@ -64,7 +64,9 @@ fakes::FakeDesktop MakeDesktop(int windows) {
 
 using Merge = void (*)(const std::vector<std::string>&, CheckableList&, bool);
 
-void Refresh(benchmark::State& state, Merge merge) {
+// Steady state: the list already holds every window. withInventory adds the pass before each
+// merge, as a tick does; without it only the merge is timed.
+void Refresh(benchmark::State& state, Merge merge, bool withInventory) {
   fakes::FakeDesktop desktop = MakeDesktop(static_cast<int>(state.range(0)));
   InventoryInputs inputs;
   inputs.mainWindow = kMain;
@@ -73,7 +75,7 @@ void Refresh(benchmark::State& state, Merge merge) {
   inventory.Take(desktop, inputs);
   merge(inventory.WindowLines(), list, true);
   for (auto _ : state) {
-    inventory.Take(desktop, inputs);
+    if (withInventory) inventory.Take(desktop, inputs);
     merge(inventory.WindowLines(), list, true);
     benchmark::DoNotOptimize(list.Count());
   }
@@ -81,26 +83,10 @@ void Refresh(benchmark::State& state, Merge merge) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void MergeOnly(benchmark::State& state, Merge merge) {
-  fakes::FakeDesktop desktop = MakeDesktop(static_cast<int>(state.range(0)));
-  InventoryInputs inputs;
-  inputs.mainWindow = kMain;
-  WindowInventory inventory;
-  InMemoryCheckableList list;
-  inventory.Take(desktop, inputs);
-  merge(inventory.WindowLines(), list, true);
-  for (auto _ : state) {
-    merge(inventory.WindowLines(), list, true);
-    benchmark::DoNotOptimize(list.Count());
-  }
-  if (list.Count() != state.range(0)) state.SkipWithError("list lost its steady state");
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_RefreshExact(benchmark::State& state) { Refresh(state, MergeWindowLines); }
-void BM_RefreshSubstring(benchmark::State& state) { Refresh(state, SubstringMerge); }
-void BM_MergeExact(benchmark::State& state) { MergeOnly(state, MergeWindowLines); }
-void BM_MergeSubstring(benchmark::State& state) { MergeOnly(state, SubstringMerge); }
+void BM_RefreshExact(benchmark::State& state) { Refresh(state, MergeWindowLines, true); }
+void BM_RefreshSubstring(benchmark::State& state) { Refresh(state, SubstringMerge, true); }
+void BM_MergeExact(benchmark::State& state) { Refresh(state, MergeWindowLines, false); }
+void BM_MergeSubstring(benchmark::State& state) { Refresh(state, SubstringMerge, false); }
 
 BENCHMARK(BM_RefreshExact)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshSubstring)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
