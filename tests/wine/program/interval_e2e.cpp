@@ -1,0 +1,94 @@
+// The timer interval of the real program, measured from outside: every tick runs a pass, and a pass
+// copies a window's current title into its row, so the time between two title changes showing up
+// is one interval.
+#include <gtest/gtest.h>
+
+#include "tests/wine/program/e2e.h"
+
+namespace gyrandel::driver {
+namespace {
+
+std::string SettingsWithSeconds(const std::string& seconds) {
+  return "classnames=0\r\nexcludeminimized=yes\r\nseconds=" + seconds + "\r\n";
+}
+
+// Milliseconds between two passes: a first title change is waited for, so that the watch starts
+// right after a pass, then a second one.
+long long PassGap(Gyrandel& g, HWND helper) {
+  static int mark = 0;
+  auto list = g.WindowList();
+  if (!list) return -1;
+  auto shows = [&](const std::string& title) {
+    return [&list, helper, title] {
+      const auto rows = list->Rows(4);
+      for (const auto& row : rows) {
+        if (row[1] == HandleText(helper)) return row[3] == title;
+      }
+      return false;
+    };
+  };
+  const std::string first = "pass mark " + std::to_string(++mark);
+  SetWindowTextA(helper, first.c_str());
+  if (!WaitFor(shows(first), 10s)) return -1;
+  const auto start = Clock::now();
+  const std::string second = "pass mark " + std::to_string(++mark);
+  SetWindowTextA(helper, second.c_str());
+  if (!WaitFor(shows(second), 10s)) return -1;
+  return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
+}
+
+// Within what a poll and a busy tick add, and clear of the neighbouring whole seconds.
+void ExpectInterval(long long gap, long long intervalMs) {
+  EXPECT_GE(gap, intervalMs - 250) << "pass gap " << gap << " ms";
+  EXPECT_LE(gap, intervalMs + 600) << "pass gap " << gap << " ms";
+}
+
+TEST(IntervalE2E, LoadingSetsTheIntervalOnlyForTwoToTwentySeconds) {
+  struct Case {
+    const char* seconds;  // in the settings file; nullptr: no file
+    const char* shown;
+    long long intervalMs;
+  };
+  // Start-up arms the timer from the field's default before the settings are read.
+  const Case cases[] = {{nullptr, "4", 4000}, {"2", "2", 2000}, {"30", "30", 4000}, {"1", "1", 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds ? c.seconds : "no file");
+    HelperWindows helpers({kAlpha});
+    LaunchOptions options;
+    if (c.seconds) options.settings = SettingsWithSeconds(c.seconds);
+    Gyrandel g(options);
+    ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+    EXPECT_EQ(WindowText(g.SecondsEdit()), c.shown);
+    ExpectInterval(PassGap(g, helpers[0]), c.intervalMs);
+  }
+}
+
+TEST(IntervalE2E, SelectorBelowTwoKeepsTheIntervalUntilTheTrayReadsTheField) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings(SettingsWithSeconds("2")));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  HWND seconds = g.SecondsEdit();
+  HWND selector = g.SecondsSelector();
+  ASSERT_NE(selector, nullptr);
+  RECT r{};
+  GetClientRect(selector, &r);
+  // Horizontal arrows: the left half counts down.
+  ClickAt(selector, r.right / 4, r.bottom / 2);
+  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "1"; })) << WindowText(seconds);
+  ExpectInterval(PassGap(g, helpers[0]), 2000);
+
+  // Going to the tray reads the field; ticks in the tray run a pass too.
+  Click(g.Button("&Begin Rotation"));
+  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
+  ExpectInterval(PassGap(g, helpers[0]), 1000);
+
+  // Enter has no 2..20 limit either way.
+  PostTrayClick(g.Main(), WM_LBUTTONUP);
+  ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));
+  Enter(seconds, "3");
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(g.Button("Save Settings For Next Time")); }));
+  ExpectInterval(PassGap(g, helpers[0]), 3000);
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
