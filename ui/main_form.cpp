@@ -209,8 +209,9 @@ void TMainForm::FormCreate() {
   application_.onRestore = [this] { RestoreFromTray(); };
   application_.SetHintHidePause(8000);
 
-  // 9.
+  // 9. Loaded rows may already have given the list a vertical bar, and with it a horizontal one.
   ExcludedClassList.onWindowPosChanging = [this] { ExcludedClassListWindowPosChanging(); };
+  ExcludedClassListWindowPosChanging();
 
   // 10.
   SetCaption(kTitle);
