@@ -97,10 +97,13 @@ TEST(ProgramE2E, ListsForeignWindowsWithHandleClassAndTitle) {
   EXPECT_GE(RowOf(g.Rows(), helpers[1]), 0);
 }
 
-TEST(ProgramE2E, NoTaskBarButtonOfItsOwn) {
+TEST(ProgramE2E, FixedFrameWithoutMinMaxAndNoTaskBarButton) {
   HelperWindows helpers({kAlpha});
   Gyrandel g;
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+  const LONG style = GetWindowLongA(g.Main(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << std::hex << style;
   ASSERT_TRUE(WaitFor([] { return TrayIconPresent(); })) << "no tray icon at start";
   // The helper's button shows the task bar works; the program must not add one.
   EXPECT_TRUE(WaitFor([] { return TaskBarWindowButtons() == 1; })) << TaskBarWindowButtons();
@@ -156,6 +159,7 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
   Gyrandel g;
   ASSERT_TRUE(g.WaitListed(helpers.Windows()));
   g.CheckOnly({});
+  SetText(g.SecondsEdit(), "2");
   HWND begin = g.Button("&Begin Rotation");
   ASSERT_NE(begin, nullptr);
   for (int answer : {IDNO, IDYES}) {
@@ -175,8 +179,18 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
   HWND idle = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (idle = g.IdleNotice()) != nullptr && IsWindowVisible(idle); }));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == idle; }));
-  EXPECT_NE(FindDescendant(idle, nullptr, "All Requests Complete!"), nullptr);
+  HWND panel = FindDescendant(idle, nullptr, "All Requests Complete!");
+  ASSERT_NE(panel, nullptr);
   EXPECT_LT(RowOf(g.Rows(), idle), 0);
+
+  // A click puts the notice away; the next tick with nothing eligible brings it back.
+  ClickAt(panel, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(idle); })) << "a click did not close the notice";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(idle) && GetForegroundWindow() == idle; }, 3500ms))
+      << "the next tick did not bring the notice back";
+  // Restoring the main window hides it.
+  PostTrayClick(g.Main(), WM_LBUTTONUP);
+  EXPECT_TRUE(WaitFor([&] { return g.MainVisible() && !IsWindowVisible(idle); }));
 }
 
 TEST(ProgramE2E, RotatesCheckedWindowsInListOrderAtTheInterval) {
