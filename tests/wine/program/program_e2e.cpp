@@ -107,7 +107,7 @@ TEST(ProgramE2E, FixedFrameWithoutMinMaxAndNoTaskBarButton) {
   ASSERT_TRUE(WaitFor([] { return TrayIconPresent(); })) << "no tray icon at start";
   // The helper's button shows the task bar works; the program must not add one.
   EXPECT_TRUE(WaitFor([] { return TaskBarWindowButtons() == 1; })) << TaskBarWindowButtons();
-  WaitFor([] { return false; }, 500ms);
+  Pause(500ms);
   EXPECT_EQ(TaskBarWindowButtons(), 1);
 }
 
@@ -170,7 +170,7 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
     EXPECT_EQ(box->text, "There are no elibible windows, start anyway?");
     ASSERT_TRUE(Answer(*box, answer));
     if (answer == IDNO) {
-      WaitFor([] { return false; }, 300ms);
+      Pause(300ms);
       EXPECT_TRUE(g.MainVisible()) << "No must leave the window shown";
       EXPECT_EQ(g.IdleNotice() != nullptr && IsWindowVisible(g.IdleNotice()), false);
     }
@@ -237,7 +237,7 @@ TEST(ProgramE2E, AltEscapeOnlyWhenTheForegroundIsNotListed) {
   keys.Clear();
   HWND second = WaitForegroundAmong(helpers.Windows(), first, 3500ms);
   ASSERT_NE(second, nullptr);
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   EXPECT_FALSE(HasEscape(keys.Events())) << "Alt+Esc although the foreground was listed: "
                                          << testing::PrintToString(keys.Events());
 
@@ -249,7 +249,7 @@ TEST(ProgramE2E, AltEscapeOnlyWhenTheForegroundIsNotListed) {
   EXPECT_EQ(third, first);
   EXPECT_TRUE(WaitFor([&] { return CountAltEscape(keys.Events()) == 1; }, 500ms))
       << testing::PrintToString(keys.Events());
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   const auto events = keys.Events();
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const KeyEvent& k) { return k.vk == VK_ESCAPE; }), 2)
       << "one Alt+Esc only: " << testing::PrintToString(events);
@@ -279,7 +279,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   // the menu can land above the menu on the screen: start with the window in front already.
   SetForegroundWindow(g.Main());
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   ASSERT_TRUE(MoveCursor(400, 300));
   struct Step {
     const char* state;
@@ -304,7 +304,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
     PickMenuItem(menu, s.pick);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return g.MainVisible() == s.visibleAfter; }, 1000ms));
-    WaitFor([] { return false; }, 300ms);
+    Pause(300ms);
     EXPECT_EQ(g.MainVisible(), s.visibleAfter);
   }
 }
