@@ -2,6 +2,7 @@
 // ends; the first copy runs the main window until it closes.
 
 #include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <ole2.h>
 
@@ -67,7 +68,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   try {
     shared = std::make_unique<gyrandel::TSharedData>(gyrandel::kSharedDataName);
   } catch (const std::system_error& e) {
-    MessageBoxA(nullptr, gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
+    MessageBoxA(nullptr,
+                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
                 kTitle, MB_OK | MB_ICONERROR);
     return 1;
   }

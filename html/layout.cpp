@@ -10,6 +10,8 @@ namespace {
 // Width that never wraps: used when measuring how wide content wants to be.
 constexpr int kUnbounded = INT_MAX / 4;
 constexpr int kMaxColumns = 256;
+// A column never wants more than this, so that sums over a table's columns cannot overflow.
+constexpr int kColumnLimit = kUnbounded / (kMaxColumns + 2);
 constexpr int kMarkerGap = 6;
 
 struct Computed {
@@ -348,6 +350,7 @@ class Layouter {
       return;
     }
     int top = PlaceTop();
+    if (top > kUnbounded) return;
     Align align = style.align == Align::Left && !node.Attribute("align") ? Align::Center : style.align;
     int x = flow_->left;
     if (align == Align::Center) x += (avail - width) / 2;
@@ -386,6 +389,8 @@ class Layouter {
     std::u16string piece;
     auto emit = [&] {
       if (!piece.empty()) {
+        // A preformatted line longer than anything measurable goes on the next line.
+        if (lineX_ > kUnbounded) FlushLine(true, style);
         PlaceItem(style, piece, Measure(style.font, piece), false);
         column_ += static_cast<int>(piece.size());
         piece.clear();
@@ -531,6 +536,13 @@ class Layouter {
       height = std::max(height, ascent + flow_->marker->height - flow_->marker->ascent);
     }
     int top = PlaceTop();
+    // Past any height a scroll bar can reach, content is dropped rather than overflowing.
+    if (top > kUnbounded) {
+      line_items_.clear();
+      lineX_ = 0;
+      linePre_ = false;
+      return;
+    }
     ResolveAnchors(top);
     PlaceMarker(top, ascent, top + height);
     int shift = 0;
@@ -613,8 +625,8 @@ class Layouter {
         box.node = c;
         auto [min, max] = CellWidths(cell, StyleFor(cell, style));
         int extra = 2 * t.padding + (t.border > 0 ? 2 : 0);
-        box.min = min + extra;
-        box.max = max + extra;
+        box.min = std::min(min, kColumnLimit) + extra;
+        box.max = std::min(max, kColumnLimit) + extra;
         cells.push_back(box);
       }
       t.rows.push_back(std::move(cells));
@@ -702,6 +714,10 @@ class Layouter {
     if (align == Align::Right) x0 += std::max(avail - used, 0);
 
     int top = PlaceTop();
+    if (top > kUnbounded) {
+      --tableDepth_;
+      return;
+    }
     ResolveAnchors(top);
     PlaceMarker(top, MetricsOf(style.font).ascent, top + MetricsOf(style.font).height);
     std::optional<Color> tableFill;

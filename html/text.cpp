@@ -263,11 +263,4 @@ std::u16string FromAscii(std::string_view text) {
   return out;
 }
 
-std::string ToAscii(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
-
 }  // namespace gyrandel::html

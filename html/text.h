@@ -29,8 +29,7 @@ std::u16string DecodeEntities(std::u16string_view text);
 void AppendCodePoint(std::u16string& out, char32_t codePoint);
 
 std::string ToUtf8(std::u16string_view text);
+// Each byte as the unit of the same value (Latin-1).
 std::u16string FromAscii(std::string_view text);
-// Bytes of ASCII text; other units become '?'.
-std::string ToAscii(std::u16string_view text);
 
 }  // namespace gyrandel::html

@@ -13,4 +13,4 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
 # New inputs go to a scratch corpus; the seeds in fuzz/corpus/html stay as committed.
 cp -n fuzz/corpus/html/* "$out/corpus/" 2>/dev/null || true
 "$out/html_fuzz" "$out/corpus" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-  -rss_limit_mb=2048 -artifact_prefix="$out/" -print_final_stats=1
+  -rss_limit_mb=2048 -dict=fuzz/html.dict -artifact_prefix="$out/" -print_final_stats=1

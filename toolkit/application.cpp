@@ -44,14 +44,14 @@ Application::Application(const std::string& title) {
   instance_ = this;
   SetErrorReportTitle(title);
   RegisterWindowClass({.name = kApplicationClass, .style = 0, .background = nullptr});
-  CreateWindowHandle({.className = kApplicationClass,
-                      .text = title.c_str(),
-                      .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
-                               WS_MINIMIZEBOX,
-                      .x = 0,
-                      .y = 0,
-                      .width = 0,
-                      .height = 0});
+  CreateWindowHandle(
+      {.className = kApplicationClass,
+       .text = title.c_str(),
+       .style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+       .x = 0,
+       .y = 0,
+       .width = 0,
+       .height = 0});
 }
 
 Application::~Application() {
@@ -114,8 +114,8 @@ bool Application::PreTranslate(MSG& message) {
   if (!dynamic_cast<Form*>(Window::FromHandle(form))) return false;
 
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-    const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, message.wParam,
-                                      reinterpret_cast<LPARAM>(&message));
+    const LRESULT code =
+        SendMessageA(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
     if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
     SendMessageA(form, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);

@@ -1,7 +1,5 @@
 #include "toolkit/controls.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -27,7 +25,8 @@ std::string WindowText(HWND window) {
 SIZE TextExtent(HWND window, const std::string& text) {
   WindowDc dc(window);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-  SelectObjectGuard select(dc.Dc(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  SelectObjectGuard select(dc.Dc(),
+                           font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   SIZE size{};
   GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICA metrics{};
@@ -56,8 +55,8 @@ void Control::CreateControl(Form& form, const ControlArgs& args) {
 }
 
 void GroupBox::Create(Form& form, const char* caption) {
-  CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = BS_GROUPBOX,
-                       .boldFont = true});
+  CreateControl(form,
+                {.className = WC_BUTTONA, .text = caption, .style = BS_GROUPBOX, .boldFont = true});
   SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -99,9 +98,9 @@ void Button::Create(Form& form, const char* caption, int iconId, bool flat) {
 void Button::LoadGlyph(Form& form) {
   if (!iconId_) return;
   const int size = form.Scale(16);
-  unique_hicon glyph(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                                   MAKEINTRESOURCEA(iconId_), IMAGE_ICON, size,
-                                                   size, LR_DEFAULTCOLOR)));
+  unique_hicon glyph(
+      static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId_),
+                                    IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   if (!glyph) return;
   // The button draws with the old icon until it has the new one.
   SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
@@ -199,10 +198,9 @@ void ListView::Create(Form& form, const ListArgs& args) {
   columns_ = args.columns;
   DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER;
   if (!args.columnHeaders) style |= LVS_NOCOLUMNHEADER;
-  CreateControl(form, {.className = WC_LISTVIEWA,
-                       .style = style,
-                       .exStyle = WS_EX_CLIENTEDGE,
-                       .subclass = true});
+  CreateControl(
+      form,
+      {.className = WC_LISTVIEWA, .style = style, .exStyle = WS_EX_CLIENTEDGE, .subclass = true});
   DWORD extended = 0;
   if (args.checkBoxes) extended |= LVS_EX_CHECKBOXES;
   if (args.fullRowSelect) extended |= LVS_EX_FULLROWSELECT;
@@ -222,8 +220,8 @@ void ListView::SizeColumns(int dpi) {
   RECT client{};
   GetClientRect(Handle(), &client);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const int width = columns_[i].width ? ScaleForDpi(columns_[i].width, dpi)
-                                        : client.right - client.left;
+    const int width =
+        columns_[i].width ? ScaleForDpi(columns_[i].width, dpi) : client.right - client.left;
     ListView_SetColumnWidth(Handle(), static_cast<int>(i), width);
   }
 }
@@ -243,7 +241,10 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
   if (change.iItem < 0) return std::nullopt;
   if (change.uChanged & LVIF_TEXT) onChange(change.iItem, Change::Text);
   if (change.uChanged & LVIF_IMAGE) onChange(change.iItem, Change::Image);
-  if (change.uChanged & LVIF_STATE) onChange(change.iItem, Change::State);
+  // Selection and focus changes come as state changes too; only the check box's image counts.
+  if ((change.uChanged & LVIF_STATE) &&
+      ((change.uOldState ^ change.uNewState) & LVIS_STATEIMAGEMASK))
+    onChange(change.iItem, Change::State);
   return std::nullopt;
 }
 
@@ -372,9 +373,8 @@ bool PopupMenu::ItemEnabled(int item) const {
 }
 
 void PopupMenu::Popup(HWND owner, int x, int y) {
-  const int chosen = static_cast<int>(
-      TrackPopupMenu(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner,
-                     nullptr));
+  const int chosen = static_cast<int>(TrackPopupMenu(
+      menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));
   if (chosen > 0 && chosen <= static_cast<int>(items_.size()) && items_[chosen - 1])
     items_[chosen - 1]();
 }

@@ -5,6 +5,7 @@
 // their own (key filters, scroll-bar hiding) are routed through the window thunk.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <cstdint>
@@ -154,7 +155,8 @@ class ListView final : public Control {
   void Select(int index);
   void Deselect(int index);
 
-  // What changed in an item: its text, its image, or its state (selection, focus, check mark).
+  // What changed in an item: its text, its image, or its check mark (selection and focus
+  // changes are not reported).
   enum class Change { Text = 0, Image = 1, State = 2 };
   std::function<void(int item, Change change)> onChange;
   std::function<void(WORD key)> onKeyUp;

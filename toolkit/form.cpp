@@ -117,8 +117,9 @@ int Form::ShowModal() {
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   modalResult_ = 0;
   inModalLoop_ = true;
+  // Showing activates the form; a SetForegroundWindow here would take the foreground back from a
+  // window the user went to in the meantime.
   Show();
-  SetForegroundWindow(Handle());
   MSG message{};
   bool quit = false;
   while (modalResult_ == 0 && IsWindow(Handle()) && visible_) {
@@ -168,8 +169,7 @@ void Form::PlaceRow(const LayoutRow& row) {
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   if (auto* list = dynamic_cast<ListView*>(row.window)) list->SizeColumns(dpi_);
 }
 
@@ -208,8 +208,8 @@ void Form::UnregisterTimer(UINT_PTR id) {
 void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
   HWND focus = GetFocus();
   if (focus == Handle() || !IsChild(Handle(), focus)) focus = nullptr;
-  HWND next = lParam ? reinterpret_cast<HWND>(wParam)
-                     : GetNextDlgTabItem(Handle(), focus, wParam != 0);
+  HWND next =
+      lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(Handle(), focus, wParam != 0);
   if (!next) return;
   SetFocus(next);
   if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)

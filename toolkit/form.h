@@ -36,7 +36,7 @@ class Form : public Window {
     int clientHeight = 0;
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    HWND owner = nullptr;  // the application window when none is given
+    HWND owner = nullptr;       // the application window when none is given
     HICON icon = nullptr;       // borrowed
     HICON smallIcon = nullptr;  // borrowed; the caption and task switcher use it
   };

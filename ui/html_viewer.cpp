@@ -96,21 +96,39 @@ void GdiTextMeasurer::Select(HFONT font) {
   selected_ = font;
 }
 
-const std::array<int, 256>& GdiTextMeasurer::Widths(CachedFont& cached) {
-  Select(cached.font.get());
-  if (!cached.widths) {
-    std::array<int, 256> widths{};
-    if (!GetCharWidth32W(dc_.get(), 0, 255, widths.data())) {
-      for (size_t c = 0; c < widths.size(); ++c) {
-        const wchar_t unit = static_cast<wchar_t>(c);
-        SIZE size{};
-        GetTextExtentPoint32W(dc_.get(), &unit, 1, &size);
-        widths[c] = size.cx;
-      }
+int GdiTextMeasurer::Advance(CachedFont& cached, std::u16string_view text, size_t i, size_t& n) {
+  const char16_t unit = text[i];
+  n = 1;
+  if (unit < 256) {
+    if (!cached.latin) {
+      Select(cached.font.get());
+      std::array<int, 256> widths{};
+      if (!GetCharWidth32W(dc_.get(), 0, 255, widths.data())) widths.fill(0);
+      cached.latin = widths;
     }
-    cached.widths = widths;
+    return (*cached.latin)[unit];
   }
-  return *cached.widths;
+  char32_t character = unit;
+  if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+      text[i + 1] <= 0xDFFF) {
+    character = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    n = 2;
+  }
+  auto [it, added] = cached.others.try_emplace(character, 0);
+  if (added) {
+    Select(cached.font.get());
+    SIZE size{};
+    GetTextExtentPoint32W(dc_.get(), Wide(text.substr(i, n)), static_cast<int>(n), &size);
+    it->second = size.cx;
+  }
+  return it->second;
+}
+
+void GdiTextMeasurer::Advances(const html::FontKey& font, std::u16string_view face,
+                               std::u16string_view text, std::vector<INT>& advances) {
+  CachedFont& cached = Find(font, face);
+  advances.assign(text.size(), 0);
+  for (size_t i = 0, n = 1; i < text.size(); i += n) advances[i] = Advance(cached, text, i, n);
 }
 
 html::FontMetrics GdiTextMeasurer::Metrics(const html::FontKey& font, std::u16string_view face) {
@@ -125,43 +143,27 @@ html::FontMetrics GdiTextMeasurer::Metrics(const html::FontKey& font, std::u16st
   return *cached.metrics;
 }
 
-namespace {
-bool AllBelow256(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 256; });
-}
-}  // namespace
-
 int GdiTextMeasurer::Width(const html::FontKey& font, std::u16string_view face,
                            std::u16string_view text) {
-  if (text.empty()) return 0;
   CachedFont& cached = Find(font, face);
-  const auto& widths = Widths(cached);
-  if (AllBelow256(text)) {
-    int sum = 0;
-    for (char16_t c : text) sum += widths[c];
-    return sum;
-  }
-  SIZE size{};
-  GetTextExtentPoint32W(dc_.get(), Wide(text), static_cast<int>(text.size()), &size);
-  return size.cx;
+  int sum = 0;
+  for (size_t i = 0, n = 1; i < text.size(); i += n) sum += Advance(cached, text, i, n);
+  return sum;
 }
 
 size_t GdiTextMeasurer::Fit(const html::FontKey& font, std::u16string_view face,
                             std::u16string_view text, int maxWidth) {
-  if (text.empty() || maxWidth <= 0) return 0;
   CachedFont& cached = Find(font, face);
-  const auto& widths = Widths(cached);
-  if (AllBelow256(text)) {
-    int sum = 0;
-    size_t n = 0;
-    while (n < text.size() && sum + widths[text[n]] <= maxWidth) sum += widths[text[n++]];
-    return n;
+  int sum = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t n = 1;
+    const int advance = Advance(cached, text, i, n);
+    if (sum + advance > maxWidth) break;
+    sum += advance;
+    i += n;
   }
-  INT fit = 0;
-  SIZE size{};
-  GetTextExtentExPointW(dc_.get(), Wide(text), static_cast<int>(text.size()), maxWidth, &fit,
-                        nullptr, &size);
-  return static_cast<size_t>(std::clamp<INT>(fit, 0, static_cast<INT>(text.size())));
+  return i;
 }
 
 // --- the control -------------------------------------------------------------------------------
@@ -187,10 +189,14 @@ void HtmlViewer::Create(HWND parent) {
 }
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  // The engine reads no more than its limit: neither do we.
   std::string page;
-  page.resize(html::kMaxInputBytes);
+  page.resize(static_cast<size_t>(std::clamp<std::streamoff>(
+      size, 0, static_cast<std::streamoff>(html::kMaxInputBytes))));
   in.read(page.data(), static_cast<std::streamsize>(page.size()));
   if (in.bad()) return std::nullopt;
   page.resize(static_cast<size_t>(in.gcount()));
@@ -366,10 +372,13 @@ void HtmlViewer::CopySelection() const {
 // --- painting ----------------------------------------------------------------------------------
 
 void HtmlViewer::PaintRun(HDC dc, const html::TextRun& run, int top, COLORREF color) {
-  SelectObject(dc, measurer_->Font(run.font, display_.Face(run.font.face)));
+  const std::u16string_view face = display_.Face(run.font.face);
+  SelectObject(dc, measurer_->Font(run.font, face));
   SetTextColor(dc, color);
+  // Every character where the layout measured it.
+  measurer_->Advances(run.font, face, run.text, advances_);
   ExtTextOutW(dc, run.x, run.y - top, 0, nullptr, Wide(run.text), static_cast<UINT>(run.text.size()),
-              nullptr);
+              advances_.data());
 }
 
 void HtmlViewer::Paint(HDC dc, const RECT& client) {

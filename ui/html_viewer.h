@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "html/display_list.h"
 #include "html/document.h"
@@ -29,9 +31,10 @@ inline void CloseMemoryDc(HDC dc) noexcept { DeleteDC(dc); }
 using unique_memory_dc = toolkit::unique_any<HDC, detail::CloseMemoryDc>;
 
 // Measures with GDI fonts made on demand and kept per font key and face; the painter borrows
-// the same fonts. Widths of the first 256 units are read once per font and summed: GDI does not
-// kern by default, so the sum is what GetTextExtentPoint32W would answer, at a fraction of the
-// cost of one call per word.
+// the same fonts. A text's width is the sum of its characters' whole-pixel advances, read once
+// per font and character, and the painter places every character at exactly those advances:
+// GDI (and Wine more so) may lay a string out with fractional advances, which would let a long
+// run drift away from where the layout put the run after it.
 class GdiTextMeasurer final : public html::TextMeasurer {
  public:
   explicit GdiTextMeasurer(int dpi);
@@ -45,16 +48,21 @@ class GdiTextMeasurer final : public html::TextMeasurer {
 
   // The font for a key (owned here).
   HFONT Font(const html::FontKey& font, std::u16string_view face);
+  // The advance of every unit of text (a surrogate pair's whole advance on its first unit), as
+  // ExtTextOutW takes them.
+  void Advances(const html::FontKey& font, std::u16string_view face, std::u16string_view text,
+                std::vector<INT>& advances);
 
  private:
   struct CachedFont {
     toolkit::unique_hfont font;
     std::optional<html::FontMetrics> metrics;
-    std::optional<std::array<int, 256>> widths;
+    std::optional<std::array<int, 256>> latin;  // units 0..255
+    std::unordered_map<char32_t, int> others;
   };
   CachedFont& Find(const html::FontKey& font, std::u16string_view face);
-  // Selects the font and answers its width table.
-  const std::array<int, 256>& Widths(CachedFont& cached);
+  // The advance of the character at text[i]; n is set to the units it takes.
+  int Advance(CachedFont& cached, std::u16string_view text, size_t i, size_t& n);
   void Select(HFONT font);
 
   int dpi_;
@@ -145,6 +153,7 @@ class HtmlViewer final : public toolkit::Window {
   std::optional<html::TextPosition> selectionCaret_;
   bool selecting_ = false;
   int pressedLink_ = -1;
+  std::vector<INT> advances_;  // scratch for painting
   POINT pressPoint_{};
   int wheelRemainder_ = 0;
 };

@@ -26,9 +26,8 @@ std::string ListViewRows::ItemText(int index, int column) const {
     item.iSubItem = column;
     item.pszText = buffer.data();
     item.cchTextMax = size;
-    const int length = static_cast<int>(
-        SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&item)));
+    const int length = static_cast<int>(SendMessageA(
+        list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
     if (length < size - 1 || size >= (1 << 20)) {
       buffer.resize(static_cast<std::size_t>(length));
       return buffer;

@@ -78,18 +78,18 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 void TMainForm::CreateControls() {
   // Creation order is the tab order.
   WindowsGroup.Create(*this, " Windows To Rotate ");
-  WindowList.Create(*this, {.columns = {{"*", 20},
-                                        {"Handle", 70, true},
-                                        {"Window Class", 120},
-                                        {"Window Caption", 400}}});
-  ExcludeWindowsLabel.Create(*this,
-                             "* Clear the checkmark to exclude a window from the rotation sequence");
+  WindowList.Create(
+      *this,
+      {.columns = {
+           {"*", 20}, {"Handle", 70, true}, {"Window Class", 120}, {"Window Caption", 400}}});
+  ExcludeWindowsLabel.Create(
+      *this, "* Clear the checkmark to exclude a window from the rotation sequence");
   WindowsProcessedLabel.Create(*this, "0 windows processed", toolkit::Label::Align::Right);
 
   ExcludeGroup.Create(*this, " Exclude Window Classes ");
   ExcludedClassEdit.Create(*this, "");
-  ExcludedClassList.Create(
-      *this, {.columns = {{"", 0}}, .fullRowSelect = true, .columnHeaders = false});
+  ExcludedClassList.Create(*this,
+                           {.columns = {{"", 0}}, .fullRowSelect = true, .columnHeaders = false});
   ExcludedClassLabel.Create(*this, "Clear checkmark to include class in Windows ... list");
 
   OptionsGroup.Create(*this, " Options ");

@@ -3,6 +3,7 @@
 // buttons, the timer that drives the rotation step and the tray icon.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <cstdint>

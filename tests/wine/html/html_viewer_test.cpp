@@ -53,27 +53,38 @@ TEST(HtmlViewer, LaysOutWithGdiFonts) {
   EXPECT_GT(m.Width(bold, u"Arial", u"bbrrtt"), m.Width(plain, u"Arial", u"bbrrtt"));
 }
 
-TEST(HtmlViewer, SummedWidthsAgreeWithGdi) {
-  GdiTextMeasurer m(96);
-  HDC dc = CreateCompatibleDC(nullptr);
-  html::FontKey key{};
-  for (std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{html::kBold | html::kItalic}}) {
-    key.flags = flags;
-    for (std::u16string_view face : {std::u16string_view(u"Arial"), std::u16string_view(u"Courier New")}) {
-      HGDIOBJ old = SelectObject(dc, m.Font(key, face));
-      for (std::u16string_view text : {u"Gyrandel help", u"caf\u00E9 \u00A9 Wij", u"x \u263A y"}) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()),
-                              static_cast<int>(text.size()), &size);
-        EXPECT_EQ(m.Width(key, face, text), size.cx) << html::ToUtf8(text);
-        // As many units fit in a width as that width holds.
-        EXPECT_EQ(m.Fit(key, face, text, size.cx), text.size());
-        EXPECT_LT(m.Fit(key, face, text, size.cx - 1), text.size());
-      }
-      SelectObject(dc, old);
+// Characters are painted where the layout measured them: a long run does not spill into the
+// space before the next one (GDI alone may lay strings out with fractional advances).
+TEST(HtmlViewer, PaintedTextStaysWhereItWasMeasured) {
+  ViewerHost host;
+  host.viewer.LoadFromString(
+      "<p>mmmmmmmmmmmmmmmmmmmmmmmmm <b>WWWW</b> x</p><p><tt>mmmmmmmmmm</tt> \xE9\xE9 &#x263A;&#x263A;&#x263A; y</p>");
+  InvalidateRect(host.viewer.Handle(), nullptr, FALSE);
+  UpdateWindow(host.viewer.Handle());
+  HDC dc = GetDC(host.viewer.Handle());
+  auto inkInColumn = [&](const html::TextRun& run, int x) {
+    for (int y = run.lineTop; y < run.lineBottom; ++y) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160) return true;
+    }
+    return false;
+  };
+  const auto& runs = host.viewer.Display().runs;
+  ASSERT_EQ(runs.size(), 5u);
+  // Where one run meets the next across a space, the middle column of that space is blank.
+  int checked = 0;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    if (runs[i].line != runs[i - 1].line) continue;
+    if (runs[i - 1].text.ends_with(u" ")) {
+      EXPECT_FALSE(inkInColumn(runs[i], runs[i].x - 2)) << html::ToUtf8(runs[i].text);
+      ++checked;
+    } else if (runs[i].text.starts_with(u" ")) {
+      EXPECT_FALSE(inkInColumn(runs[i], runs[i].x + 1)) << html::ToUtf8(runs[i].text);
+      ++checked;
     }
   }
-  DeleteDC(dc);
+  EXPECT_EQ(checked, 3);
+  ReleaseDC(host.viewer.Handle(), dc);
 }
 
 TEST(HtmlViewer, PaintsLinksInTheirColourWithoutErasing) {

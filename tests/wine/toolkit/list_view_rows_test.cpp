@@ -16,8 +16,8 @@ class ListViewRowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { toolkit::testing::InitControls(); }
   void SetUp() override {
-    windowList.Create(form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120},
-                                         {"Title", 400}}});
+    windowList.Create(
+        form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120}, {"Title", 400}}});
     classList.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
     windows.Bind(windowList.Handle());
     classes.Bind(classList.Handle());
@@ -81,7 +81,7 @@ TEST_F(ListViewRowsTest, ChangesAndDeletionsReachTheControl) {
   EXPECT_EQ(windows.SubItem(0, 2), "new");
 }
 
-TEST_F(ListViewRowsTest, CheckMarkChangesAreReportedAsStateChanges) {
+TEST_F(ListViewRowsTest, OnlyCheckMarkChangesAreReportedAsStateChanges) {
   int stateChanges = 0;
   int textChanges = 0;
   classList.onChange = [&](int, toolkit::ListView::Change change) {
@@ -94,6 +94,10 @@ TEST_F(ListViewRowsTest, CheckMarkChangesAreReportedAsStateChanges) {
   classes.SetChecked(row, true);
   EXPECT_EQ(stateChanges, statesAfterAppend + 1);
   classes.SetChecked(row, true);
+  EXPECT_EQ(stateChanges, statesAfterAppend + 1);
+  // Selection and focus are not check-mark changes.
+  classList.Select(row);
+  classList.Deselect(row);
   EXPECT_EQ(stateChanges, statesAfterAppend + 1);
 }
 

@@ -2,6 +2,7 @@
 // A small form of our toolkit for tests, with a message pump that runs for a while.
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commctrl.h>
 
 #include <chrono>
@@ -35,7 +36,8 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 class TestForm : public Form {
  public:
   explicit TestForm(const char* className = "TTestForm") {
-    CreateForm({.className = className, .caption = "Test", .clientWidth = 300, .clientHeight = 200});
+    CreateForm(
+        {.className = className, .caption = "Test", .clientWidth = 300, .clientHeight = 200});
   }
   std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
 

@@ -116,8 +116,8 @@ TEST_F(ToolkitTest, UpDownRunsItsChangingEventWhenTheProgramMovesIt) {
   };
   const Case cases[] = {
       {7, true, 7, 7},
-      {12, false, 12, 7},  // refused: stays
-      {150, true, 99, 99}, // beyond the range: clamped before the event
+      {12, false, 12, 7},   // refused: stays
+      {150, true, 99, 99},  // beyond the range: clamped before the event
       {0, true, 1, 1},
   };
   for (const Case& c : cases) {
@@ -182,6 +182,54 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
     EXPECT_TRUE(application.PreTranslate(message));
     EXPECT_EQ(GetFocus(), expected);
   }
+}
+
+// Wine never moves a window to a screen of another DPI; the message is what Windows sends then.
+TEST_F(ToolkitTest, DpiChangeLaysTheTableOutAgainWithNewFonts) {
+  GroupBox group;
+  group.Create(form, " Group ");
+  Button button;
+  button.Create(form, "Button");
+  Label label;
+  label.Create(form, "A label that sizes itself");
+  form.ApplyLayout({{&group, nullptr, 10, 20, 200, 100},
+                    {&button, &group, 8, 14, 80, 24},
+                    {&label, &group, 8, 50, 0, 0}});
+  const int dpi = form.Dpi();
+  auto placeOf = [this](const Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  auto fontHeight = [](const Control& control) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control.Handle(), WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  };
+  const RECT labelBefore = placeOf(label);
+  const LONG fontBefore = fontHeight(button);
+
+  const int newDpi = dpi * 2;
+  RECT suggested{0, 0, 600 * 2, 400 * 2};
+  SendMessageA(form.Handle(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form.Dpi(), newDpi);
+  const RECT b = placeOf(button);
+  EXPECT_EQ(b.left, MulDiv(18, newDpi, 96));
+  EXPECT_EQ(b.top, MulDiv(34, newDpi, 96));
+  EXPECT_EQ(b.right - b.left, MulDiv(80, newDpi, 96));
+  EXPECT_EQ(b.bottom - b.top, MulDiv(24, newDpi, 96));
+  EXPECT_GT(fontHeight(button), fontBefore);
+  // The self-sizing label is measured again in its new font.
+  const RECT l = placeOf(label);
+  EXPECT_GT(l.right - l.left, labelBefore.right - labelBefore.left);
+  LOGFONTA groupFont{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(group.Handle(), WM_GETFONT, 0, 0)),
+             sizeof groupFont, &groupFont);
+  EXPECT_EQ(groupFont.lfWeight, FW_BOLD);
 }
 
 }  // namespace
