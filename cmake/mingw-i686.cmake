@@ -10,7 +10,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-# Without -static the exe needs libgcc/libstdc++ DLLs that a bare Windows lacks.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Release builds ship without symbols.
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")

@@ -78,8 +78,10 @@ void User32WindowSystem::SetForegroundWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
   // A closed window would leave the Alt press below to the window in front.
   if (!IsWindow(hwnd) || IsHungAppWindow(hwnd)) return;
-  ::SetForegroundWindow(hwnd);
-  if (::GetForegroundWindow() == hwnd) return;
+  // A refusal answers FALSE. The foreground itself is not a reliable witness: where activation
+  // crosses processes asynchronously (Wine) it may not have moved yet, and a needless Alt tap
+  // would open the old window's menu bar.
+  if (::SetForegroundWindow(hwnd) || ::GetForegroundWindow() == hwnd) return;
   // Windows only lets the process that received the last input take the foreground; a
   // synthetic key of our own makes that us.
   ::keybd_event(VK_MENU, 0, 0, 0);

@@ -31,11 +31,11 @@ echo "== tests under Wine"
 trap wine_down EXIT
 trap 'exit 130' INT TERM HUP
 wine_up "$root/build/win32/wine"
-# Windows tests share one desktop and the single-instance block: run them one at a time.
-ctest --preset win32 -j1
-
 if [ -x build/win32/tests/wine/program/working_set.exe ]; then
   echo "== gyrandel.exe size and working set while rotating (figures only)"
   GYRANDEL_EXE="$root/build/win32/app/gyrandel.exe" \
     wine build/win32/tests/wine/program/working_set.exe </dev/null || true
 fi
+
+# Windows tests share one desktop and the single-instance block: run them one at a time.
+ctest --preset win32 -j1

@@ -234,31 +234,50 @@ LRESULT CALLBACK RecordKey(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST_F(User32WindowSystemTest, AltEscapeReachesInputStream) {
-  std::atomic<DWORD> hookThread{0};
-  std::atomic<bool> hooked{false};
-  std::thread recorder([&] {
-    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, RecordKey, GetModuleHandleA(nullptr), 0);
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    hookThread = GetCurrentThreadId();
-    hooked = hook != nullptr;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    if (hook) UnhookWindowsHookEx(hook);
-  });
-  ASSERT_TRUE(Eventually([&] { return hookThread != 0; }));
-  {
-    std::lock_guard<std::mutex> lock(keysMutex);
-    keysSeen.clear();
+// Records the keys that reach the input stream, on a hook thread of its own.
+class KeyRecorder {
+ public:
+  KeyRecorder() {
+    {
+      std::lock_guard<std::mutex> lock(keysMutex);
+      keysSeen.clear();
+    }
+    thread_ = std::thread([this] {
+      HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, RecordKey, GetModuleHandleA(nullptr), 0);
+      MSG message;
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+      hooked_ = hook != nullptr;
+      threadId_ = GetCurrentThreadId();
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      if (hook) UnhookWindowsHookEx(hook);
+    });
+    Eventually([this] { return threadId_ != 0; });
   }
-  if (hooked) SendAltEscape(system_);
-  const bool allSeen = Eventually([] {
+  ~KeyRecorder() { Stop(); }
+
+  bool Hooked() const { return hooked_; }
+  std::size_t Count() const {
     std::lock_guard<std::mutex> lock(keysMutex);
-    return keysSeen.size() >= 4;
-  });
-  PostThreadMessageA(hookThread, WM_QUIT, 0, 0);
-  recorder.join();
-  ASSERT_TRUE(hooked);
+    return keysSeen.size();
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<bool> hooked_{false};
+};
+
+TEST_F(User32WindowSystemTest, AltEscapeReachesInputStream) {
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.Hooked());
+  SendAltEscape(system_);
+  const bool allSeen = Eventually([&] { return recorder.Count() >= 4; });
+  recorder.Stop();
   ASSERT_TRUE(allSeen);
 
   struct Key {
@@ -275,6 +294,21 @@ TEST_F(User32WindowSystemTest, AltEscapeReachesInputStream) {
     EXPECT_EQ((keysSeen[i].flags & LLKHF_UP) != 0, sequence[i].up);
     EXPECT_NE(keysSeen[i].flags & LLKHF_INJECTED, 0u);
   }
+}
+
+// The foreground-lock remedy taps Alt only after a refusal: a stray Alt would open the menu bar
+// of whatever window is in front.
+TEST_F(User32WindowSystemTest, ForegroundSwitchThatTakesSendsNoKeys) {
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.Hooked());
+  for (const char* title : {"Helper Gamma", "Helper Alpha", "Helper Popup", "Helper Alpha"}) {
+    const WindowHandle w = HelperWindow(title);
+    system_.SetForegroundWindow(w);
+    EXPECT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == w; })) << title;
+  }
+  Sleep(200);  // a late key event would arrive within this
+  recorder.Stop();
+  EXPECT_EQ(recorder.Count(), 0u);
 }
 
 // Last: the hung thread never answers again.

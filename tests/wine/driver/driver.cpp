@@ -30,6 +30,8 @@ bool WaitFor(const std::function<bool()>& done, Millis timeout) {
   }
 }
 
+void Pause(Millis duration) { Sleep(static_cast<DWORD>(duration.count())); }
+
 std::string WindowText(HWND window) {
   char buffer[1024] = {};
   DWORD_PTR copied = 0;

@@ -33,6 +33,9 @@ using unique_handle = std::unique_ptr<void, HandleCloser>;
 
 // Polls `done` every kPoll until it answers true or `timeout` has passed; answers its last answer.
 bool WaitFor(const std::function<bool()>& done, Millis timeout = kWait);
+// Lets time pass: only where a check is that something does NOT happen within that time, or
+// where the desktop must settle first.
+void Pause(Millis duration);
 
 // --- windows ---------------------------------------------------------------------------------
 std::string WindowText(HWND window);  // WM_GETTEXT, so it works across processes

@@ -122,7 +122,7 @@ TEST(HelpE2E, TrayClicksOnlyBringTheHelpWindowForward) {
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }));
     PostTrayClick(g.Main(), click);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == help; }));
-    WaitFor([] { return false; }, 300ms);
+    Pause(300ms);
     EXPECT_EQ(FindTopLevel(g.Pid(), "#32768", nullptr, true), nullptr) << "a tray menu opened";
     EXPECT_TRUE(IsWindowVisible(help));
   }

@@ -97,14 +97,17 @@ TEST(ProgramE2E, ListsForeignWindowsWithHandleClassAndTitle) {
   EXPECT_GE(RowOf(g.Rows(), helpers[1]), 0);
 }
 
-TEST(ProgramE2E, NoTaskBarButtonOfItsOwn) {
+TEST(ProgramE2E, FixedFrameWithoutMinMaxAndNoTaskBarButton) {
   HelperWindows helpers({kAlpha});
   Gyrandel g;
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+  const LONG style = GetWindowLongA(g.Main(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << std::hex << style;
   ASSERT_TRUE(WaitFor([] { return TrayIconPresent(); })) << "no tray icon at start";
   // The helper's button shows the task bar works; the program must not add one.
   EXPECT_TRUE(WaitFor([] { return TaskBarWindowButtons() == 1; })) << TaskBarWindowButtons();
-  WaitFor([] { return false; }, 500ms);
+  Pause(500ms);
   EXPECT_EQ(TaskBarWindowButtons(), 1);
 }
 
@@ -156,6 +159,7 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
   Gyrandel g;
   ASSERT_TRUE(g.WaitListed(helpers.Windows()));
   g.CheckOnly({});
+  SetText(g.SecondsEdit(), "2");
   HWND begin = g.Button("&Begin Rotation");
   ASSERT_NE(begin, nullptr);
   for (int answer : {IDNO, IDYES}) {
@@ -166,7 +170,7 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
     EXPECT_EQ(box->text, "There are no elibible windows, start anyway?");
     ASSERT_TRUE(Answer(*box, answer));
     if (answer == IDNO) {
-      WaitFor([] { return false; }, 300ms);
+      Pause(300ms);
       EXPECT_TRUE(g.MainVisible()) << "No must leave the window shown";
       EXPECT_EQ(g.IdleNotice() != nullptr && IsWindowVisible(g.IdleNotice()), false);
     }
@@ -175,8 +179,18 @@ TEST(ProgramE2E, BeginRotationWithNothingEligibleAsksThenShowsIdleNotice) {
   HWND idle = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (idle = g.IdleNotice()) != nullptr && IsWindowVisible(idle); }));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == idle; }));
-  EXPECT_NE(FindDescendant(idle, nullptr, "All Requests Complete!"), nullptr);
+  HWND panel = FindDescendant(idle, nullptr, "All Requests Complete!");
+  ASSERT_NE(panel, nullptr);
   EXPECT_LT(RowOf(g.Rows(), idle), 0);
+
+  // A click puts the notice away; the next tick with nothing eligible brings it back.
+  ClickAt(panel, 10, 10);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(idle); })) << "a click did not close the notice";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(idle) && GetForegroundWindow() == idle; }, 3500ms))
+      << "the next tick did not bring the notice back";
+  // Restoring the main window hides it.
+  PostTrayClick(g.Main(), WM_LBUTTONUP);
+  EXPECT_TRUE(WaitFor([&] { return g.MainVisible() && !IsWindowVisible(idle); }));
 }
 
 TEST(ProgramE2E, RotatesCheckedWindowsInListOrderAtTheInterval) {
@@ -223,7 +237,7 @@ TEST(ProgramE2E, AltEscapeOnlyWhenTheForegroundIsNotListed) {
   keys.Clear();
   HWND second = WaitForegroundAmong(helpers.Windows(), first, 3500ms);
   ASSERT_NE(second, nullptr);
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   EXPECT_FALSE(HasEscape(keys.Events())) << "Alt+Esc although the foreground was listed: "
                                          << testing::PrintToString(keys.Events());
 
@@ -235,7 +249,7 @@ TEST(ProgramE2E, AltEscapeOnlyWhenTheForegroundIsNotListed) {
   EXPECT_EQ(third, first);
   EXPECT_TRUE(WaitFor([&] { return CountAltEscape(keys.Events()) == 1; }, 500ms))
       << testing::PrintToString(keys.Events());
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   const auto events = keys.Events();
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const KeyEvent& k) { return k.vk == VK_ESCAPE; }), 2)
       << "one Alt+Esc only: " << testing::PrintToString(events);
@@ -265,7 +279,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   // the menu can land above the menu on the screen: start with the window in front already.
   SetForegroundWindow(g.Main());
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   ASSERT_TRUE(MoveCursor(400, 300));
   struct Step {
     const char* state;
@@ -290,7 +304,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
     PickMenuItem(menu, s.pick);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return g.MainVisible() == s.visibleAfter; }, 1000ms));
-    WaitFor([] { return false; }, 300ms);
+    Pause(300ms);
     EXPECT_EQ(g.MainVisible(), s.visibleAfter);
   }
 }

@@ -27,7 +27,12 @@ int main(int argc, char** argv) {
                          {"XLMAIN", "Quarterly figures"},
                          {"MozillaWindowClass", "Project board - Browser"},
                          {"CabinetWClass", "Documents", true}});
-  Gyrandel g;
+  // The help file the build puts beside the program, so the help window shows the real help.
+  LaunchOptions options;
+  const std::string source = Gyrandel::SourceExe();
+  const std::string help = source.substr(0, source.find_last_of('\\') + 1) + "Gyrandel.htm";
+  if (FileExists(help)) options.help = ReadFile(help);
+  Gyrandel g(options);
   HWND main = g.Main();
   if (main == nullptr || !g.WaitListed({helpers[0], helpers[1], helpers[2]})) return 1;
   if (auto list = g.WindowList(); list && list->Count() > 1) list->SetChecked(1, false);

@@ -82,7 +82,7 @@ TEST(SettingsE2E, SelectorEnablesSaveOnlyWithinTwoToTwenty) {
   // Horizontal arrows: the right half counts up, the left half down.
   ClickAt(selector, r.right * 3 / 4, r.bottom / 2);
   ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "21"; })) << WindowText(seconds);
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   EXPECT_FALSE(IsEnabled(save)) << "21 is outside 2..20";
   ClickAt(selector, r.right / 4, r.bottom / 2);
   ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "20"; })) << WindowText(seconds);
@@ -147,7 +147,7 @@ TEST(SettingsE2E, ExcludedClassesTakeEffectAtOnce) {
 
   // Selecting an entry is not a change.
   list->Select(0);
-  WaitFor([] { return false; }, 200ms);
+  Pause(200ms);
   EXPECT_FALSE(IsEnabled(save));
 
   Enter(edit, "GyrHelperB");
