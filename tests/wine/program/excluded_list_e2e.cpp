@@ -35,7 +35,7 @@ TEST(ExcludedListE2E, DeleteAndEscapeOnTheList) {
   ASSERT_TRUE(WaitFor([&] { return list->Count() == 1; }));
   EXPECT_EQ(list->Text(0, 0), "TApplication");
   EXPECT_TRUE(WaitFor([&] { return list->Selected(0); })) << "the new last entry is selected";
-  WaitFor([] { return false; }, 300ms);
+  Pause(300ms);
   EXPECT_FALSE(IsEnabled(save)) << "deleting alone enabled Save";
 }
 
@@ -58,7 +58,7 @@ TEST(ExcludedListE2E, NoHorizontalScrollBarWithManyEntries) {
   list->Select(11);
   Enter(g.ExcludedClassEdit(), "GyrAdded");
   ASSERT_TRUE(WaitFor([&] { return list->Count() == 13; }));
-  WaitFor([] { return false; }, 300ms);
+  Pause(300ms);
   EXPECT_FALSE(HasScrollBar(window, WS_HSCROLL)) << "after changing and adding";
 }
 
