@@ -90,5 +90,35 @@ TEST(IntervalE2E, SelectorBelowTwoKeepsTheIntervalUntilTheTrayReadsTheField) {
   ExpectInterval(PassGap(g, helpers[0]), 3000);
 }
 
+TEST(IntervalE2E, TrayWithAnEmptyOrZeroFieldKeepsTheRotationGoing) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings(SettingsWithSeconds("2")));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  HWND seconds = g.SecondsEdit();
+  HWND begin = g.Button("&Begin Rotation");
+  ASSERT_NE(begin, nullptr);
+
+  // The strict conversion fails after the window went to the tray; the old interval stays.
+  SetText(seconds, "");
+  Click(begin);
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "no error report";
+  EXPECT_EQ(box->caption, "Gyrandel");
+  EXPECT_EQ(box->text, "'' is not a valid integer value");
+  EXPECT_FALSE(IsWindowVisible(g.Main()));
+  EXPECT_TRUE(TrayIconPresent());
+  ExpectInterval(PassGap(g, helpers[0]), 2000);
+  ASSERT_TRUE(Answer(*box, IDOK));
+
+  // 0 would stop the ticks for good: the tray takes it as 4 and says so in the field.
+  PostTrayClick(g.Main(), WM_LBUTTONUP);
+  ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));
+  SetText(seconds, "00");
+  Click(begin);
+  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
+  EXPECT_TRUE(WaitFor([&] { return WindowText(seconds) == "4"; })) << WindowText(seconds);
+  ExpectInterval(PassGap(g, helpers[0]), 4000);
+}
+
 }  // namespace
 }  // namespace gyrandel::driver
