@@ -57,6 +57,8 @@ std::string ListViewRows::SubItem(int index, int subItem) const {
 
 void ListViewRows::SetSubItem(int index, int subItem, const std::string& text) {
   if (subItem < 0 || subItem >= SubItemCount(index)) return;
+  // Every tick hands each row its title again; rewriting an unchanged one would repaint it.
+  if (ItemText(index, subItem + 1) == text) return;
   SetItemText(index, subItem + 1, text);
 }
 

@@ -357,7 +357,7 @@ void TMainForm::WindowsProcessedLabelClick() {
   if (!inventory_) return;
   toolkit::ShowMessageBox(Handle(),
                           DetailReport(inventory_->Counters(), inventory_->WindowLines().size()),
-                          toolkit::ErrorReportTitle(), MB_OK | MB_ICONINFORMATION);
+                          toolkit::ErrorReportTitle(), MB_OK);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
