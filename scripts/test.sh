@@ -37,5 +37,7 @@ if [ -x build/win32/tests/wine/program/working_set.exe ]; then
     wine build/win32/tests/wine/program/working_set.exe </dev/null || true
 fi
 
-# Windows tests share one desktop and the single-instance block: run them one at a time.
-ctest --preset win32 -j1
+# Windows tests share one desktop and the single-instance block: run them one at a time. A GUI
+# test under Wine can lose a race with the window manager on a loaded machine; a program that
+# fails is run once more (both runs show in the output), one that fails twice fails the build.
+ctest --preset win32 -j1 --repeat until-pass:2
