@@ -87,38 +87,44 @@ std::optional<TextPosition> HitText(const DisplayList& list, TextMeasurer& measu
   return TextPosition{best, OffsetAt(run, measurer, list, x)};
 }
 
-std::u16string SelectedText(const DisplayList& list, TextPosition a, TextPosition b) {
+namespace {
+
+// Calls visit(index, run, from, to, notFirst) for each run between two positions, in order, with the
+// selected character range of that run.
+template <typename Visit>
+void ForEachSelectedRun(const DisplayList& list, TextPosition a, TextPosition b, Visit visit) {
   if (b < a) std::swap(a, b);
-  std::u16string out;
-  if (list.runs.empty()) return out;
-  int last = std::min(b.run, static_cast<int>(list.runs.size()) - 1);
+  if (list.runs.empty()) return;
+  const int last = std::min(b.run, static_cast<int>(list.runs.size()) - 1);
   for (int i = std::max(a.run, 0); i <= last; ++i) {
     const TextRun& run = list.runs[static_cast<size_t>(i)];
-    int size = static_cast<int>(run.text.size());
-    int from = i == a.run ? std::clamp(a.offset, 0, size) : 0;
-    int to = i == b.run ? std::clamp(b.offset, 0, size) : size;
-    if (i > a.run && run.line != list.runs[static_cast<size_t>(i - 1)].line) out += u"\r\n";
-    if (to > from) out.append(run.text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+    const int size = static_cast<int>(run.text.size());
+    const int from = i == a.run ? std::clamp(a.offset, 0, size) : 0;
+    const int to = i == b.run ? std::clamp(b.offset, 0, size) : size;
+    visit(i, run, from, to, i > a.run);
   }
+}
+
+}  // namespace
+
+std::u16string SelectedText(const DisplayList& list, TextPosition a, TextPosition b) {
+  std::u16string out;
+  ForEachSelectedRun(list, a, b, [&](int i, const TextRun& run, int from, int to, bool later) {
+    if (later && run.line != list.runs[static_cast<size_t>(i - 1)].line) out += u"\r\n";
+    if (to > from) out.append(run.text, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  });
   return out;
 }
 
 std::vector<Rect> SelectionRects(const DisplayList& list, TextMeasurer& measurer, TextPosition a,
                                  TextPosition b) {
-  if (b < a) std::swap(a, b);
   std::vector<Rect> rects;
-  if (list.runs.empty()) return rects;
-  int last = std::min(b.run, static_cast<int>(list.runs.size()) - 1);
-  for (int i = std::max(a.run, 0); i <= last; ++i) {
-    const TextRun& run = list.runs[static_cast<size_t>(i)];
-    int size = static_cast<int>(run.text.size());
-    int from = i == a.run ? std::clamp(a.offset, 0, size) : 0;
-    int to = i == b.run ? std::clamp(b.offset, 0, size) : size;
-    if (to <= from) continue;
-    int left = run.x + PrefixWidth(run, measurer, list, from);
-    int right = run.x + PrefixWidth(run, measurer, list, to);
+  ForEachSelectedRun(list, a, b, [&](int, const TextRun& run, int from, int to, bool) {
+    if (to <= from) return;
+    const int left = run.x + PrefixWidth(run, measurer, list, from);
+    const int right = run.x + PrefixWidth(run, measurer, list, to);
     rects.push_back({left, run.lineTop, right, run.lineBottom});
-  }
+  });
   return rects;
 }
 
