@@ -67,6 +67,17 @@ bool Tokenizer::ReadRawText(Token& token) {
   return true;
 }
 
+// "<!DOCTYPE ...>" and "<?...>": everything after the marker at i up to the next '>'.
+bool Tokenizer::ReadToClose(Token& token, Token::Kind kind, size_t i) {
+  const size_t n = input_.size();
+  size_t close = input_.find('>', i);
+  if (close == std::string_view::npos) close = n;
+  token.kind = kind;
+  token.text = input_.substr(i + 1, close - (i + 1));
+  pos_ = close < n ? close + 1 : n;
+  return true;
+}
+
 bool Tokenizer::ReadTag(Token& token) {
   const size_t n = input_.size();
   size_t i = pos_ + 1;
@@ -84,21 +95,9 @@ bool Tokenizer::ReadTag(Token& token) {
       }
       return true;
     }
-    size_t close = input_.find('>', i);
-    if (close == std::string_view::npos) close = n;
-    token.kind = Token::Kind::Doctype;
-    token.text = input_.substr(i + 1, close - (i + 1));
-    pos_ = close < n ? close + 1 : n;
-    return true;
+    return ReadToClose(token, Token::Kind::Doctype, i);
   }
-  if (input_[i] == '?') {
-    size_t close = input_.find('>', i);
-    if (close == std::string_view::npos) close = n;
-    token.kind = Token::Kind::Comment;
-    token.text = input_.substr(i + 1, close - (i + 1));
-    pos_ = close < n ? close + 1 : n;
-    return true;
-  }
+  if (input_[i] == '?') return ReadToClose(token, Token::Kind::Comment, i);
   bool end = input_[i] == '/';
   if (end) ++i;
   if (i >= n || !IsAlpha(input_[i])) {

@@ -33,6 +33,7 @@ class Tokenizer {
 
  private:
   bool ReadTag(Token& token);
+  bool ReadToClose(Token& token, Token::Kind kind, size_t i);
   bool ReadRawText(Token& token);
 
   std::string_view input_;
