@@ -202,23 +202,31 @@ RemoteList::~RemoteList() {
 
 int RemoteList::Count() const { return static_cast<int>(SendWithTimeout(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
-std::string RemoteList::Text(int item, int subItem) const {
-  if (remote_ == nullptr) return {};
+// Sends a request whose record asks for a text: the record and its text buffer live in the list's
+// process. Answers what the message returned, and the text.
+template <typename Record>
+std::pair<LRESULT, std::string> RemoteList::AskText(Record record, UINT message,
+                                                    WPARAM wParam) const {
   auto* remoteText = static_cast<char*>(remote_) + kRemoteTextOffset;
-  LVITEMA record{};
-  record.mask = LVIF_TEXT;
-  record.iItem = item;
-  record.iSubItem = subItem;
   record.pszText = remoteText;
   record.cchTextMax = kRemoteTextMax;
   const char empty = 0;
   WriteProcessMemory(process_.get(), remoteText, &empty, 1, nullptr);
   WriteProcessMemory(process_.get(), remote_, &record, sizeof record, nullptr);
-  SendWithTimeout(list_, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(remote_));
+  const LRESULT answer = SendWithTimeout(list_, message, wParam, reinterpret_cast<LPARAM>(remote_));
   std::string text(kRemoteTextMax, '\0');
   ReadProcessMemory(process_.get(), remoteText, text.data(), text.size(), nullptr);
   text.resize(text.find('\0'));
-  return text;
+  return {answer, text};
+}
+
+std::string RemoteList::Text(int item, int subItem) const {
+  if (remote_ == nullptr) return {};
+  LVITEMA record{};
+  record.mask = LVIF_TEXT;
+  record.iItem = item;
+  record.iSubItem = subItem;
+  return AskText(record, LVM_GETITEMTEXTA, static_cast<WPARAM>(item)).second;
 }
 
 bool RemoteList::Checked(int item) const {
@@ -250,20 +258,12 @@ void RemoteList::Select(int item) const {
 std::vector<std::string> RemoteList::Columns() const {
   std::vector<std::string> columns;
   if (remote_ == nullptr) return columns;
-  auto* remoteText = static_cast<char*>(remote_) + kRemoteTextOffset;
   for (int i = 0;; ++i) {
     LVCOLUMNA record{};
     record.mask = LVCF_TEXT;
-    record.pszText = remoteText;
-    record.cchTextMax = kRemoteTextMax;
-    const char empty = 0;
-    WriteProcessMemory(process_.get(), remoteText, &empty, 1, nullptr);
-    WriteProcessMemory(process_.get(), remote_, &record, sizeof record, nullptr);
-    if (!SendWithTimeout(list_, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(remote_))) break;
-    std::string text(kRemoteTextMax, '\0');
-    ReadProcessMemory(process_.get(), remoteText, text.data(), text.size(), nullptr);
-    text.resize(text.find('\0'));
-    columns.push_back(text);
+    auto [found, text] = AskText(record, LVM_GETCOLUMNA, static_cast<WPARAM>(i));
+    if (!found) break;
+    columns.push_back(std::move(text));
   }
   return columns;
 }

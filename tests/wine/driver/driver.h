@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gyrandel::driver {
@@ -103,6 +104,8 @@ class RemoteList {
 
  private:
   void SetState(int item, UINT state, UINT mask) const;
+  template <typename Record>
+  std::pair<LRESULT, std::string> AskText(Record record, UINT message, WPARAM wParam) const;
 
   HWND list_;
   unique_handle process_;
