@@ -118,8 +118,11 @@ TEST(HelpE2E, TrayClicksOnlyBringTheHelpWindowForward) {
   ASSERT_NE(help, nullptr);
   for (UINT click : {WM_LBUTTONUP, WM_RBUTTONUP}) {
     SCOPED_TRACE(click);
-    SetForegroundWindow(helpers[0]);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }));
+    // The help window's own activation may still be on its way and win over a single request.
+    ASSERT_TRUE(WaitFor([&] {
+      if (GetForegroundWindow() != helpers[0]) SetForegroundWindow(helpers[0]);
+      return GetForegroundWindow() == helpers[0];
+    }));
     PostTrayClick(g.Main(), click);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == help; }));
     Pause(300ms);
