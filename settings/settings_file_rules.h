@@ -6,7 +6,7 @@ namespace gyrandel {
 
 // How reading the settings file at start-up ended.
 enum class SettingsReadOutcome {
-  Missing,     // neither the file nor its folder exists: the defaults, and Save just writes
+  Missing,     // the file or its folder does not exist: the defaults, and Save just writes
   Read,        // the whole text was read
   Unreadable,  // the file is there but could not be read: the defaults, and Save asks first
 };

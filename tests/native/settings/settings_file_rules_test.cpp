@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace gyrandel {
 namespace {
 
@@ -62,32 +60,22 @@ TEST(AfterFailedRead, ALaterFailureDecidesOnItsOwn) {
   EXPECT_FALSE(AfterFailedRead(SettingsReadFailure::Other, 2).tryAgain);
 }
 
-// Each step is a start-up outcome, a failed save or a successful one; after each, whether the next
-// Save must ask.
+// Only a file that was there but unreadable is protected, and only until a save has replaced it;
+// a save that failed or was declined leaves the question standing (nothing calls Saved then).
 TEST(ReplaceQuestion, StandsFromAnUnreadableStartUntilASaveSucceeds) {
-  enum class Event { Failed, Succeeded };
   struct Case {
     SettingsReadOutcome atStart;
-    bool askFirst;
-    std::vector<Event> events;
-    std::vector<bool> askAfter;
+    bool ask;
   };
-  const Case cases[] = {
-      {SettingsReadOutcome::Missing, false, {Event::Failed, Event::Succeeded}, {false, false}},
-      {SettingsReadOutcome::Read, false, {Event::Succeeded}, {false}},
-      {SettingsReadOutcome::Unreadable, true,
-       {Event::Failed, Event::Failed, Event::Succeeded, Event::Failed},
-       {true, true, false, false}},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{SettingsReadOutcome::Missing, false}, Case{SettingsReadOutcome::Read, false},
+                        Case{SettingsReadOutcome::Unreadable, true}}) {
     SCOPED_TRACE(static_cast<int>(c.atStart));
     ReplaceQuestion question;
+    EXPECT_FALSE(question.MustAsk()) << "before start-up";
     question.Started(c.atStart);
-    EXPECT_EQ(question.MustAsk(), c.askFirst);
-    for (std::size_t i = 0; i < c.events.size(); ++i) {
-      if (c.events[i] == Event::Succeeded) question.Saved();
-      EXPECT_EQ(question.MustAsk(), c.askAfter[i]) << "after event " << i;
-    }
+    EXPECT_EQ(question.MustAsk(), c.ask);
+    question.Saved();
+    EXPECT_FALSE(question.MustAsk());
   }
 }
 
