@@ -36,7 +36,9 @@ SettingsReadStep AfterFailedRead(SettingsReadFailure failure, int failedAttempts
 // list. The question stands from such a start until one save has succeeded.
 class ReplaceQuestion {
  public:
-  void Started(SettingsReadOutcome outcome) { pending_ = outcome == SettingsReadOutcome::Unreadable; }
+  void Started(SettingsReadOutcome outcome) {
+    pending_ = outcome == SettingsReadOutcome::Unreadable;
+  }
   bool MustAsk() const { return pending_; }
   void Saved() { pending_ = false; }
 

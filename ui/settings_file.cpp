@@ -122,7 +122,8 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, unsigne
     lastError = error;
     return false;
   }
-  if (MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExA(tempPath.c_str(), path.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   lastError = GetLastError();

@@ -47,7 +47,8 @@ TEST(AfterFailedRead, OnlyABusyFileIsTriedAgainAndForAboutASecond) {
   const unsigned waited = RunAgainst(SettingsReadFailure::Busy).waitedMs;
   EXPECT_GE(waited, 800u);
   EXPECT_LE(waited, 1500u);
-  EXPECT_EQ(RunAgainst(SettingsReadFailure::NotFound).waitedMs, 0u) << "a missing file is no reason to wait";
+  EXPECT_EQ(RunAgainst(SettingsReadFailure::NotFound).waitedMs, 0u)
+      << "a missing file is no reason to wait";
 }
 
 // A file that was busy at first and then could not be opened for another reason, or vanished,
@@ -67,8 +68,10 @@ TEST(ReplaceQuestion, StandsFromAnUnreadableStartUntilASaveSucceeds) {
     SettingsReadOutcome atStart;
     bool ask;
   };
-  for (const Case& c : {Case{SettingsReadOutcome::Missing, false}, Case{SettingsReadOutcome::Read, false},
-                        Case{SettingsReadOutcome::Unreadable, true}}) {
+  const Case cases[] = {{SettingsReadOutcome::Missing, false},
+                        {SettingsReadOutcome::Read, false},
+                        {SettingsReadOutcome::Unreadable, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.atStart));
     ReplaceQuestion question;
     EXPECT_FALSE(question.MustAsk()) << "before start-up";

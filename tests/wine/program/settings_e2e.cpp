@@ -302,9 +302,13 @@ TEST(SettingsE2E, ABlockedSaveGivesTheErrorBoxWithTheReasonAndKeepsSave) {
   };
   const Case cases[] = {
       {"read-only file",
-       [](Gyrandel& g) { return SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE; }},
+       [](Gyrandel& g) {
+         return SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE;
+       }},
       {"a folder holds the temporary name",
-       [](Gyrandel& g) { return CreateDirectoryA((g.SettingsPath() + ".tmp").c_str(), nullptr) != FALSE; }},
+       [](Gyrandel& g) {
+         return CreateDirectoryA((g.SettingsPath() + ".tmp").c_str(), nullptr) != FALSE;
+       }},
   };
   const std::string old = SettingsFile({"#old", "classnames=0", "excludeminimized=yes", "seconds=4"});
   for (const Case& c : cases) {
@@ -322,7 +326,8 @@ TEST(SettingsE2E, ABlockedSaveGivesTheErrorBoxWithTheReasonAndKeepsSave) {
       EXPECT_EQ(box->caption, "Save Settngs Failed!");
       const std::string head = "Error saving " + g.SettingsPath() + "\n";
       EXPECT_EQ(lstrcmpiA(box->text.substr(0, head.size()).c_str(), head.c_str()), 0) << box->text;
-      EXPECT_EQ(box->text.substr(std::min(head.size(), box->text.size())), SystemText(ERROR_ACCESS_DENIED));
+      EXPECT_EQ(box->text.substr(std::min(head.size(), box->text.size())),
+                SystemText(ERROR_ACCESS_DENIED));
       ASSERT_TRUE(Answer(*box, IDOK));
       EXPECT_TRUE(IsEnabled(save)) << "Save stays enabled for another try";
       EXPECT_EQ(ReadFile(g.SettingsPath()), old);
@@ -393,7 +398,8 @@ TEST(SettingsE2E, AFileHeldThroughStartIsReplacedOnlyAfterAsking) {
   Gyrandel g(held.Options());
   ASSERT_TRUE(held.WasHeld());
   held.Release();
-  EXPECT_EQ(ExcludedEntries(g), (std::vector<ExcludedEntry>{{"TApplication", true}, {"THintWindow", true}}));
+  EXPECT_EQ(ExcludedEntries(g),
+            (std::vector<ExcludedEntry>{{"TApplication", true}, {"THintWindow", true}}));
   EXPECT_EQ(WindowText(g.SecondsEdit()), "4");
   HWND save = g.Button(kSave);
   EXPECT_FALSE(IsEnabled(save));

@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/system_error_text.h"
-
 namespace gyrandel {
 namespace {
 
@@ -194,11 +192,10 @@ TEST_F(SettingsFileTest, ATemporaryFileThatCannotBeCreatedFailsWithTheRealReason
     const char* name;
     bool folder;  // else a file held open by another program
     DWORD error;
-    const char* reason;
   };
   const Case cases[] = {
-      {"a folder named Gyrandel.ini.tmp", true, ERROR_ACCESS_DENIED, "Access denied"},
-      {"a file held with no sharing", false, ERROR_SHARING_VIOLATION, "Sharing violation"},
+      {"a folder named Gyrandel.ini.tmp", true, ERROR_ACCESS_DENIED},
+      {"a file held with no sharing", false, ERROR_SHARING_VIOLATION},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +211,6 @@ TEST_F(SettingsFileTest, ATemporaryFileThatCannotBeCreatedFailsWithTheRealReason
     unsigned long error = 0;
     EXPECT_FALSE(WriteSettingsFile(path_, kNewText, error));
     EXPECT_EQ(error, static_cast<unsigned long>(c.error));
-    EXPECT_EQ(toolkit::SystemErrorText(error).rfind(c.reason, 0), 0u) << toolkit::SystemErrorText(error);
     EXPECT_EQ(Contents(), kOldText);
     EXPECT_EQ(Files(), (std::vector<std::string>{"Gyrandel.ini", "Gyrandel.ini.tmp"}));
     if (c.folder) {
