@@ -447,15 +447,16 @@ void TMainForm::AddDefaultExcludedClasses() {
 }
 
 void TMainForm::LoadSettings() {
-  const std::optional<std::string> text = ReadSettingsFile(SettingsFilePath());
+  const SettingsFileRead file = ReadSettingsFile(SettingsFilePath());
+  replaceQuestion_.Started(file.outcome);
   // Loading rows is not a change by the user: no Save, no pass.
   auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-  if (!text) {
+  if (file.outcome != SettingsReadOutcome::Read) {
     AddDefaultExcludedClasses();
     ExcludedClassList.onChange = std::move(changeHandler);
     return;
   }
-  const LoadedSettings loaded = ParseSettingsText(*text);
+  const LoadedSettings loaded = ParseSettingsText(file.text);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
   for (const ExcludedClass& entry : loaded.classes)
@@ -465,6 +466,14 @@ void TMainForm::LoadSettings() {
 }
 
 int TMainForm::SaveSettings() {
+  // No keeps the file as it is and Save enabled.
+  if (replaceQuestion_.MustAsk() &&
+      toolkit::ShowMessageBox(Handle(),
+                              "Gyrandel.ini could not be read when Gyrandel started. Replace it "
+                              "with the current settings?",
+                              kTitle, MB_ICONQUESTION | MB_YESNO) != IDYES) {
+    return 2;
+  }
   SettingsValues values;
   for (int i = 0; i < excludedClassRows_.Count(); ++i)
     values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
@@ -474,6 +483,7 @@ int TMainForm::SaveSettings() {
   unsigned long lastError = 0;
   if (WriteSettingsFile(path, BuildSettingsText(values, SettingsTimestamp()), lastError)) {
     SaveSettingsButton.SetEnabled(false);
+    replaceQuestion_.Saved();
     return 1;
   }
   toolkit::ShowMessageBox(Handle(),

@@ -14,6 +14,7 @@
 #include "core/inventory.h"
 #include "core/rotation_step.h"
 #include "core/window_system.h"
+#include "settings/settings_file_rules.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -102,6 +103,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
   std::unique_ptr<ui::TAboutForm> aboutForm_;
+  // Set by LoadSettings when the file was there but could not be read.
+  ReplaceQuestion replaceQuestion_;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "toolkit/handles.h"
 #include "toolkit/module_path.h"
@@ -33,25 +34,36 @@ bool WriteAll(HANDLE file, const std::string& text) {
   return true;
 }
 
-// Writes and flushes the whole text into the (already created, empty) file at tempPath.
-bool WriteTemporary(const std::string& tempPath, const std::string& text) {
-  const toolkit::unique_handle file =
-      OwnFile(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  return WriteAll(file.get(), text) && FlushFileBuffers(file.get());
+// Creates the temporary file afresh and writes and flushes the whole text into it. A file this
+// created but could not fill is removed again; one it could not create is left alone (it may be
+// a folder of that name, or another program's open file).
+bool WriteTemporary(const std::string& tempPath, const std::string& text, DWORD& lastError) {
+  {
+    const toolkit::unique_handle file =
+        OwnFile(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+      lastError = GetLastError();
+      return false;
+    }
+    if (WriteAll(file.get(), text) && FlushFileBuffers(file.get())) return true;
+    lastError = GetLastError();
+  }
+  DeleteFileA(tempPath.c_str());
+  return false;
 }
 
-}  // namespace
+struct ReadAttempt {
+  std::optional<std::string> text;
+  DWORD error = 0;  // when there is no text
+};
 
-std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + "Gyrandel.ini"; }
-
-std::optional<std::string> ReadSettingsFile(const std::string& path) {
+ReadAttempt ReadOnce(const std::string& path) {
   // Sharing writes too lets us read a file that an editor holds open.
   const toolkit::unique_handle file =
       OwnFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
+  if (!file) return {std::nullopt, GetLastError()};
   std::string contents;
   char block[4096];
   for (;;) {
@@ -59,12 +71,39 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
     if (room == 0) break;
     DWORD read = 0;
     if (!ReadFile(file.get(), block, room < sizeof block ? room : sizeof block, &read, nullptr)) {
-      return std::nullopt;
+      return {std::nullopt, GetLastError()};
     }
     if (read == 0) break;
     contents.append(block, read);
   }
-  return contents;
+  return {std::move(contents), 0};
+}
+
+SettingsReadFailure FailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return SettingsReadFailure::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return SettingsReadFailure::Busy;
+    default:
+      return SettingsReadFailure::Other;
+  }
+}
+
+}  // namespace
+
+std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + "Gyrandel.ini"; }
+
+SettingsFileRead ReadSettingsFile(const std::string& path) {
+  for (int failed = 1;; ++failed) {
+    ReadAttempt attempt = ReadOnce(path);
+    if (attempt.text) return {SettingsReadOutcome::Read, std::move(*attempt.text), 0};
+    const SettingsReadStep step = AfterFailedRead(FailureOf(attempt.error), failed);
+    if (!step.tryAgain) return {step.outcome, {}, attempt.error};
+    Sleep(step.waitMs);
+  }
 }
 
 bool WriteSettingsFile(const std::string& path, const std::string& text, unsigned long& lastError) {
@@ -75,18 +114,20 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, unsigne
     lastError = ERROR_ACCESS_DENIED;
     return false;
   }
-  char tempPath[MAX_PATH];
-  // Beside the target, so that the final move stays on one volume and cannot half-copy.
-  if (GetTempFileNameA(toolkit::DirectoryOf(path).c_str(), "gyr", 0, tempPath) == 0) {
-    lastError = GetLastError();
+  // One fixed name beside the target: the final move stays on one volume and cannot half-copy,
+  // and a save killed half-way leaves at most this one file, which the next save replaces.
+  const std::string tempPath = path + ".tmp";
+  DWORD error = 0;
+  if (!WriteTemporary(tempPath, text, error)) {
+    lastError = error;
     return false;
   }
-  if (WriteTemporary(tempPath, text) &&
-      MoveFileExA(tempPath, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExA(tempPath.c_str(), path.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   lastError = GetLastError();
-  DeleteFileA(tempPath);
+  DeleteFileA(tempPath.c_str());
   return false;
 }
 

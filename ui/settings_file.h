@@ -1,8 +1,9 @@
 #pragma once
 // The settings file on disk: where it lives, reading it whole, and saving it so that a failed save
 // leaves the previous file as it was.
-#include <optional>
 #include <string>
+
+#include "settings/settings_file_rules.h"
 
 namespace gyrandel {
 
@@ -12,13 +13,21 @@ inline constexpr unsigned long kMaxSettingsFileBytes = 4ul << 20;
 // The directory of the running executable, with its trailing backslash, + "Gyrandel.ini".
 std::string SettingsFilePath();
 
-// The whole contents, at most kMaxSettingsFileBytes of them; nullopt when the file does not exist
-// or cannot be opened or read (start-up then uses the defaults).
-std::optional<std::string> ReadSettingsFile(const std::string& path);
+struct SettingsFileRead {
+  SettingsReadOutcome outcome = SettingsReadOutcome::Missing;
+  std::string text;             // Read: the contents, at most kMaxSettingsFileBytes of them
+  unsigned long lastError = 0;  // otherwise: GetLastError() of the last failing call
+};
 
-// Writes text to a temporary file beside path and moves it over path. On failure path keeps its
-// old contents, no temporary file is left, and lastError is GetLastError() of the failing call.
-// A read-only path fails with ERROR_ACCESS_DENIED, as writing it in place would.
+// Reads the whole file. A file that another program holds is tried again for about a second
+// (this waits: call it at start-up only); one that does not exist is Missing; any other failure
+// makes it Unreadable.
+SettingsFileRead ReadSettingsFile(const std::string& path);
+
+// Writes text to path + ".tmp" (created afresh, replacing a leftover of an interrupted save),
+// flushes it and moves it over path. On failure path keeps its old contents, the temporary file
+// is removed if this call created it, and lastError is GetLastError() of the failing call. A
+// read-only path fails with ERROR_ACCESS_DENIED, as writing it in place would.
 bool WriteSettingsFile(const std::string& path, const std::string& text, unsigned long& lastError);
 
 // The comment line's time: the current local date in the user's short date format, a blank and

@@ -523,7 +523,7 @@ void RemoveFolder(const std::string& path) {
       if (name == "." || name == "..") continue;
       const std::string file = path + "\\" + name;
       SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(file.c_str());
+      if (!DeleteFileA(file.c_str())) RemoveDirectoryA(file.c_str());  // an empty folder
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
@@ -752,6 +752,7 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
   CopyFileA(SourceExe().c_str(), exe_.c_str(), FALSE);
   if (options.settings) WriteFile(folder_ + "\\Gyrandel.ini", *options.settings);
   if (options.help) WriteFile(folder_ + "\\Gyrandel.htm", *options.help);
+  if (options.beforeStart) options.beforeStart(folder_);
   process_ = Process::Start(exe_, "", folder_, options.showCommand);
   // The message loop shows the window once start-up is over: then every control exists.
   if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);

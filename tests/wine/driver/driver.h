@@ -251,6 +251,8 @@ struct LaunchOptions {
   std::optional<std::string> settings;  // contents of Gyrandel.ini, written before the start
   std::optional<std::string> help;      // contents of Gyrandel.htm
   bool waitForMainWindow = true;
+  // Runs with the program's folder once the files are in place, right before the program starts.
+  std::function<void(const std::string& folder)> beforeStart;
 };
 
 // A copy of gyrandel.exe in a fresh temp folder, started with the given options; killed and its

@@ -2,6 +2,9 @@
 // outside: what the fields show, what the rotation list does at once, what the file holds.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
@@ -29,6 +32,16 @@ std::vector<ExcludedEntry> ExcludedEntries(Gyrandel& g) {
   if (!list) return entries;
   for (int i = 0; i < list->Count(); ++i) entries.push_back({list->Text(i, 0), list->Checked(i)});
   return entries;
+}
+
+// The system's message text for an error code, as the program's error box shows it.
+std::string SystemText(DWORD code) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+    --length;
+  return std::string(text, length);
 }
 
 void PrintTo(const ExcludedEntry& e, std::ostream* os) { *os << e.caption << (e.checked ? ",X" : ""); }
@@ -280,26 +293,153 @@ TEST(SettingsE2E, LoadingReadsByKeyWithFallbacks) {
   }
 }
 
-TEST(SettingsE2E, ReadOnlyFileGivesTheErrorBoxAndKeepsSave) {
+// What blocks the save is reported with the system's own reason, not a missing file; Save stays
+// enabled for another try and the old file is kept.
+TEST(SettingsE2E, ABlockedSaveGivesTheErrorBoxWithTheReasonAndKeepsSave) {
+  struct Case {
+    const char* name;
+    std::function<bool(Gyrandel&)> block;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](Gyrandel& g) {
+         return SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE;
+       }},
+      {"a folder holds the temporary name",
+       [](Gyrandel& g) {
+         return CreateDirectoryA((g.SettingsPath() + ".tmp").c_str(), nullptr) != FALSE;
+       }},
+  };
   const std::string old = SettingsFile({"#old", "classnames=0", "excludeminimized=yes", "seconds=4"});
-  Gyrandel g(WithSettings(old));
-  ASSERT_TRUE(SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gyrandel g(WithSettings(old));
+    ASSERT_TRUE(c.block(g)) << GetLastError();
+    HWND save = g.Button(kSave);
+    Click(g.Button(kExcludeMinimized));
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      Click(save);
+      const auto box = WaitMessageBox(g.Pid());
+      ASSERT_TRUE(box.has_value()) << "no error box";
+      EXPECT_EQ(box->caption, "Save Settngs Failed!");
+      const std::string head = "Error saving " + g.SettingsPath() + "\n";
+      EXPECT_EQ(lstrcmpiA(box->text.substr(0, head.size()).c_str(), head.c_str()), 0) << box->text;
+      EXPECT_EQ(box->text.substr(std::min(head.size(), box->text.size())),
+                SystemText(ERROR_ACCESS_DENIED));
+      ASSERT_TRUE(Answer(*box, IDOK));
+      EXPECT_TRUE(IsEnabled(save)) << "Save stays enabled for another try";
+      EXPECT_EQ(ReadFile(g.SettingsPath()), old);
+    }
+  }
+}
+
+constexpr char kReplaceQuestion[] =
+    "Gyrandel.ini could not be read when Gyrandel started. Replace it with the current settings?";
+
+const std::string kHeldSettings = SettingsFile(
+    {"#held", "classnames=1", "classname0=GyrHeld,X", "excludeminimized=no", "seconds=9"});
+
+// Holds the program's settings file open with no sharing from right before its start, as a
+// virus scanner or a backup does, until Release() (or the end).
+class HeldAtStart {
+ public:
+  LaunchOptions Options() {
+    LaunchOptions options = WithSettings(kHeldSettings);
+    options.beforeStart = [this](const std::string& folder) {
+      hold_.reset(CreateFileA((folder + "\\Gyrandel.ini").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      wasHeld_ = hold_ && hold_.get() != INVALID_HANDLE_VALUE;
+    };
+    return options;
+  }
+  bool WasHeld() const { return wasHeld_; }
+  void Release() { hold_.reset(); }
+
+ private:
+  unique_handle hold_;
+  bool wasHeld_ = false;
+};
+
+TEST(SettingsE2E, AFileHeldForAMomentAtStartIsStillLoaded) {
+  HeldAtStart held;
+  LaunchOptions options = held.Options();
+  std::thread release;
+  options.beforeStart = [&, lock = options.beforeStart](const std::string& folder) {
+    lock(folder);
+    // Well within the second that start-up keeps trying.
+    release = std::thread([&] {
+      Pause(500ms);
+      held.Release();
+    });
+  };
+  Gyrandel g(options);
+  release.join();
+  ASSERT_TRUE(held.WasHeld());
+  EXPECT_EQ(ExcludedEntries(g), (std::vector<ExcludedEntry>{{"GyrHeld", true}}));
+  EXPECT_FALSE(IsChecked(g.Button(kExcludeMinimized)));
+  EXPECT_EQ(WindowText(g.SecondsEdit()), "9");
+
+  // The file was read: Save replaces it without a question.
   HWND save = g.Button(kSave);
   Click(g.Button(kExcludeMinimized));
   ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    SCOPED_TRACE(attempt);
+  Click(save);
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }));
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value());
+  EXPECT_NE(ReadFile(g.SettingsPath()).find("excludeminimized=yes\r\n"), std::string::npos);
+}
+
+// Held through start-up, the file is not taken for missing: the program starts with the defaults
+// and asks before its first save replaces the file, until one save has done so.
+TEST(SettingsE2E, AFileHeldThroughStartIsReplacedOnlyAfterAsking) {
+  HeldAtStart held;
+  Gyrandel g(held.Options());
+  ASSERT_TRUE(held.WasHeld());
+  held.Release();
+  EXPECT_EQ(ExcludedEntries(g),
+            (std::vector<ExcludedEntry>{{"TApplication", true}, {"THintWindow", true}}));
+  EXPECT_EQ(WindowText(g.SecondsEdit()), "4");
+  HWND save = g.Button(kSave);
+  EXPECT_FALSE(IsEnabled(save));
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+
+  struct Step {
+    int answer;
+    bool replaced;
+  };
+  for (const Step& step : {Step{IDNO, false}, Step{IDYES, true}}) {
+    SCOPED_TRACE(step.answer);
     Click(save);
     const auto box = WaitMessageBox(g.Pid());
-    ASSERT_TRUE(box.has_value()) << "no error box";
-    EXPECT_EQ(box->caption, "Save Settngs Failed!");
-    const std::string head = "Error saving " + g.SettingsPath() + "\n";
-    EXPECT_EQ(lstrcmpiA(box->text.substr(0, head.size()).c_str(), head.c_str()), 0) << box->text;
-    EXPECT_GT(box->text.size(), head.size()) << "the system's message text";
-    ASSERT_TRUE(Answer(*box, IDOK));
-    EXPECT_TRUE(IsEnabled(save)) << "Save stays enabled for another try";
-    EXPECT_EQ(ReadFile(g.SettingsPath()), old);
+    ASSERT_TRUE(box.has_value()) << "no question before replacing the file";
+    EXPECT_EQ(box->caption, "Gyrandel");
+    EXPECT_EQ(box->text, kReplaceQuestion);
+    EXPECT_EQ(GetWindow(box->box, GW_OWNER), g.Main()) << "owned by the main window";
+    ASSERT_TRUE(Answer(*box, step.answer));
+    if (step.replaced) {
+      EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "a successful save disables Save";
+      const std::string text = ReadFile(g.SettingsPath());
+      EXPECT_EQ(text.rfind("#Gyrandel Settings From ", 0), 0u) << text;
+      EXPECT_NE(text.find("\r\nclassname0=TApplication,X\r\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("\r\nexcludeminimized=no\r\n"), std::string::npos) << text;
+    } else {
+      EXPECT_FALSE(WaitMessageBox(g.Pid(), 300ms).has_value()) << "No shows nothing more";
+      EXPECT_TRUE(IsEnabled(save));
+      EXPECT_EQ(ReadFile(g.SettingsPath()), kHeldSettings) << "No keeps the file byte for byte";
+    }
+    EXPECT_FALSE(FileExists(g.SettingsPath() + ".tmp"));
   }
+
+  // Once a save has replaced the file, the next one does not ask again.
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  Click(save);
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }));
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value());
+  EXPECT_NE(ReadFile(g.SettingsPath()).find("\r\nexcludeminimized=yes\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gyrandel {
@@ -35,7 +36,7 @@ class SettingsFileTest : public ::testing::Test {
     for (const std::string& name : Files()) {
       const std::string file = dir_ + name;
       SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(file.c_str());
+      if (!DeleteFileA(file.c_str())) RemoveDirectoryA(file.c_str());
     }
     RemoveDirectoryA(dir_.c_str());
   }
@@ -54,12 +55,18 @@ class SettingsFileTest : public ::testing::Test {
     return names;
   }
 
-  void Put(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+  void Put(const std::string& text) const { PutAt(path_, text); }
+  static void PutAt(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
 
-  std::string Contents() const {
-    std::ifstream in(path_, std::ios::binary);
+  std::string Contents() const { return ContentsOf(path_); }
+  static std::string ContentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+
+  std::string TempPath() const { return path_ + ".tmp"; }
 
   std::string dir_;
   std::string path_;
@@ -67,12 +74,20 @@ class SettingsFileTest : public ::testing::Test {
 
 const std::vector<std::string> kOnlyTheSettingsFile = {"Gyrandel.ini"};
 
+// Opened by another program with no sharing at all, as a virus scanner or a backup holds a file.
+HANDLE HoldExclusively(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
 TEST_F(SettingsFileTest, WritesAndReadsBackByteForByte) {
   const std::string text = kOldText + std::string("caf\xE9\0\r\n", 7);
   unsigned long error = 0;
   ASSERT_TRUE(WriteSettingsFile(path_, text, error)) << error;
   EXPECT_EQ(Contents(), text);
-  EXPECT_EQ(ReadSettingsFile(path_), text);
+  const SettingsFileRead read = ReadSettingsFile(path_);
+  EXPECT_EQ(read.outcome, SettingsReadOutcome::Read);
+  EXPECT_EQ(read.text, text);
   EXPECT_EQ(Files(), kOnlyTheSettingsFile);
 }
 
@@ -84,17 +99,78 @@ TEST_F(SettingsFileTest, ReplacesALongerFileCompletely) {
   EXPECT_EQ(Files(), kOnlyTheSettingsFile);
 }
 
-TEST_F(SettingsFileTest, AMissingFileReadsAsNothing) {
-  EXPECT_EQ(ReadSettingsFile(path_), std::nullopt);
+// A second name for the same file keeps the old bytes only if the save put a new file in its
+// place; writing into the existing file would change what both names show.
+TEST_F(SettingsFileTest, ASaveReplacesTheFileInsteadOfWritingIntoIt) {
+  Put(kOldText);
+  const std::string otherName = dir_ + "before-save.ini";
+  ASSERT_TRUE(CreateHardLinkA(otherName.c_str(), path_.c_str(), nullptr)) << GetLastError();
+  unsigned long error = 0;
+  ASSERT_TRUE(WriteSettingsFile(path_, kNewText, error)) << error;
+  EXPECT_EQ(Contents(), kNewText);
+  EXPECT_EQ(ContentsOf(otherName), kOldText);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Gyrandel.ini", "before-save.ini"}));
+}
+
+// A save killed half-way leaves its temporary file behind; the next save writes over it and
+// leaves nothing but the settings file.
+TEST_F(SettingsFileTest, ALeftoverTemporaryFileIsReplacedAndGone) {
+  Put(kOldText);
+  PutAt(TempPath(), kOldText + kOldText + "half a save");
+  unsigned long error = 0;
+  ASSERT_TRUE(WriteSettingsFile(path_, kNewText, error)) << error;
+  EXPECT_EQ(Contents(), kNewText);
+  EXPECT_EQ(Files(), kOnlyTheSettingsFile);
+}
+
+TEST_F(SettingsFileTest, AMissingFileOrFolderReadsAsMissing) {
+  for (const std::string& path : {path_, dir_ + "absent\\Gyrandel.ini"}) {
+    SCOPED_TRACE(path);
+    const SettingsFileRead read = ReadSettingsFile(path);
+    EXPECT_EQ(read.outcome, SettingsReadOutcome::Missing);
+    EXPECT_TRUE(read.text.empty());
+  }
   Put("");
-  EXPECT_EQ(ReadSettingsFile(path_), std::string());
+  EXPECT_EQ(ReadSettingsFile(path_).outcome, SettingsReadOutcome::Read) << "an empty file is a file";
+}
+
+// Held for a moment, the file is read once it is free; held throughout, or a folder of that name,
+// it is there but unreadable, which start-up must not take for a missing file.
+TEST_F(SettingsFileTest, AFileThatIsThereButCannotBeReadIsUnreadable) {
+  Put(kOldText);
+  {
+    const HANDLE hold = HoldExclusively(path_);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE) << GetLastError();
+    std::thread release([hold] {
+      Sleep(300);
+      CloseHandle(hold);
+    });
+    const SettingsFileRead read = ReadSettingsFile(path_);
+    release.join();
+    EXPECT_EQ(read.outcome, SettingsReadOutcome::Read) << "held for 300 ms: read once released";
+    EXPECT_EQ(read.text, kOldText);
+  }
+  {
+    const HANDLE hold = HoldExclusively(path_);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE) << GetLastError();
+    const SettingsFileRead read = ReadSettingsFile(path_);
+    CloseHandle(hold);
+    EXPECT_EQ(read.outcome, SettingsReadOutcome::Unreadable) << "held throughout";
+    EXPECT_EQ(read.lastError, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(read.text.empty());
+  }
+  ASSERT_TRUE(DeleteFileA(path_.c_str()));
+  ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
+  const SettingsFileRead read = ReadSettingsFile(path_);
+  EXPECT_EQ(read.outcome, SettingsReadOutcome::Unreadable) << "a folder named Gyrandel.ini";
+  EXPECT_EQ(read.lastError, static_cast<unsigned long>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(SettingsFileTest, AnOversizedFileIsReadUpToTheLimit) {
   Put(std::string(kMaxSettingsFileBytes + 100, 'a'));
-  const std::optional<std::string> read = ReadSettingsFile(path_);
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->size(), kMaxSettingsFileBytes);
+  const SettingsFileRead read = ReadSettingsFile(path_);
+  ASSERT_EQ(read.outcome, SettingsReadOutcome::Read);
+  EXPECT_EQ(read.text.size(), kMaxSettingsFileBytes);
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileFailsTheSaveAndIsKept) {
@@ -108,28 +184,73 @@ TEST_F(SettingsFileTest, AReadOnlyFileFailsTheSaveAndIsKept) {
   EXPECT_NE(GetFileAttributesA(path_.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-// Another program holding the file open makes the final replace fail after the new text has been
-// written in full: the old file must survive and the new text must not be left lying around.
+// Where the temporary file cannot be created, the save fails with the system's own reason and
+// leaves the old file and whatever holds the temporary name alone. (Under Wine as root a
+// read-only folder does not stop the creation; a folder of that name does, as on Windows.)
+TEST_F(SettingsFileTest, ATemporaryFileThatCannotBeCreatedFailsWithTheRealReason) {
+  struct Case {
+    const char* name;
+    bool folder;  // else a file held open by another program
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"a folder named Gyrandel.ini.tmp", true, ERROR_ACCESS_DENIED},
+      {"a file held with no sharing", false, ERROR_SHARING_VIOLATION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(kOldText);
+    HANDLE hold = INVALID_HANDLE_VALUE;
+    if (c.folder) {
+      ASSERT_TRUE(CreateDirectoryA(TempPath().c_str(), nullptr)) << GetLastError();
+    } else {
+      PutAt(TempPath(), "another program's");
+      hold = HoldExclusively(TempPath());
+      ASSERT_NE(hold, INVALID_HANDLE_VALUE) << GetLastError();
+    }
+    unsigned long error = 0;
+    EXPECT_FALSE(WriteSettingsFile(path_, kNewText, error));
+    EXPECT_EQ(error, static_cast<unsigned long>(c.error));
+    EXPECT_EQ(Contents(), kOldText);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Gyrandel.ini", "Gyrandel.ini.tmp"}));
+    if (c.folder) {
+      EXPECT_NE(GetFileAttributesA(TempPath().c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+      RemoveDirectoryA(TempPath().c_str());
+    } else {
+      CloseHandle(hold);
+      EXPECT_EQ(ContentsOf(TempPath()), "another program's");
+      DeleteFileA(TempPath().c_str());
+    }
+  }
+}
+
+// The new text has been written in full when the final move fails: the old file (or the folder
+// in its place) must survive and the temporary file must not be left lying around.
 TEST_F(SettingsFileTest, AFailedReplaceKeepsTheOldFile) {
   Put(kOldText);
-  const HANDLE lock = CreateFileA(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE) << GetLastError();
+  const HANDLE hold = HoldExclusively(path_);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE) << GetLastError();
   unsigned long error = 0;
   const bool written = WriteSettingsFile(path_, kNewText, error);
-  EXPECT_EQ(ReadSettingsFile(path_), std::nullopt) << "a file locked for reading reads as missing";
-  CloseHandle(lock);
+  CloseHandle(hold);
   EXPECT_FALSE(written);
   EXPECT_NE(error, 0u);
   EXPECT_EQ(Contents(), kOldText);
   EXPECT_EQ(Files(), kOnlyTheSettingsFile);
+
+  ASSERT_TRUE(DeleteFileA(path_.c_str()));
+  ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
+  EXPECT_FALSE(WriteSettingsFile(path_, kNewText, error));
+  EXPECT_EQ(error, static_cast<unsigned long>(ERROR_ACCESS_DENIED)) << "a folder named Gyrandel.ini";
+  EXPECT_EQ(Files(), kOnlyTheSettingsFile);
+  EXPECT_NE(GetFileAttributesA(path_.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
 TEST_F(SettingsFileTest, AMissingFolderFailsWithTheSystemError) {
   const std::string path = dir_ + "absent\\Gyrandel.ini";
   unsigned long error = 0;
   EXPECT_FALSE(WriteSettingsFile(path, kNewText, error));
-  EXPECT_NE(error, 0u);
+  EXPECT_EQ(error, static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(Files().empty());
 }
 
