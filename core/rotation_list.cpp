@@ -7,9 +7,8 @@ namespace gyrandel {
 
 void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
                       bool includeNewWindows) {
-  MergeWindowLines(windowLines, windowList, [includeNewWindows](std::string_view) {
-    return includeNewWindows;
-  });
+  MergeWindowLines(windowLines, windowList,
+                   [includeNewWindows](std::string_view) { return includeNewWindows; });
 }
 
 void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,

@@ -90,9 +90,9 @@ int NextIntervalSeconds(const WindowRule* shownWindowRule, int mainSeconds);
 bool JoinCheckMark(const WindowRule* rule, bool includeNewWindows);
 
 struct RememberedMark {
-  int rule = -1;             // the index of the rule that now holds the mark
-  bool inserted = false;     // a new rule was put at the top
-  std::size_t dropped = 0;   // remembered rules dropped to stay within the bound
+  int rule = -1;            // the index of the rule that now holds the mark
+  bool inserted = false;    // a new rule was put at the top
+  std::size_t dropped = 0;  // remembered rules dropped to stay within the bound
 };
 
 // The user set a row's check mark while "Remember My Check Marks" is on. The first rule that

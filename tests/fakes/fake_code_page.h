@@ -17,7 +17,8 @@ class Latin1CodePage final : public TextCodec {
       std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       if (i + length > utf8.size()) length = utf8.size() - i;
       unsigned value = lead;
-      if (length == 2) value = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      if (length == 2)
+        value = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
       if (length > 2 || value > 0xFF) {
         out.bytes += '?';
         out.exact = false;

@@ -150,8 +150,8 @@ TEST(RowRules, JoiningRowsTakeTheirRulesMarkAndListedRowsKeepTheirs) {
   desktop.Add({20, "Chrome", "Camera 1"});
   desktop.Add({30, "Chrome", "Map"});
   ProgramTable programs;
-  programs.names = {{10, "notepad.exe"}, {20, "chrome.exe"}, {30, "chrome.exe"},
-                    {40, "notepad.exe"}};
+  programs.names = {
+      {10, "notepad.exe"}, {20, "chrome.exe"}, {30, "chrome.exe"}, {40, "notepad.exe"}};
   RowRules rows(programs.Lookup(), nullptr);
   rows.SetRules({Rule("notepad.exe", "", "", std::nullopt, RuleMark::Unchecked),
                  Rule("", "", "Camera*", 5, RuleMark::Checked)});

@@ -14,8 +14,10 @@ namespace gyrandel {
 
 void PrintTo(const WindowRule& r, std::ostream* out) {
   *out << "{" << (r.seconds ? std::to_string(*r.seconds) : "-") << "|"
-       << (r.mark == RuleMark::Checked ? "Y" : r.mark == RuleMark::Unchecked ? "N" : "") << "|"
-       << r.program << "|" << r.windowClass << "|" << r.captionPattern
+       << (r.mark == RuleMark::Checked     ? "Y"
+           : r.mark == RuleMark::Unchecked ? "N"
+                                           : "")
+       << "|" << r.program << "|" << r.windowClass << "|" << r.captionPattern
        << (r.remembered ? " remembered}" : "}");
 }
 
@@ -196,9 +198,9 @@ TEST(WindowRule, AJoiningRowTakesItsRulesMarkElseTheDefault) {
     bool includeNewWindows;
     bool checked;
   } cases[] = {
-      {nullptr, true, true},     {nullptr, false, false},  {&checked, false, true},
-      {&checked, true, true},    {&unchecked, true, false}, {&unchecked, false, false},
-      {&none, true, true},       {&none, false, false},
+      {nullptr, true, true},  {nullptr, false, false},   {&checked, false, true},
+      {&checked, true, true}, {&unchecked, true, false}, {&unchecked, false, false},
+      {&none, true, true},    {&none, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(JoinCheckMark(c.rule, c.includeNewWindows), c.checked)
@@ -214,10 +216,9 @@ TEST(RememberedMarks, AWindowWithoutItsOwnRuleGetsOneAtTheTop) {
   EXPECT_EQ(outcome.rule, 0);
   EXPECT_TRUE(outcome.inserted);
   EXPECT_EQ(outcome.dropped, 0u);
-  EXPECT_EQ(rules, (std::vector<WindowRule>{
-                       Rule("notepad.exe", "Notepad", "Untitled - Notepad", std::nullopt,
-                            RuleMark::Unchecked, true),
-                       Rule("", "", "", 10)}));
+  EXPECT_EQ(rules, (std::vector<WindowRule>{Rule("notepad.exe", "Notepad", "Untitled - Notepad",
+                                                 std::nullopt, RuleMark::Unchecked, true),
+                                            Rule("", "", "", 10)}));
 }
 
 TEST(RememberedMarks, TheFirstMatchingRuleNamingExactlyThisWindowIsUpdated) {
@@ -278,7 +279,8 @@ TEST(RememberedMarks, BeyondTheBoundTheOldestRememberedGoesAndHandMadeRulesStay)
   rules.push_back(Rule("", "", "*", 9));
   const std::vector<WindowRule> before = rules;
   const auto remembered = [](const std::vector<WindowRule>& list) {
-    return std::count_if(list.begin(), list.end(), [](const WindowRule& r) { return r.remembered; });
+    return std::count_if(list.begin(), list.end(),
+                         [](const WindowRule& r) { return r.remembered; });
   };
   ASSERT_EQ(remembered(rules), static_cast<long>(kMaxRememberedRules));
 
