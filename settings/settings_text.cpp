@@ -44,11 +44,12 @@ bool NextRuleField(std::string_view& rest, std::string_view& field) {
 }
 
 std::optional<int> ParseRuleSeconds(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   int value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
+    if (value > kMaxRuleSeconds) return std::nullopt;  // before it can overflow
   }
   if (!IsValidRuleSeconds(value)) return std::nullopt;
   return value;

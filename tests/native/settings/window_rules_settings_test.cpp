@@ -99,6 +99,7 @@ TEST(RuleSettings, ARuleValueIsReadOnlyInItsOwnForm) {
       {"0||||", std::nullopt},
       {"3601||||", std::nullopt},
       {"99999||||", std::nullopt},
+      {"4294967297||||", std::nullopt},
       {"-5||||", std::nullopt},
       {"+5||||", std::nullopt},
       {" 5||||", std::nullopt},
