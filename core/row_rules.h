@@ -34,8 +34,8 @@ class RowRules {
   // no longer in the lines are forgotten, so a handle the system hands out again starts afresh.
   void Update(const std::vector<std::string>& windowLines);
 
-  // The rule that applies to a window of the last Update; nullptr when none does or the window
-  // was not in it.
+  // The rule that applies to a window of the last Update; nullptr when none does, the window was
+  // not in it or the rules changed since. Valid until the next SetRules.
   const WindowRule* RuleOf(WindowHandle window) const;
 
   // The check mark of a row that joins the list, for MergeWindowLines.
