@@ -96,7 +96,8 @@ struct RememberedMark {
 };
 
 // The user set a row's check mark while "Remember My Check Marks" is on. The first rule that
-// matches the window takes the mark if it names exactly this program, class and caption;
+// matches the window takes the mark if it names exactly this program, class and caption (its
+// pattern is the caption itself, so a caption holding '*' or '?' still keeps one rule);
 // otherwise a new rule naming exactly these is inserted at the top, and the lowest remembered
 // rules (the oldest, as each new one goes on top) are dropped beyond kMaxRememberedRules.
 RememberedMark RememberCheckMark(std::vector<WindowRule>& rules, const RuleSubject& window,
