@@ -7,6 +7,12 @@ namespace gyrandel {
 
 void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
                       bool includeNewWindows) {
+  MergeWindowLines(windowLines, windowList,
+                   [includeNewWindows](std::string_view) { return includeNewWindows; });
+}
+
+void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
+                      const JoinMarkOf& joinMark) {
   // Handles are compared as whole fields: a substring test would take handle 12 for a row of
   // 5123, or for one whose title reads "Invoice 12", and keep vanished rows alive.
   const int rowCount = windowList.Count();
@@ -30,8 +36,9 @@ void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList
       continue;
     }
     std::string className = SplitFirstField(line, '\t');
-    const int row = windowList.Append("", {handle, std::move(className), std::move(line)},
-                                      includeNewWindows, 0);
+    const bool checked = joinMark(handle);
+    const int row =
+        windowList.Append("", {handle, std::move(className), std::move(line)}, checked, 0);
     rowOfHandle.emplace(std::move(handle), row);
     if (static_cast<std::size_t>(row) >= present.size()) present.resize(row + 1, false);
     present[row] = true;

@@ -1,7 +1,9 @@
 #pragma once
 // The rotation list: rows with an empty caption and the sub-items handle text, class and title,
 // kept in step with each inventory pass.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/checkable_list.h"
@@ -16,6 +18,12 @@ enum RotationColumn : int { kHandleColumn = 0, kClassColumn = 1, kTitleColumn = 
 // Handles are matched exactly, in O(lines + rows).
 void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
                       bool includeNewWindows);
+
+// The same merge where the check mark of a joining row comes from its window (the handle field of
+// its line), as window rules decide it.
+using JoinMarkOf = std::function<bool(std::string_view handleText)>;
+void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList& windowList,
+                      const JoinMarkOf& joinMark);
 
 // Number of checked rows; never cached.
 int CountEligibleWindows(const CheckableList& windowList);

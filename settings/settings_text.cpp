@@ -26,6 +26,68 @@ void AppendLine(std::string& text, std::string_view line) {
 
 std::string ClassKey(int index) { return "classname" + std::to_string(index); }
 
+std::string RuleKey(int index) { return "rule" + std::to_string(index); }
+
+constexpr std::string_view kRememberedRulesKey = "rememberedrules";
+
+bool HasAny(std::string_view text, std::string_view characters) {
+  return text.find_first_of(characters) != std::string_view::npos;
+}
+
+// Splits off the text before the next '|'; false when there is none.
+bool NextRuleField(std::string_view& rest, std::string_view& field) {
+  const std::size_t bar = rest.find('|');
+  if (bar == std::string_view::npos) return false;
+  field = rest.substr(0, bar);
+  rest.remove_prefix(bar + 1);
+  return true;
+}
+
+std::optional<int> ParseRuleSeconds(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > kMaxRuleSeconds) return std::nullopt;  // before it can overflow
+  }
+  if (!IsValidRuleSeconds(value)) return std::nullopt;
+  return value;
+}
+
+void AppendRuleLines(std::string& text, const std::vector<WindowRule>& rules) {
+  std::vector<std::string> lines;
+  std::string remembered;
+  for (const WindowRule& rule : rules) {
+    std::optional<std::string> value = RuleValue(rule);
+    if (!value) continue;
+    const int index = static_cast<int>(lines.size());
+    if (rule.remembered) {
+      if (!remembered.empty()) remembered += ',';
+      remembered += std::to_string(index);
+    }
+    lines.push_back(RuleKey(index) + "=" + *value);
+  }
+  if (lines.empty()) return;
+  AppendLine(text, "rules=" + std::to_string(lines.size()));
+  for (const std::string& line : lines) AppendLine(text, line);
+  if (!remembered.empty()) AppendLine(text, std::string(kRememberedRulesKey) + "=" + remembered);
+}
+
+// The K listed in "rememberedrules"; anything that is not a K of a read rule is passed over.
+void MarkRemembered(std::string_view list, const std::vector<int>& ruleOfKey,
+                    std::vector<WindowRule>& rules) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    const std::optional<int> key = ParseDecimalInteger(item);
+    if (!key || *key < 0 || *key >= static_cast<int>(ruleOfKey.size())) continue;
+    const int rule = ruleOfKey[static_cast<std::size_t>(*key)];
+    if (rule >= 0) rules[static_cast<std::size_t>(rule)].remembered = true;
+  }
+}
+
 }  // namespace
 
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine) {
@@ -39,7 +101,49 @@ std::string BuildSettingsText(const SettingsValues& values, const std::string& t
   }
   AppendLine(text, values.excludeMinimized ? "excludeminimized=yes" : "excludeminimized=no");
   AppendLine(text, "seconds=" + values.secondsText);
+  AppendRuleLines(text, values.rules);
+  if (values.rememberMarks) AppendLine(text, "remembermarks=yes");
   return text;
+}
+
+std::optional<std::string> RuleValue(const WindowRule& rule) {
+  if (rule.seconds && !IsValidRuleSeconds(*rule.seconds)) return std::nullopt;
+  if (HasAny(rule.program, "|\r\n") || HasAny(rule.windowClass, "|\r\n")) return std::nullopt;
+  std::string value = rule.seconds ? std::to_string(*rule.seconds) : std::string();
+  value += '|';
+  if (rule.mark == RuleMark::Checked) value += 'Y';
+  if (rule.mark == RuleMark::Unchecked) value += 'N';
+  value += '|';
+  value += rule.program;
+  value += '|';
+  value += rule.windowClass;
+  value += '|';
+  for (const char c : rule.captionPattern) value += (c == '\r' || c == '\n') ? '?' : c;
+  return value;
+}
+
+std::optional<WindowRule> ParseRuleValue(std::string_view value) {
+  std::string_view seconds, mark, program, windowClass;
+  if (!NextRuleField(value, seconds) || !NextRuleField(value, mark) ||
+      !NextRuleField(value, program) || !NextRuleField(value, windowClass)) {
+    return std::nullopt;
+  }
+  WindowRule rule;
+  if (!seconds.empty()) {
+    rule.seconds = ParseRuleSeconds(seconds);
+    if (!rule.seconds) return std::nullopt;
+  }
+  if (mark == "Y") {
+    rule.mark = RuleMark::Checked;
+  } else if (mark == "N") {
+    rule.mark = RuleMark::Unchecked;
+  } else if (!mark.empty()) {
+    return std::nullopt;
+  }
+  rule.program = program;
+  rule.windowClass = windowClass;
+  rule.captionPattern = value;
+  return rule;
 }
 
 std::vector<std::string_view> SplitSettingsLines(std::string_view fileText) {
@@ -107,6 +211,19 @@ LoadedSettings ParseSettingsText(std::string_view fileText) {
     entry.checked = value == "X";
     loaded.classes.push_back(std::move(entry));
   }
+
+  const int ruleCount =
+      std::clamp(ParseDecimalInteger(keys.Value("rules")).value_or(0), 0, kMaxWindowRules);
+  // ruleOfKey[K]: the index in loaded.rules of the rule read from "rule<K>", -1 when skipped.
+  std::vector<int> ruleOfKey(static_cast<std::size_t>(ruleCount), -1);
+  for (int k = 0; k < ruleCount; ++k) {
+    std::optional<WindowRule> rule = ParseRuleValue(keys.Value(RuleKey(k)));
+    if (!rule) continue;
+    ruleOfKey[static_cast<std::size_t>(k)] = static_cast<int>(loaded.rules.size());
+    loaded.rules.push_back(std::move(*rule));
+  }
+  MarkRemembered(keys.Value(kRememberedRulesKey), ruleOfKey, loaded.rules);
+  loaded.rememberMarks = keys.Value("remembermarks") == "yes";
   return loaded;
 }
 

@@ -1,17 +1,23 @@
 #pragma once
 // The text of the settings file "Gyrandel.ini": building it for Save and reading it back by key.
-// Texts are 8-bit strings in the system code page; nothing here touches the file system.
+// Texts are 8-bit strings in the system code page; rule texts are in the file's own encoding
+// (settings_encoding.h converts). Nothing here touches the file system.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core/window_rules.h"
+
 namespace gyrandel {
 
 // "classnames" comes from a file anyone can edit: a corrupted or hostile count must not make
 // start-up add millions of empty rows. Counts above this read as this many.
 inline constexpr int kMaxExcludedClasses = 4096;
+
+// The same bound for "rules".
+inline constexpr int kMaxWindowRules = 4096;
 
 // The seconds a file without a usable "seconds" line gives.
 inline constexpr int kSecondsWhenNotStored = 5;
@@ -24,25 +30,45 @@ struct ExcludedClass {
 };
 
 // What Save writes: the excluded class rows in list order, the option and the seconds field's
-// text as displayed (possibly empty).
+// text as displayed (possibly empty), the window rules in list order and their option.
 struct SettingsValues {
   std::vector<ExcludedClass> classes;
   bool excludeMinimized = true;
   std::string secondsText;
+  std::vector<WindowRule> rules{};
+  bool rememberMarks = false;
 };
 
 // The lines in file order, each ended by CR LF: the comment "#Gyrandel Settings From " +
 // timestampLine, "classnames=N", "classname<i>=caption" (+ ",X" when checked), "excludeminimized=
 // yes|no", "seconds=<text>". Captions are written unchanged, commas included.
+// Then, only when there are rules: "rules=N", "rule<K>=" + RuleValue, and "rememberedrules=" +
+// the K of the remembered ones, comma-separated, when there are any; and "remembermarks=yes"
+// when that option is on. Without rules and the option the text is exactly the one above.
+// A rule that cannot be read back as itself (see RuleValue) is left out.
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine);
 
 struct LoadedSettings {
   bool excludeMinimized = false;
   int seconds = kSecondsWhenNotStored;
   std::vector<ExcludedClass> classes;
+  std::vector<WindowRule> rules{};
+  bool rememberMarks = false;
 };
 
 LoadedSettings ParseSettingsText(std::string_view fileText);
+
+// "<seconds>|<check mark Y or N>|<program>|<class>|<caption pattern>", seconds and mark empty
+// when the rule has none. nullopt when the rule cannot be written so that it reads back as
+// itself: invalid seconds, or a '|', CR or LF in the program or class. A CR or LF in the caption
+// pattern (window captions can hold them) is written as '?', which still matches it, so no caption
+// can start a line of its own.
+std::optional<std::string> RuleValue(const WindowRule& rule);
+
+// The value of a "rule<K>" line; nullopt when it is malformed: fewer than five fields, seconds
+// other than empty or a whole number 1..3600 written in digits, a mark other than "Y", "N" or
+// empty. The caption pattern is the rest of the line and may hold '|'. remembered is false.
+std::optional<WindowRule> ParseRuleValue(std::string_view value);
 
 // Lines ended by CR, LF or CR LF; a last line without an ending counts, an ending at the very
 // end adds no empty line.
