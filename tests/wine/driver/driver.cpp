@@ -752,6 +752,8 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
   CopyFileA(SourceExe().c_str(), exe_.c_str(), FALSE);
   if (options.settings) WriteFile(folder_ + "\\Gyrandel.ini", *options.settings);
   if (options.help) WriteFile(folder_ + "\\Gyrandel.htm", *options.help);
+  for (const auto& [source, name] : options.extraFiles)
+    CopyFileA(source.c_str(), (folder_ + "\\" + name).c_str(), FALSE);
   process_ = Process::Start(exe_, "", folder_, options.showCommand);
   // The message loop shows the window once start-up is over: then every control exists.
   if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);
