@@ -462,8 +462,11 @@ void TMainForm::LoadSettings() {
   const LoadedSettings loaded = ParseSettingsText(*text);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
-  for (const ExcludedClass& entry : loaded.classes)
-    excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
+  {
+    const toolkit::ListView::RedrawPause pause(ExcludedClassList);
+    for (const ExcludedClass& entry : loaded.classes)
+      excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
+  }
   ExcludedClassList.onChange = std::move(changeHandler);
   SaveSettingsButton.SetEnabled(false);
 }
