@@ -163,6 +163,23 @@ TEST(ExcludedClassIndex, ReadsTheRowsOncePerChangeNotPerQuestion) {
   EXPECT_EQ(list.rowReads, 400);
 }
 
+// More distinct names than the memo keeps (class names with addresses in them): it starts over
+// and every answer stays right.
+TEST(ExcludedClassIndex, AnswersStayRightPastTheMemoBound) {
+  EditableList list;
+  list.Append("Afx:400000:8:123", {}, true, 0);
+  list.Append("Afx:400000:8:1", {}, false, 0);
+  ExcludedClassIndex index(list);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20000; ++i) {
+      const std::string name = "Afx:400000:8:" + std::to_string(i);
+      ASSERT_EQ(index.Excludes(name), LinearRule(name, list)) << name;
+    }
+  }
+  EXPECT_TRUE(index.Excludes("Afx:400000:8:1"));  // held by both entries: the first decides
+  EXPECT_FALSE(index.Excludes("Afx:400000:8:2"));
+}
+
 // Short texts of a few letters and CR LF, so that names often sit inside several entries, across
 // sub-items, or at their edges; then changes made through the list's own calls.
 TEST(ExcludedClassIndex, AgreesWithTheListOverManyListsAndChanges) {
