@@ -39,7 +39,8 @@ std::string BuildLabelText(const std::string& modulePath) {
   const HMODULE dll = versionDll.get();
   const auto infoSize =
       toolkit::ProcAddress<decltype(&GetFileVersionInfoSizeA)>(dll, "GetFileVersionInfoSizeA");
-  const auto info = toolkit::ProcAddress<decltype(&GetFileVersionInfoA)>(dll, "GetFileVersionInfoA");
+  const auto info =
+      toolkit::ProcAddress<decltype(&GetFileVersionInfoA)>(dll, "GetFileVersionInfoA");
   const auto queryValue = toolkit::ProcAddress<decltype(&VerQueryValueA)>(dll, "VerQueryValueA");
   if (!infoSize || !info || !queryValue) return kFallbackBuild;
   DWORD ignored = 0;

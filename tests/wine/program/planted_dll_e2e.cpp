@@ -1,6 +1,8 @@
-// DLLs beside the exe are never loaded: the program imports only DLLs that Windows takes from the
+// DLLs beside the exe are never used: the program imports only DLLs that Windows takes from the
 // system folder whatever lies beside the exe, and loads any other from the system folder at run
 // time. A planted copy in a Downloads folder would otherwise run its code inside Gyrandel.
+// Under Wine a planted version.dll is loaded all the same, by Wine's own user32, which imports
+// it; so the marker tells calls from the program apart (see planted_marker_dll.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +28,8 @@ std::vector<std::string> ImportedDlls(const std::string& exe) {
   read(0, dos);
   IMAGE_NT_HEADERS32 nt{};
   read(static_cast<std::size_t>(dos.e_lfanew), nt);
-  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+  if (nt.Signature != IMAGE_NT_SIGNATURE ||
+      nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC)
     throw std::runtime_error("not a 32-bit PE image");
   std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
   const std::size_t sectionTable = static_cast<std::size_t>(dos.e_lfanew) +
@@ -143,8 +146,8 @@ TEST(PlantedDllE2E, TheMarkerDllLeavesItsMarkWhenCalled) {
   HMODULE marker = LoadLibraryA(copy.c_str());
   ASSERT_NE(marker, nullptr);
   using InfoSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
-  const auto infoSize =
-      reinterpret_cast<InfoSize>(reinterpret_cast<void*>(GetProcAddress(marker, "GetFileVersionInfoSizeA")));
+  const auto infoSize = reinterpret_cast<InfoSize>(
+      reinterpret_cast<void*>(GetProcAddress(marker, "GetFileVersionInfoSizeA")));
   ASSERT_NE(infoSize, nullptr) << "the marker does not export the name the program calls";
   DWORD ignored = 0;
   EXPECT_EQ(infoSize(copy.c_str(), &ignored), 0u);
@@ -166,7 +169,8 @@ TEST(PlantedDllE2E, APlantedVersionDllBesideTheExeIsNeverUsed) {
   const std::string build = std::string("Build ") + GYRANDEL_VERSION_TEXT;
   EXPECT_TRUE(WaitFor([&] { return FindDescendant(help, "Static", build) != nullptr; }))
       << "the build label does not show " << build;
-  EXPECT_FALSE(FileExists(g.Folder() + "\\" + kMark)) << "the program called the planted version.dll";
+  EXPECT_FALSE(FileExists(g.Folder() + "\\" + kMark))
+      << "the program called the planted version.dll";
 }
 
 }  // namespace
