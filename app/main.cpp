@@ -16,6 +16,7 @@
 #include "toolkit/application.h"
 #include "toolkit/error_report.h"
 #include "toolkit/handles.h"
+#include "toolkit/system_library.h"
 #include "toolkit/system_error_text.h"
 #include "ui/idle_form.h"
 #include "ui/main_form.h"
@@ -63,6 +64,7 @@ int RunFirstCopy(gyrandel::TSharedData& shared, int showCommand) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+  gyrandel::toolkit::LoadDllsFromSystemFolderOnly();
   gyrandel::toolkit::SetErrorReportTitle(kTitle);
   std::unique_ptr<gyrandel::TSharedData> shared;
   try {

@@ -43,13 +43,9 @@ void WindowInventory::EnumWindowCallback(WindowSystem& system, const InventoryIn
     return;
   }
   std::string className = system.GetClassNameA(w);
-  if (inputs.excludedClasses != nullptr) {
-    // Only the first entry whose text holds the class decides, checked or not.
-    const int entry = FindItemContaining(className, *inputs.excludedClasses);
-    if (entry >= 0 && inputs.excludedClasses->Checked(entry)) {
-      ++counters_.classExcluded;
-      return;
-    }
+  if (inputs.excludedClasses != nullptr && inputs.excludedClasses->Excludes(className)) {
+    ++counters_.classExcluded;
+    return;
   }
   std::string line = HandleText(w);
   line += '\t';

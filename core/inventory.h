@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/checkable_list.h"
+#include "core/excluded_class_index.h"
 #include "core/window_system.h"
 
 namespace gyrandel {
@@ -25,7 +25,7 @@ struct InventoryInputs {
   WindowHandle applicationWindow = 0;  // the hidden owner window
   WindowHandle idleWindow = 0;         // 0 while the idle notice does not exist
   bool excludeMinimized = true;
-  const CheckableList* excludedClasses = nullptr;  // captions are class texts; may be null
+  ExcludedClassIndex* excludedClasses = nullptr;  // may be null
 };
 
 class WindowInventory {

@@ -36,6 +36,11 @@ if [ -x build/win32/tests/wine/program/working_set.exe ]; then
   GYRANDEL_EXE="$root/build/win32/app/gyrandel.exe" \
     wine build/win32/tests/wine/program/working_set.exe </dev/null || true
 fi
+if [ -x build/win32/tests/wine/program/startup_time.exe ]; then
+  echo "== start-up time with the default settings and with 4096 excluded classes (figures only)"
+  GYRANDEL_EXE="$root/build/win32/app/gyrandel.exe" \
+    wine build/win32/tests/wine/program/startup_time.exe </dev/null || true
+fi
 
 # Windows tests share one desktop and the single-instance block: run them one at a time. A GUI
 # test under Wine can lose a race with the window manager on a loaded machine; a program that

@@ -160,6 +160,23 @@ class ListView final : public Control {
   enum class Change { Text = 0, Image = 1, State = 2 };
   std::function<void(int item, Change change)> onChange;
   std::function<void(WORD key)> onKeyUp;
+  // Holds the list's drawing off while many rows go in: with it on, each insertion repaints and
+  // rescales the bars, and 4096 rows took 3 s under Wine instead of 0.1 s.
+  class RedrawPause {
+   public:
+    explicit RedrawPause(const ListView& list) : list_(list.Handle()) {
+      SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~RedrawPause() {
+      SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(list_, nullptr, TRUE);
+    }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+   private:
+    HWND list_;
+  };
   // Runs before the list handles WM_WINDOWPOSCHANGING.
   std::function<void()> onWindowPosChanging;
 

@@ -27,6 +27,7 @@ inline void CloseIcon(HICON h) noexcept { DestroyIcon(h); }
 inline void CloseMenu(HMENU h) noexcept { DestroyMenu(h); }
 inline void CloseKernelHandle(HANDLE h) noexcept { CloseHandle(h); }
 inline void CloseMapView(void* view) noexcept { UnmapViewOfFile(view); }
+inline void CloseModule(HMODULE module) noexcept { FreeLibrary(module); }
 }  // namespace detail
 
 using unique_hfont = unique_any<HFONT, detail::CloseGdiObject>;
@@ -38,6 +39,7 @@ using unique_hmenu = unique_any<HMENU, detail::CloseMenu>;
 // INVALID_HANDLE_VALUE (files).
 using unique_handle = unique_any<HANDLE, detail::CloseKernelHandle>;
 using unique_mapped_view = unique_any<void*, detail::CloseMapView>;
+using unique_hmodule = unique_any<HMODULE, detail::CloseModule>;
 
 // An icon of this module's resources at the system size named by metric (SM_CXICON,
 // SM_CXSMICON); null when there is no such icon.

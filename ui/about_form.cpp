@@ -8,6 +8,7 @@
 #include "html/links.h"
 #include "res/resource.h"
 #include "toolkit/module_path.h"
+#include "toolkit/system_library.h"
 
 namespace gyrandel::ui {
 
@@ -33,14 +34,23 @@ toolkit::unique_hfont ArialBold(int pixelHeight) {
 
 std::string BuildLabelText(const std::string& modulePath) {
   std::string label;
+  // version.dll is no known system DLL: loaded from the system folder, never imported.
+  const toolkit::unique_hmodule versionDll = toolkit::LoadSystemLibrary(L"version.dll");
+  const HMODULE dll = versionDll.get();
+  const auto infoSize =
+      toolkit::ProcAddress<decltype(&GetFileVersionInfoSizeA)>(dll, "GetFileVersionInfoSizeA");
+  const auto info =
+      toolkit::ProcAddress<decltype(&GetFileVersionInfoA)>(dll, "GetFileVersionInfoA");
+  const auto queryValue = toolkit::ProcAddress<decltype(&VerQueryValueA)>(dll, "VerQueryValueA");
+  if (!infoSize || !info || !queryValue) return kFallbackBuild;
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(modulePath.c_str(), &ignored);
+  const DWORD size = infoSize(modulePath.c_str(), &ignored);
   if (size != 0) {
     std::vector<char> block(size);
-    if (GetFileVersionInfoA(modulePath.c_str(), 0, size, block.data())) {
+    if (info(modulePath.c_str(), 0, size, block.data())) {
       void* value = nullptr;
       UINT length = 0;
-      if (VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
+      if (queryValue(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
           value) {
         const char* text = static_cast<const char*>(value);
         // The length may or may not count the terminating zero.

@@ -257,7 +257,7 @@ void TMainForm::RefreshWindowList() {
   inputs.applicationWindow = ToWindowHandle(application_.Handle());
   inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
-  inputs.excludedClasses = &excludedClassRows_;
+  inputs.excludedClasses = &excludedClassIndex_;
   inventory_->Take(system_, inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   MergeWindowLines(inventory_->WindowLines(), windowRows_, IncludeNewWindowsOption.Checked());
@@ -398,10 +398,12 @@ void TMainForm::ExcludedClassEditKeyPress(char& key) {
     ExcludedClassEdit.SetText("");
   }
   excludedClassRows_.SetChecked(entry, true);
+  excludedClassIndex_.Invalidate();
   RefreshWindowList();
 }
 
 void TMainForm::ExcludedClassListChange(int item, toolkit::ListView::Change change) {
+  if (change != toolkit::ListView::Change::Image) excludedClassIndex_.Invalidate();
   switch (change) {
     case toolkit::ListView::Change::State: {
       const bool checked = excludedClassRows_.Checked(item);
@@ -428,6 +430,7 @@ void TMainForm::ExcludedClassListKeyUp(WORD key) {
                                 MB_ICONQUESTION | MB_YESNO) != IDYES)
       return;
     excludedClassRows_.Delete(selected);
+    excludedClassIndex_.Invalidate();
     if (selected > excludedClassRows_.Count() - 1) selected = selected - 1;
     if (selected >= 0) ExcludedClassList.Select(selected);
     RefreshWindowList();
@@ -451,6 +454,7 @@ void TMainForm::LoadSettings() {
   replaceQuestion_.Started(file.outcome);
   // Loading rows is not a change by the user: no Save, no pass.
   auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
+  excludedClassIndex_.Invalidate();
   if (file.outcome != SettingsReadOutcome::Read) {
     AddDefaultExcludedClasses();
     ExcludedClassList.onChange = std::move(changeHandler);
@@ -459,8 +463,11 @@ void TMainForm::LoadSettings() {
   const LoadedSettings loaded = ParseSettingsText(file.text);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
-  for (const ExcludedClass& entry : loaded.classes)
-    excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
+  {
+    const toolkit::ListView::RedrawPause pause(ExcludedClassList);
+    for (const ExcludedClass& entry : loaded.classes)
+      excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
+  }
   ExcludedClassList.onChange = std::move(changeHandler);
   SaveSettingsButton.SetEnabled(false);
 }

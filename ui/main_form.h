@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/rotation_step.h"
 #include "core/window_system.h"
@@ -98,6 +99,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::unique_ptr<WindowInventory> inventory_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
+  // Read again only after the rows change, not by every pass.
+  ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
   std::unique_ptr<IdleNoticeLink> idleNotice_;
   std::unique_ptr<RotationStep> rotation_;
   TIdleForm* idleForm_ = nullptr;

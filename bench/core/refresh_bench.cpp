@@ -1,12 +1,14 @@
 // Cost of one refresh (inventory pass + merge) in the steady state, where the list already holds
 // every window: the merge by exact handle side by side with a merge that looks handles up as
-// substrings, kept here only for comparison.
+// substrings, kept here only for comparison; and the refresh with 0 and with 4096 excluded
+// classes (the bound), none of which holds a listed window's class.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/rotation_list.h"
 #include "tests/fakes/fake_desktop.h"
@@ -83,6 +85,29 @@ void Refresh(benchmark::State& state, Merge merge, bool withInventory) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// range(0) windows, range(1) excluded classes.
+void BM_RefreshExcludedClasses(benchmark::State& state) {
+  fakes::FakeDesktop desktop = MakeDesktop(static_cast<int>(state.range(0)));
+  InMemoryCheckableList classes;
+  for (int i = 0; i < state.range(1); ++i)
+    classes.Append("TExcludedClass" + std::to_string(i), {}, true, 1);
+  ExcludedClassIndex index(classes);
+  InventoryInputs inputs;
+  inputs.mainWindow = kMain;
+  inputs.excludedClasses = &index;
+  WindowInventory inventory;
+  InMemoryCheckableList list;
+  inventory.Take(desktop, inputs);
+  MergeWindowLines(inventory.WindowLines(), list, true);
+  for (auto _ : state) {
+    inventory.Take(desktop, inputs);
+    MergeWindowLines(inventory.WindowLines(), list, true);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  if (list.Count() != state.range(0)) state.SkipWithError("list lost its steady state");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_RefreshExact(benchmark::State& state) { Refresh(state, MergeWindowLines, true); }
 void BM_RefreshSubstring(benchmark::State& state) { Refresh(state, SubstringMerge, true); }
 void BM_MergeExact(benchmark::State& state) { Refresh(state, MergeWindowLines, false); }
@@ -91,6 +116,9 @@ void BM_MergeSubstring(benchmark::State& state) { Refresh(state, SubstringMerge,
 BENCHMARK(BM_RefreshExact)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshSubstring)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeExact)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshExcludedClasses)
+    ->ArgsProduct({{100, 10000}, {0, 4096}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeSubstring)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

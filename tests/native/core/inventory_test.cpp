@@ -52,12 +52,13 @@ TEST_P(InventoryFateTest, ClassifiesByFirstTestThatApplies) {
 
   InMemoryCheckableList excluded;
   for (const auto& entry : c.excluded) excluded.Append(entry.text, {}, entry.checked, 0);
+  ExcludedClassIndex excludedIndex(excluded);
   InventoryInputs inputs;
   inputs.mainWindow = kMain;
   inputs.applicationWindow = kApplication;
   inputs.idleWindow = c.idleExists ? kIdle : 0;
   inputs.excludeMinimized = c.excludeMinimized;
-  inputs.excludedClasses = &excluded;
+  inputs.excludedClasses = &excludedIndex;
 
   WindowInventory inventory;
   inventory.Take(desktop, inputs);
@@ -146,10 +147,11 @@ TEST(Inventory, EachPassReplacesLinesAndCountersAndKeepsTheIdentity) {
   }
   InMemoryCheckableList excluded;
   excluded.Append("Excluded", {}, true, 0);
+  ExcludedClassIndex excludedIndex(excluded);
   InventoryInputs inputs;
   inputs.mainWindow = kMain;
   inputs.applicationWindow = kApplication;
-  inputs.excludedClasses = &excluded;
+  inputs.excludedClasses = &excludedIndex;
 
   WindowInventory inventory;
   for (int pass = 0; pass < 2; ++pass) {

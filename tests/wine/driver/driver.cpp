@@ -753,6 +753,8 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
   if (options.settings) WriteFile(folder_ + "\\Gyrandel.ini", *options.settings);
   if (options.help) WriteFile(folder_ + "\\Gyrandel.htm", *options.help);
   if (options.beforeStart) options.beforeStart(folder_);
+  for (const auto& [source, name] : options.extraFiles)
+    CopyFileA(source.c_str(), (folder_ + "\\" + name).c_str(), FALSE);
   process_ = Process::Start(exe_, "", folder_, options.showCommand);
   // The message loop shows the window once start-up is over: then every control exists.
   if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);

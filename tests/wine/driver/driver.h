@@ -250,6 +250,8 @@ struct LaunchOptions {
   WORD showCommand = SW_SHOWNORMAL;
   std::optional<std::string> settings;  // contents of Gyrandel.ini, written before the start
   std::optional<std::string> help;      // contents of Gyrandel.htm
+  // {source path, file name}: files copied beside the exe before the start.
+  std::vector<std::pair<std::string, std::string>> extraFiles;
   bool waitForMainWindow = true;
   // Runs with the program's folder once the files are in place, right before the program starts.
   std::function<void(const std::string& folder)> beforeStart;
