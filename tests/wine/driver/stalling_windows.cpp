@@ -26,6 +26,7 @@ const char* StallName(Stall when) {
 LRESULT CALLBACK StallingProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_STALL:
+      if (lParam != 0) ShowWindow(w, SW_SHOWMINNOACTIVE);
       Sleep(static_cast<DWORD>(wParam));
       return 0;
     case WM_ARM:
@@ -84,8 +85,8 @@ StallingWindows::StallingWindows(std::vector<StallingSpec> specs) {
 
 void StallingWindows::Arm(size_t i) const { PostMessageA(windows_.at(i), WM_ARM, 0, 0); }
 
-void StallingWindows::StallFor(size_t i, Millis duration) const {
-  PostMessageA(windows_.at(i), WM_STALL, static_cast<WPARAM>(duration.count()), 0);
+void StallingWindows::StallFor(size_t i, Millis duration, bool minimizeFirst) const {
+  PostMessageA(windows_.at(i), WM_STALL, static_cast<WPARAM>(duration.count()), minimizeFirst);
 }
 
 std::optional<int> RunStallingMode(int argc, char** argv) {

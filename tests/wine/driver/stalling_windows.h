@@ -31,8 +31,9 @@ class StallingWindows {
   HWND operator[](size_t i) const { return windows_.at(i); }
   // An AfterTurn window hangs from its next activation on (at once if it is in front now).
   void Arm(size_t i) const;
-  // An OnRequest window stops pumping for `duration` from about now.
-  void StallFor(size_t i, Millis duration) const;
+  // An OnRequest window stops pumping for `duration` from about now; minimized first if asked,
+  // so that bringing it back needs a restore, which a window's own thread has to carry out.
+  void StallFor(size_t i, Millis duration, bool minimizeFirst) const;
 
  private:
   Process process_;

@@ -52,7 +52,7 @@ std::string Describe(const std::vector<ForegroundChange>& changes) {
   std::string text;
   const auto start = changes.empty() ? Clock::now() : changes.front().at;
   for (const auto& c : changes) {
-    text += Name(c.window) + " @" +
+    text += Name(c.window) + " [" + ClassName(c.window) + "] @" +
             std::to_string(std::chrono::duration_cast<Millis>(c.at - start).count()) + "ms; ";
   }
   return text;
@@ -132,7 +132,7 @@ TEST(HungE2E, MainWindowKeepsAnsweringWhileAWindowStopsRightBeforeItsTurn) {
   HelperWindows helpers({kAlpha, kBeta});
   StallingWindows stalling({{"GyrStall", "Helper Stalls Before Its Turn", Stall::OnRequest}});
   HWND stall = stalling[0];
-  Gyrandel g;
+  Gyrandel g(WithSettings("classnames=0\r\nexcludeminimized=no\r\nseconds=2\r\n"));
   const std::vector<HWND> windows = Joined(helpers.Windows(), {stall});
   BeginRotation(g, windows, "2");
   const auto rows = g.Rows();
@@ -144,31 +144,48 @@ TEST(HungE2E, MainWindowKeepsAnsweringWhileAWindowStopsRightBeforeItsTurn) {
   const size_t at = std::find(ordered.begin(), ordered.end(), stall) - ordered.begin();
   HWND before = ordered[(at + ordered.size() - 1) % ordered.size()];
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == before; }, 8s));
-  stalling.StallFor(0, 9s);
+  stalling.StallFor(0, 9s, true);
 
   // Through the stalled window's turn and the turns after it, until it pumps again.
   long long slowest = 0;
   int unanswered = 0;
-  std::vector<HWND> seen;
+  std::vector<ForegroundChange> seen;
   const auto start = Clock::now();
   while (Clock::now() - start < 9s) {
     const long long ms = PingMs(g.Main());
     if (ms < 0) ++unanswered;
     slowest = std::max(slowest, ms);
     HWND f = GetForegroundWindow();
-    if (seen.empty() || seen.back() != f) seen.push_back(f);
+    if (seen.empty() || seen.back().window != f) seen.push_back({f, Clock::now()});
     Pause(30ms);
   }
   EXPECT_EQ(unanswered, 0) << "the main window did not answer within 200 ms";
   EXPECT_LE(slowest, 200);
-  // The turns went on past the stalled window: both others came forward again.
+  // A tick that waited on the stalled thread would answer sent messages all the same (a thread
+  // waiting in SendMessage takes them), but the foreground would stop moving. It moves on every
+  // tick, also at the stalled window's turn (to whatever window Wine then activates).
+  EXPECT_GE(seen.size(), 4u) << Describe(seen);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_LE(std::chrono::duration_cast<Millis>(seen[i].at - seen[i - 1].at).count(), 3500)
+        << Describe(seen);
+  }
+  const auto turns = Turns(seen, windows);
   for (HWND w : helpers.Windows()) {
-    EXPECT_GE(std::count(seen.begin(), seen.end(), w), 1) << Name(w);
+    EXPECT_GE(std::count_if(turns.begin(), turns.end(), [&](const auto& t) { return t.window == w; }), 1)
+        << Name(w);
   }
 }
 
-// Gyrandel's own boxes are neither listed nor rotated: here its detail report, open while it
-// rotates.
+bool ListsOwnWindow(Gyrandel& g) {
+  const auto rows = g.Rows();
+  return std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+    HWND w = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoul(row[0])));
+    return WindowProcess(w) == g.Pid();
+  });
+}
+
+// Gyrandel's own boxes are neither listed nor rotated: its detail report, open while it rotates,
+// and the error box of an empty seconds field.
 TEST(HungE2E, OwnWindowsAreNeverListedNorBroughtForward) {
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g;
@@ -176,22 +193,36 @@ TEST(HungE2E, OwnWindowsAreNeverListedNorBroughtForward) {
   HWND label = g.ProcessedLabel();
   ASSERT_NE(label, nullptr);
   ClickLabel(label);
-  const auto box = WaitMessageBox(g.Pid());
-  ASSERT_TRUE(box.has_value()) << "no detail report";
+  const auto report = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(report.has_value()) << "no detail report";
 
   // The box takes the foreground as it opens; once a turn has moved it away, it never returns.
   const auto changes = WatchForeground(7s, nullptr);
   EXPECT_GE(Turns(changes, helpers.Windows()).size(), 3u) << Describe(changes);
-  const auto firstTurn = std::find_if(changes.begin(), changes.end(),
-                                      [&](const auto& c) { return Contains(helpers.Windows(), c.window); });
+  const auto firstTurn = std::find_if(changes.begin(), changes.end(), [&](const auto& c) {
+    return Contains(helpers.Windows(), c.window);
+  });
   for (auto c = firstTurn; c != changes.end(); ++c) {
     EXPECT_NE(WindowProcess(c->window), g.Pid()) << "own window in front: " << Describe(changes);
   }
-  for (const auto& row : g.Rows()) {
-    HWND w = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoul(row[0])));
-    EXPECT_NE(WindowProcess(w), g.Pid()) << "own window listed: " << row[2];
-  }
-  EXPECT_TRUE(Answer(*box, IDOK));
+  EXPECT_FALSE(ListsOwnWindow(g));
+  ASSERT_TRUE(Answer(*report, IDOK));
+
+  PostTrayClick(g.Main(), WM_LBUTTONUP);
+  ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));
+  SetText(g.SecondsEdit(), "");
+  Click(g.Button("&Begin Rotation"));
+  const auto error = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(error.has_value()) << "no error box";
+  // Ticks go on while the box is open (a new title shows that a pass ran); none lists it.
+  SetWindowTextA(helpers[0], "Retitled while the box is open");
+  EXPECT_TRUE(WaitFor([&] {
+    const auto rows = g.Rows();
+    const int row = RowOf(rows, helpers[0]);
+    return row >= 0 && rows[row][2] == "Retitled while the box is open";
+  }));
+  EXPECT_FALSE(ListsOwnWindow(g));
+  EXPECT_TRUE(Answer(*error, IDOK));
 }
 
 }  // namespace
