@@ -66,7 +66,8 @@ StepOutcome RotationStep::TimerExpire() {
   // Every row once, starting after the foreground row and ending on it.
   for (int visited = 0; visited < count; ++visited, advance()) {
     if (!windowList_.Checked(rotationIndex_)) continue;
-    const WindowHandle candidate = ParseHandleText(windowList_.SubItem(rotationIndex_, kHandleColumn));
+    const WindowHandle candidate =
+        ParseHandleText(windowList_.SubItem(rotationIndex_, kHandleColumn));
     // Asked once, before anything reaches the window: a show wakes an idle thread, and asked
     // right after, the system may take that thread for hung.
     if (candidate != 0 && system_.IsHungAppWindow(candidate)) {

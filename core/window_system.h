@@ -34,8 +34,8 @@ class WindowSystem {
   virtual std::string GetClassNameA(WindowHandle window) = 0;
   // The process that created the window (GetWindowThreadProcessId); 0 for a destroyed window.
   virtual std::uint32_t GetWindowProcessId(WindowHandle window) = 0;
-  // True when the window's thread has stopped taking input (IsHungAppWindow). Asking can itself
-  // change the answer's basis (a show wakes an idle thread), so a caller asks before it acts.
+  // True when the window's thread has stopped taking input (IsHungAppWindow). A show wakes an
+  // idle thread, which may then be taken for hung: ask before acting on the window.
   virtual bool IsHungAppWindow(WindowHandle window) = 0;
   virtual WindowHandle GetForegroundWindow() = 0;
   // Never waits on the window's thread.

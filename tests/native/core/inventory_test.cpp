@@ -83,8 +83,8 @@ TEST_P(InventoryFateTest, ClassifiesByFirstTestThatApplies) {
     EXPECT_TRUE(inventory.WindowLines().empty());
   }
   // Only a candidate's title is read.
-  const bool candidate =
-      c.expected == Fate::Untitled || c.expected == Fate::ClassExcluded || c.expected == Fate::Listed;
+  const bool candidate = c.expected == Fate::Untitled || c.expected == Fate::ClassExcluded ||
+                         c.expected == Fate::Listed;
   EXPECT_EQ(titlesRead, candidate ? std::vector<WindowHandle>{c.window.handle}
                                   : std::vector<WindowHandle>{});
 }
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    w.processId = kOwnProcess;
                    w.visible = false;
                  }), Fate::Child},
-        FateCase{"OtherProcessIsListed", With(Plain(), [](auto& w) { w.processId = kOwnProcess + 1; }),
-                 Fate::Listed},
+        FateCase{"OtherProcessIsListed",
+                 With(Plain(), [](auto& w) { w.processId = kOwnProcess + 1; }), Fate::Listed},
         FateCase{"ParentBeforeVisibility",
                  With(Plain(), [](auto& w) { w.parent = 7; w.visible = false; }), Fate::Child},
         FateCase{"HiddenBeforeMinimized",

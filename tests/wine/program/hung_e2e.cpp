@@ -171,7 +171,7 @@ TEST(HungE2E, MainWindowKeepsAnsweringWhileAWindowStopsRightBeforeItsTurn) {
   }
   const auto turns = Turns(seen, windows);
   for (HWND w : helpers.Windows()) {
-    EXPECT_GE(std::count_if(turns.begin(), turns.end(), [&](const auto& t) { return t.window == w; }), 1)
+    EXPECT_TRUE(std::any_of(turns.begin(), turns.end(), [&](const auto& t) { return t.window == w; }))
         << Name(w);
   }
 }
