@@ -105,11 +105,9 @@ class FakeDesktop final : public WindowSystem {
 
   const std::vector<FakeWindow>& Windows() const { return windows_; }
 
-  // The window that has the foreground. SetForegroundWindow moves it and answers true unless
-  // refuseForeground, or the window refuses, or the handle names no window here; the idle
-  // notice's handle counts as a window.
+  // The window that has the foreground. SetForegroundWindow moves it and answers true unless the
+  // window refuses or the handle names no window here; the idle notice's handle counts as one.
   WindowHandle foreground = 0;
-  bool refuseForeground = false;
   WindowHandle idleNotice = 0;
   std::vector<DesktopCall> calls;
   // Called on every title read; empty: nothing happens.
@@ -164,7 +162,7 @@ class FakeDesktop final : public WindowSystem {
     calls.push_back(DesktopCall::Foreground(window));
     const FakeWindow* w = Find(window);
     const bool exists = w != nullptr || (window != 0 && window == idleNotice);
-    if (refuseForeground || !exists || (w != nullptr && w->refusesForeground)) return false;
+    if (!exists || (w != nullptr && w->refusesForeground)) return false;
     foreground = window;
     return true;
   }
