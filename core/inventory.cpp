@@ -25,6 +25,11 @@ void WindowInventory::EnumWindowCallback(WindowSystem& system, const InventoryIn
     ++counters_.child;
     return;
   }
+  // Decided before the title is read: reading the title of our own window sends it a message.
+  if (inputs.ownProcessId != 0 && system.GetWindowProcessId(w) == inputs.ownProcessId) {
+    ++counters_.child;
+    return;
+  }
   if (system.GetParent(w) != 0) {
     ++counters_.child;
     return;

@@ -24,6 +24,8 @@ struct InventoryInputs {
   WindowHandle mainWindow = 0;
   WindowHandle applicationWindow = 0;  // the hidden owner window
   WindowHandle idleWindow = 0;         // 0 while the idle notice does not exist
+  // Every window of this process (dialogs, message boxes, the help window) stays out; 0: unknown.
+  std::uint32_t ownProcessId = 0;
   bool excludeMinimized = true;
   ExcludedClassIndex* excludedClasses = nullptr;  // may be null
 };

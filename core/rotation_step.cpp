@@ -19,9 +19,10 @@ WindowHandle ParseHandleText(const std::string& text) {
 
 }  // namespace
 
-void RotationStep::TimerExpire() {
+StepOutcome RotationStep::TimerExpire() {
+  StepOutcome outcome;
   host_.RefreshWindowList();
-  if (host_.MainWindowVisible()) return;
+  if (host_.MainWindowVisible()) return outcome;
   host_.StopTimer();
   // Whatever happens below, the next tick must still come: a rotation that stops on one bad
   // window would leave a wall display frozen until someone notices.
@@ -32,46 +33,74 @@ void RotationStep::TimerExpire() {
 
   const int eligible = CountEligibleWindows(windowList_);
 
-  // Rotation goes on from whatever window the user has in front now.
+  // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
+  // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
+  // the screen as it is.
   const int foregroundRow = FindWindowRow(windowList_, system_.GetForegroundWindow());
-  if (foregroundRow >= 0) {
-    rotationIndex_ = foregroundRow;
-  } else {
-    SendAltEscape(system_);
-  }
+  bool altEscapePending = foregroundRow < 0;
+  if (foregroundRow >= 0) rotationIndex_ = foregroundRow;
+  auto beginActing = [&] {
+    if (altEscapePending) {
+      SendAltEscape(system_);
+      altEscapePending = false;
+      outcome.altEscapeFirst = true;
+    }
+  };
 
   const int count = windowList_.Count();
-  ++rotationIndex_;
-  if (rotationIndex_ > count - 1) rotationIndex_ = 0;
-
-  int i = 0;
-  while (i < count) {
-    if (windowList_.Checked(rotationIndex_)) break;
+  auto advance = [&] {
     ++rotationIndex_;
-    ++i;
     if (rotationIndex_ > count - 1) rotationIndex_ = 0;
-  }
+  };
+  advance();
 
-  WindowHandle choice = kNothingEligible;
-  if (i != count) choice = ParseHandleText(windowList_.SubItem(rotationIndex_, kHandleColumn));
-
-  // Showing the same window twice running would stall the rotation; send it back instead.
-  if (choice == lastShownWindow_ && eligible > 1) choice = kPressAltEscape;
-  lastShownWindow_ = choice;
-
-  if (eligible != 0 && choice != kNothingEligible) {
-    if (idleNotice_.IsVisible()) idleNotice_.Hide();
-  } else {
+  if (eligible == 0) {
+    beginActing();
+    lastShownWindow_ = kNothingEligible;
     idleNotice_.Show();
     system_.SetForegroundWindow(idleNotice_.Handle());
+    outcome.action = StepAction::IdleNoticeShown;
+    return outcome;
   }
 
-  if (choice == kPressAltEscape) {
-    SendAltEscape(system_);
-  } else if (choice != kNothingEligible) {
-    system_.ShowWindow(choice, system_.IsIconic(choice) ? ShowCommand::Restore : ShowCommand::Show);
-    system_.SetForegroundWindow(choice);
+  // Every row once, starting after the foreground row and ending on it.
+  for (int visited = 0; visited < count; ++visited, advance()) {
+    if (!windowList_.Checked(rotationIndex_)) continue;
+    const WindowHandle candidate =
+        ParseHandleText(windowList_.SubItem(rotationIndex_, kHandleColumn));
+    // Asked once, before anything reaches the window: a show wakes an idle thread, and asked
+    // right after, the system may take that thread for hung.
+    if (candidate != 0 && system_.IsHungAppWindow(candidate)) {
+      outcome.passedOver.push_back({candidate, PassOverReason::NotResponding});
+      continue;
+    }
+    // Showing the same window twice running would stall the rotation; send it back instead.
+    // Windows passed over in this tick cannot take its place, so they do not count.
+    const int stillEligible = eligible - static_cast<int>(outcome.passedOver.size());
+    const bool repeat = candidate == lastShownWindow_ && stillEligible > 1;
+
+    beginActing();
+    if (idleNotice_.IsVisible()) idleNotice_.Hide();
+    if (candidate == 0 || repeat) {
+      lastShownWindow_ = kPressAltEscape;
+      SendAltEscape(system_);
+      outcome.action = StepAction::AltEscapePressed;
+      return outcome;
+    }
+    system_.ShowWindow(candidate,
+                       system_.IsIconic(candidate) ? ShowCommand::Restore : ShowCommand::Show);
+    if (system_.SetForegroundWindow(candidate)) {
+      lastShownWindow_ = candidate;
+      outcome.action = StepAction::WindowShown;
+      outcome.window = candidate;
+      return outcome;
+    }
+    outcome.passedOver.push_back({candidate, PassOverReason::DidNotComeForward});
   }
+
+  lastShownWindow_ = kNothingEligible;
+  outcome.action = StepAction::AllPassedOver;
+  return outcome;
 }
 
 }  // namespace gyrandel

@@ -1,7 +1,9 @@
 #pragma once
 // The timed rotation step: on every tick the list is refreshed; while the main window is in the
-// tray, the next checked window after the foreground one is brought forward.
+// tray, the next checked window after the foreground one that responds and comes forward is
+// brought forward.
 #include <cstdint>
+#include <vector>
 
 #include "core/checkable_list.h"
 #include "core/window_system.h"
@@ -29,9 +31,35 @@ class IdleNotice {
   virtual WindowHandle Handle() const = 0;
 };
 
-// Marker choices of a step besides a real handle.
+// Marker choices of a step besides a real handle. kNothingEligible also stands for a step that
+// showed nothing because it passed every checked window over.
 constexpr WindowHandle kPressAltEscape = 0;
 constexpr WindowHandle kNothingEligible = 0xFFFFFFFFu;
+
+enum class StepAction {
+  ListRefreshed,     // the main window is shown: the tick only refreshed the list
+  WindowShown,       // StepOutcome::window came forward
+  AltEscapePressed,  // instead of showing the same window twice running
+  IdleNoticeShown,   // no row is checked
+  AllPassedOver,     // every checked window was passed over; the screen is left as it is
+};
+
+enum class PassOverReason { NotResponding, DidNotComeForward };
+
+struct PassedOverWindow {
+  WindowHandle window = 0;
+  PassOverReason reason = PassOverReason::NotResponding;
+  friend bool operator==(const PassedOverWindow&, const PassedOverWindow&) = default;
+};
+
+// What one tick did.
+struct StepOutcome {
+  StepAction action = StepAction::ListRefreshed;
+  WindowHandle window = 0;  // the window shown, for WindowShown
+  // Alt+Esc went first because the foreground window was not listed.
+  bool altEscapeFirst = false;
+  std::vector<PassedOverWindow> passedOver;  // in the order they were tried
+};
 
 class RotationStep {
  public:
@@ -39,8 +67,9 @@ class RotationStep {
                IdleNotice& idleNotice)
       : system_(system), windowList_(windowList), host_(host), idleNotice_(idleNotice) {}
 
-  // The timer's handler; Begin Rotation also calls it once directly.
-  void TimerExpire();
+  // The timer's handler; Begin Rotation also calls it once directly. A checked window that is
+  // not responding, or that does not come forward, is passed over for the next one.
+  StepOutcome TimerExpire();
 
   std::int32_t RotationIndex() const { return rotationIndex_; }
   WindowHandle LastShownWindow() const { return lastShownWindow_; }

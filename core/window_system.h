@@ -32,9 +32,18 @@ class WindowSystem {
   // At most 255 characters, ANSI code page; empty when there is none.
   virtual std::string GetWindowTextA(WindowHandle window) = 0;
   virtual std::string GetClassNameA(WindowHandle window) = 0;
+  // The process that created the window (GetWindowThreadProcessId); 0 for a destroyed window.
+  virtual std::uint32_t GetWindowProcessId(WindowHandle window) = 0;
+  // True when the window's thread has stopped taking input (IsHungAppWindow). A show wakes an
+  // idle thread, which may then be taken for hung: ask before acting on the window.
+  virtual bool IsHungAppWindow(WindowHandle window) = 0;
   virtual WindowHandle GetForegroundWindow() = 0;
+  // Never waits on the window's thread.
   virtual void ShowWindow(WindowHandle window, ShowCommand command) = 0;
-  virtual void SetForegroundWindow(WindowHandle window) = 0;
+  // False when the window did not come forward: the system refused it, or the handle no longer
+  // names a window. True does not mean the foreground has moved yet: activation across
+  // processes may land a little later.
+  virtual bool SetForegroundWindow(WindowHandle window) = 0;
   virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
 };
 

@@ -28,6 +28,28 @@ bool OfOtherThread(HWND window) {
   return GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId();
 }
 
+void SendKey(WORD virtualKey, WORD scanCode, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtualKey;
+  input.ki.wScan = scanCode;
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+// A mouse move of no distance: an input event that nobody sees.
+bool NudgeMouse() {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  return SendInput(1, &input, sizeof input) == 1;
+}
+
+// A refusal answers FALSE; a window already in front counts as accepted.
+bool TakesForeground(HWND window) {
+  return ::SetForegroundWindow(window) || ::GetForegroundWindow() == window;
+}
+
 }  // namespace
 
 void User32WindowSystem::EnumWindows(const std::function<void(WindowHandle)>& visit) {
@@ -60,13 +82,22 @@ std::string User32WindowSystem::GetClassNameA(WindowHandle window) {
   return std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
+std::uint32_t User32WindowSystem::GetWindowProcessId(WindowHandle window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(ToHwnd(window), &process);
+  return process;
+}
+
+bool User32WindowSystem::IsHungAppWindow(WindowHandle window) {
+  return ::IsHungAppWindow(ToHwnd(window)) != FALSE;
+}
+
 WindowHandle User32WindowSystem::GetForegroundWindow() {
   return ToWindowHandle(::GetForegroundWindow());
 }
 
 void User32WindowSystem::ShowWindow(WindowHandle window, ShowCommand command) {
   const HWND hwnd = ToHwnd(window);
-  if (IsHungAppWindow(hwnd)) return;
   if (OfOtherThread(hwnd)) {
     ::ShowWindowAsync(hwnd, static_cast<int>(command));
   } else {
@@ -74,24 +105,25 @@ void User32WindowSystem::ShowWindow(WindowHandle window, ShowCommand command) {
   }
 }
 
-void User32WindowSystem::SetForegroundWindow(WindowHandle window) {
+bool User32WindowSystem::SetForegroundWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  // A closed window would leave the Alt press below to the window in front.
-  if (!IsWindow(hwnd) || IsHungAppWindow(hwnd)) return;
-  // A refusal answers FALSE. The foreground itself is not a reliable witness: where activation
-  // crosses processes asynchronously (Wine) it may not have moved yet, and a needless Alt tap
-  // would open the old window's menu bar.
-  if (::SetForegroundWindow(hwnd) || ::GetForegroundWindow() == hwnd) return;
-  // Windows only lets the process that received the last input take the foreground; a
-  // synthetic key of our own makes that us.
-  ::keybd_event(VK_MENU, 0, 0, 0);
-  ::keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-  ::SetForegroundWindow(hwnd);
+  // A closed window would leave the input below to the window in front.
+  if (!IsWindow(hwnd)) return false;
+  // Only the answer counts, not the foreground: where activation crosses processes
+  // asynchronously (Wine) it may not have moved yet, and input sent on a guess is not free.
+  if (TakesForeground(hwnd)) return true;
+  // Windows lets only the process that received the last input take the foreground. A mouse
+  // move of no distance makes that us unseen; an Alt tap, the last resort, may open the menu
+  // bar of the window in front.
+  if (NudgeMouse() && TakesForeground(hwnd)) return true;
+  SendKey(VK_MENU, 0, 0);
+  SendKey(VK_MENU, 0, KEYEVENTF_KEYUP);
+  return TakesForeground(hwnd);
 }
 
 void User32WindowSystem::keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode,
                                      std::uint32_t flags) {
-  ::keybd_event(virtualKey, scanCode, flags, 0);
+  SendKey(virtualKey, scanCode, flags);
 }
 
 }  // namespace gyrandel

@@ -26,12 +26,14 @@ class User32WindowSystem final : public WindowSystem {
   bool IsIconic(WindowHandle window) override;
   std::string GetWindowTextA(WindowHandle window) override;
   std::string GetClassNameA(WindowHandle window) override;
+  std::uint32_t GetWindowProcessId(WindowHandle window) override;
+  bool IsHungAppWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
-  // Never waits on another thread: its windows are shown asynchronously, hung ones not at all.
+  // Never waits on another thread: its windows are shown asynchronously.
   void ShowWindow(WindowHandle window, ShowCommand command) override;
-  // Works around the foreground lock that Windows puts on background processes; skips hung
-  // windows and handles that no longer name a window.
-  void SetForegroundWindow(WindowHandle window) override;
+  // Works around the foreground lock that Windows puts on background processes.
+  bool SetForegroundWindow(WindowHandle window) override;
+  // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
 };
 

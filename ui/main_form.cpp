@@ -256,6 +256,7 @@ void TMainForm::RefreshWindowList() {
   inputs.mainWindow = ToWindowHandle(Handle());
   inputs.applicationWindow = ToWindowHandle(application_.Handle());
   inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
+  inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
   inputs.excludedClasses = &excludedClassIndex_;
   inventory_->Take(system_, inputs);

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted desktop for tests and benchmarks: it serves the windows it is given, in Z order, and
-// records every call that acts on the desktop (show, foreground, keys).
+// records every call that acts on the desktop (show, foreground, keys) or asks whether a window
+// responds.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,10 +22,13 @@ struct FakeWindow {
   bool visible = true;
   bool iconic = false;
   WindowHandle parent = 0;  // parent or owner
+  std::uint32_t processId = 0;
+  bool hung = false;               // IsHungAppWindow answers true
+  bool refusesForeground = false;  // SetForegroundWindow answers false
 };
 
 struct DesktopCall {
-  enum class Kind { ShowWindow, SetForegroundWindow, KeybdEvent };
+  enum class Kind { IsHungAppWindow, ShowWindow, SetForegroundWindow, KeybdEvent };
   Kind kind = Kind::ShowWindow;
   WindowHandle window = 0;
   ShowCommand command = ShowCommand::Show;
@@ -32,6 +36,9 @@ struct DesktopCall {
   std::uint8_t scanCode = 0;
   std::uint32_t flags = 0;
 
+  static DesktopCall AskHung(WindowHandle window) {
+    return {Kind::IsHungAppWindow, window, ShowCommand::Show, 0, 0, 0};
+  }
   static DesktopCall Show(WindowHandle window, ShowCommand command) {
     return {Kind::ShowWindow, window, command, 0, 0, 0};
   }
@@ -46,6 +53,8 @@ struct DesktopCall {
 
   friend std::ostream& operator<<(std::ostream& out, const DesktopCall& call) {
     switch (call.kind) {
+      case Kind::IsHungAppWindow:
+        return out << "IsHungAppWindow(" << call.window << ")";
       case Kind::ShowWindow:
         return out << "ShowWindow(" << call.window << ", " << static_cast<int>(call.command) << ")";
       case Kind::SetForegroundWindow:
@@ -96,10 +105,13 @@ class FakeDesktop final : public WindowSystem {
 
   const std::vector<FakeWindow>& Windows() const { return windows_; }
 
-  // The window that has the foreground; SetForegroundWindow moves it unless refuseForeground.
+  // The window that has the foreground. SetForegroundWindow moves it and answers true unless the
+  // window refuses or the handle names no window here; the idle notice's handle counts as one.
   WindowHandle foreground = 0;
-  bool refuseForeground = false;
+  WindowHandle idleNotice = 0;
   std::vector<DesktopCall> calls;
+  // Called on every title read; empty: nothing happens.
+  std::function<void(WindowHandle)> onTitleRead;
 
   void EnumWindows(const std::function<void(WindowHandle)>& visit) override {
     // By index: a visit may remove windows, as a window can vanish during a real enumeration.
@@ -120,12 +132,22 @@ class FakeDesktop final : public WindowSystem {
     return w != nullptr && w->iconic;
   }
   std::string GetWindowTextA(WindowHandle window) override {
+    if (onTitleRead) onTitleRead(window);
     const FakeWindow* w = Find(window);
     return w != nullptr ? w->title.substr(0, 255) : std::string();
   }
   std::string GetClassNameA(WindowHandle window) override {
     const FakeWindow* w = Find(window);
     return w != nullptr ? w->className.substr(0, 255) : std::string();
+  }
+  std::uint32_t GetWindowProcessId(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr ? w->processId : 0;
+  }
+  bool IsHungAppWindow(WindowHandle window) override {
+    calls.push_back(DesktopCall::AskHung(window));
+    const FakeWindow* w = Find(window);
+    return w != nullptr && w->hung;
   }
   WindowHandle GetForegroundWindow() override { return foreground; }
 
@@ -136,9 +158,13 @@ class FakeDesktop final : public WindowSystem {
     w->visible = true;
     if (command == ShowCommand::Restore) w->iconic = false;
   }
-  void SetForegroundWindow(WindowHandle window) override {
+  bool SetForegroundWindow(WindowHandle window) override {
     calls.push_back(DesktopCall::Foreground(window));
-    if (!refuseForeground) foreground = window;
+    const FakeWindow* w = Find(window);
+    const bool exists = w != nullptr || (window != 0 && window == idleNotice);
+    if (!exists || (w != nullptr && w->refusesForeground)) return false;
+    foreground = window;
+    return true;
   }
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override {
     calls.push_back(DesktopCall::Key(virtualKey, scanCode, flags));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ constexpr WindowHandle kMain = 1;
 constexpr WindowHandle kApplication = 2;
 constexpr WindowHandle kIdle = 3;
 constexpr WindowHandle kUnderTest = 100;
+constexpr std::uint32_t kOwnProcess = 4242;
 
 enum class Fate { MainOnly, Child, Hidden, Minimized, Untitled, ClassExcluded, Listed };
 
@@ -47,8 +49,12 @@ class InventoryFateTest : public testing::TestWithParam<FateCase> {};
 TEST_P(InventoryFateTest, ClassifiesByFirstTestThatApplies) {
   const FateCase& c = GetParam();
   FakeDesktop desktop;
-  desktop.Add({kMain, "TMainForm", "Gyrandel"});
+  FakeWindow main{kMain, "TMainForm", "Gyrandel"};
+  main.processId = kOwnProcess;
+  desktop.Add(main);
   if (c.window.handle != kMain) desktop.Add(c.window);
+  std::vector<WindowHandle> titlesRead;
+  desktop.onTitleRead = [&](WindowHandle w) { titlesRead.push_back(w); };
 
   InMemoryCheckableList excluded;
   for (const auto& entry : c.excluded) excluded.Append(entry.text, {}, entry.checked, 0);
@@ -57,6 +63,7 @@ TEST_P(InventoryFateTest, ClassifiesByFirstTestThatApplies) {
   inputs.mainWindow = kMain;
   inputs.applicationWindow = kApplication;
   inputs.idleWindow = c.idleExists ? kIdle : 0;
+  inputs.ownProcessId = kOwnProcess;
   inputs.excludeMinimized = c.excludeMinimized;
   inputs.excludedClasses = &excludedIndex;
 
@@ -76,6 +83,11 @@ TEST_P(InventoryFateTest, ClassifiesByFirstTestThatApplies) {
   } else {
     EXPECT_TRUE(inventory.WindowLines().empty());
   }
+  // Only a candidate's title is read.
+  const bool candidate = c.expected == Fate::Untitled || c.expected == Fate::ClassExcluded ||
+                         c.expected == Fate::Listed;
+  EXPECT_EQ(titlesRead, candidate ? std::vector<WindowHandle>{c.window.handle}
+                                  : std::vector<WindowHandle>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                  }), Fate::Child},
         FateCase{"IdleNoticeIsChild", Plain(kIdle), Fate::Child},
         FateCase{"IdleTestSkippedBeforeNoticeExists", Plain(kIdle), Fate::Listed, true, false},
+        FateCase{"OwnProcessWindowIsChild",
+                 With(Plain(), [](auto& w) { w.processId = kOwnProcess; }), Fate::Child},
+        FateCase{"OwnProcessBeforeVisibility", With(Plain(), [](auto& w) {
+                   w.processId = kOwnProcess;
+                   w.visible = false;
+                 }), Fate::Child},
+        FateCase{"OtherProcessIsListed",
+                 With(Plain(), [](auto& w) { w.processId = kOwnProcess + 1; }), Fate::Listed},
         FateCase{"ParentBeforeVisibility",
                  With(Plain(), [](auto& w) { w.parent = 7; w.visible = false; }), Fate::Child},
         FateCase{"HiddenBeforeMinimized",
@@ -143,6 +163,7 @@ TEST(Inventory, EachPassReplacesLinesAndCountersAndKeepsTheIdentity) {
     w.visible = h % 3 != 0;
     w.iconic = h % 4 == 0;
     w.parent = h % 11 == 0 ? 1 : 0;
+    w.processId = h % 13 == 0 ? kOwnProcess : 0;
     desktop.Add(w);
   }
   InMemoryCheckableList excluded;
@@ -151,6 +172,7 @@ TEST(Inventory, EachPassReplacesLinesAndCountersAndKeepsTheIdentity) {
   InventoryInputs inputs;
   inputs.mainWindow = kMain;
   inputs.applicationWindow = kApplication;
+  inputs.ownProcessId = kOwnProcess;
   inputs.excludedClasses = &excludedIndex;
 
   WindowInventory inventory;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -19,6 +21,7 @@ using fakes::DesktopCall;
 using fakes::FakeDesktop;
 using fakes::FakeIdleNotice;
 using fakes::FakeRotationHost;
+using fakes::FakeWindow;
 
 constexpr WindowHandle kP = 101;
 constexpr WindowHandle kQ = 102;
@@ -35,12 +38,22 @@ std::vector<DesktopCall> Bring(WindowHandle w, ShowCommand command = ShowCommand
   return {DesktopCall::Show(w, command), DesktopCall::Foreground(w)};
 }
 
+std::vector<DesktopCall> Ask(WindowHandle w) { return {DesktopCall::AskHung(w)}; }
+
+// A window's whole turn: asked whether it responds, then shown and brought forward.
+std::vector<DesktopCall> Turn(WindowHandle w, ShowCommand command = ShowCommand::Show) {
+  return Concat({Ask(w), Bring(w, command)});
+}
+
 std::vector<DesktopCall> IdleInFront() { return {DesktopCall::Foreground(kIdle)}; }
 
 struct Row {
   std::string handle;
   bool checked;
   bool iconic = false;
+  bool hung = false;
+  bool refuses = false;  // does not come forward
+  bool closed = false;   // no window has the handle any more
 };
 
 class RotationStepTest : public testing::Test {
@@ -49,13 +62,31 @@ class RotationStepTest : public testing::Test {
     for (const auto& row : rows) {
       list.Append("", {row.handle, "Class", "Title"}, row.checked, 0);
       WindowHandle h = 0;
-      if (std::sscanf(row.handle.c_str(), "%u", &h) == 1 && desktop.Find(h) == nullptr) {
+      if (std::sscanf(row.handle.c_str(), "%u", &h) == 1 && desktop.Find(h) == nullptr &&
+          !row.closed) {
         fakes::FakeWindow w{h, "Class", "Title"};
         w.iconic = row.iconic;
+        w.hung = row.hung;
+        w.refusesForeground = row.refuses;
         desktop.Add(w);
       }
     }
   }
+
+  // One tick that shows w, so that it is the last window shown; the calls are then forgotten.
+  void ShowOnce(WindowHandle w) {
+    FakeWindow& window = desktop.Window(w);
+    const FakeWindow saved = window;
+    window.hung = false;
+    window.refusesForeground = false;
+    const int row = FindWindowRow(list, w);
+    desktop.foreground = std::stoul(list.SubItem((row + list.Count() - 1) % list.Count(), 0));
+    ASSERT_EQ(step.TimerExpire().window, w);
+    desktop.Window(w) = saved;
+    desktop.calls.clear();
+  }
+
+  void SetUp() override { desktop.idleNotice = kIdle; }
 
   FakeDesktop desktop;
   InMemoryCheckableList list;
@@ -94,21 +125,21 @@ const std::vector<Row> kAllChecked = {{"101", true}, {"102", true}, {"103", true
 INSTANTIATE_TEST_SUITE_P(
     RotationStep, RotationStepChoiceTest,
     testing::Values(
-        StepCase{"NextAfterForeground", kAllChecked, kQ, Bring(kR), 2, false},
-        StepCase{"WrapsAfterLast", kAllChecked, kR, Bring(kP), 0, false},
-        StepCase{"SkipsUnchecked", {{"101", true}, {"102", false}, {"103", true}}, kP, Bring(kR),
+        StepCase{"NextAfterForeground", kAllChecked, kQ, Turn(kR), 2, false},
+        StepCase{"WrapsAfterLast", kAllChecked, kR, Turn(kP), 0, false},
+        StepCase{"SkipsUnchecked", {{"101", true}, {"102", false}, {"103", true}}, kP, Turn(kR),
                  2, false},
         StepCase{"SkipsUncheckedAcrossWrap", {{"101", false}, {"102", true}, {"103", true}}, kR,
-                 Bring(kQ), 1, false},
-        StepCase{"ForegroundNotListed", kAllChecked, 555, Concat({AltEscapeCalls(), Bring(kP)}), 0,
-                 false},
+                 Turn(kQ), 1, false},
+        StepCase{"ForegroundNotListed", kAllChecked, 555,
+                 Concat({Ask(kP), AltEscapeCalls(), Bring(kP)}), 0, false},
         // With nothing in front, handle text "0" must not match rows whose numbers hold a 0.
-        StepCase{"NoForegroundWindow", kAllChecked, 0, Concat({AltEscapeCalls(), Bring(kP)}), 0,
-                 false},
+        StepCase{"NoForegroundWindow", kAllChecked, 0,
+                 Concat({Ask(kP), AltEscapeCalls(), Bring(kP)}), 0, false},
         StepCase{"ForegroundInsideLongerHandle", {{"5123", true}, {"12", true}, {"7", true}}, 51,
-                 Concat({AltEscapeCalls(), Bring(5123)}), 0, false},
+                 Concat({Ask(5123), AltEscapeCalls(), Bring(5123)}), 0, false},
         StepCase{"MinimizedIsRestored", {{"101", true}, {"102", true, true}}, kP,
-                 Bring(kQ, ShowCommand::Restore), 1, false},
+                 Turn(kQ, ShowCommand::Restore), 1, false},
         StepCase{"EmptyList", {}, 0, Concat({AltEscapeCalls(), IdleInFront()}), 0, true},
         StepCase{"AllUncheckedForegroundListed", {{"101", false}, {"102", false}}, kP,
                  IdleInFront(), 1, true},
@@ -117,6 +148,168 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"UnreadableHandlePressesAltEscape", {{"abc", true}}, 0,
                  Concat({AltEscapeCalls(), AltEscapeCalls()}), 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr WindowHandle kS = 104;
+constexpr WindowHandle kGone = 555;
+
+Row Checked(WindowHandle w) { return {std::to_string(w), true}; }
+Row Hung(WindowHandle w) { return {std::to_string(w), true, false, true}; }
+Row Refuses(WindowHandle w) { return {std::to_string(w), true, false, false, true}; }
+
+PassedOverWindow NotResponding(WindowHandle w) { return {w, PassOverReason::NotResponding}; }
+PassedOverWindow StayedBack(WindowHandle w) { return {w, PassOverReason::DidNotComeForward}; }
+
+struct PassOverCase {
+  const char* name;
+  std::vector<Row> rows;
+  WindowHandle foreground;
+  WindowHandle shownBefore;  // the last window shown by an earlier tick; 0: none
+  std::vector<DesktopCall> calls;
+  StepAction action;
+  WindowHandle shown;
+  std::vector<PassedOverWindow> passedOver;
+  friend void PrintTo(const PassOverCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RotationStepPassOverTest : public RotationStepTest,
+                                 public testing::WithParamInterface<PassOverCase> {};
+
+// Each window is asked once whether it responds, before anything reaches it; a window that does
+// not respond or does not come forward is passed over and the tick goes on.
+TEST_P(RotationStepPassOverTest, OneTick) {
+  const PassOverCase& c = GetParam();
+  SetRows(c.rows);
+  if (c.shownBefore != 0) ShowOnce(c.shownBefore);
+  desktop.foreground = c.foreground;
+  const StepOutcome outcome = step.TimerExpire();
+  EXPECT_EQ(desktop.calls, c.calls);
+  EXPECT_EQ(outcome.action, c.action);
+  EXPECT_EQ(outcome.window, c.shown);
+  EXPECT_EQ(outcome.passedOver, c.passedOver);
+  EXPECT_EQ(idle.shows, 0);
+  EXPECT_EQ(host.events.back(), "start");
+  if (c.action == StepAction::WindowShown) {
+    EXPECT_EQ(desktop.foreground, c.shown);
+    EXPECT_EQ(step.LastShownWindow(), c.shown);
+  }
+  if (c.action == StepAction::AllPassedOver) {
+    EXPECT_EQ(desktop.foreground, c.foreground) << "the screen must stay as it is";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RotationStep, RotationStepPassOverTest,
+    testing::Values(
+        PassOverCase{"HungWindowPassedOver", {Checked(kP), Hung(kQ), Checked(kR)}, kP, 0,
+                     Concat({Ask(kQ), Turn(kR)}), StepAction::WindowShown, kR,
+                     {NotResponding(kQ)}},
+        PassOverCase{"RefusedWindowPassedOver", {Checked(kP), Refuses(kQ), Checked(kR)}, kP, 0,
+                     Concat({Turn(kQ), Turn(kR)}), StepAction::WindowShown, kR, {StayedBack(kQ)}},
+        PassOverCase{"ClosedWindowPassedOver",
+                     {Checked(kP), {"555", true, false, false, false, true}, Checked(kR)}, kP, 0,
+                     Concat({Turn(kGone), Turn(kR)}), StepAction::WindowShown, kR,
+                     {StayedBack(kGone)}},
+        PassOverCase{"UncheckedHungWindowNotAsked",
+                     {Checked(kP), {"102", false, false, true}, Checked(kR)}, kP, 0, Turn(kR),
+                     StepAction::WindowShown, kR, {}},
+        PassOverCase{"PassesOverAcrossTheWrapToTheForegroundWindow",
+                     {Refuses(kP), Checked(kQ), Hung(kR)}, kQ, 0,
+                     Concat({Ask(kR), Turn(kP), Turn(kQ)}), StepAction::WindowShown, kQ,
+                     {NotResponding(kR), StayedBack(kP)}},
+        PassOverCase{"MinimizedWindowAfterAPassOverIsRestored",
+                     {Checked(kP), Hung(kQ), {"103", true, true}}, kP, 0,
+                     Concat({Ask(kQ), Turn(kR, ShowCommand::Restore)}), StepAction::WindowShown,
+                     kR, {NotResponding(kQ)}},
+        PassOverCase{"AllHungLeaveTheScreenAsItIs", {Hung(kP), Hung(kQ), Hung(kR)}, kP, 0,
+                     Concat({Ask(kQ), Ask(kR), Ask(kP)}), StepAction::AllPassedOver, 0,
+                     {NotResponding(kQ), NotResponding(kR), NotResponding(kP)}},
+        PassOverCase{"AllHungUnderAnUnlistedWindowSendNoAltEscape",
+                     {Hung(kP), Hung(kQ), Hung(kR)}, kGone, 0,
+                     Concat({Ask(kP), Ask(kQ), Ask(kR)}), StepAction::AllPassedOver, 0,
+                     {NotResponding(kP), NotResponding(kQ), NotResponding(kR)}},
+        PassOverCase{"AllRefusingPassedOver", {Refuses(kP), Refuses(kQ)}, kP, 0,
+                     Concat({Turn(kQ), Turn(kP)}), StepAction::AllPassedOver, 0,
+                     {StayedBack(kQ), StayedBack(kP)}},
+        PassOverCase{"UnlistedForegroundSentBackOnlyBeforeTheFirstShow",
+                     {Hung(kP), Checked(kQ), Checked(kR)}, kGone, 0,
+                     Concat({Ask(kP), Ask(kQ), AltEscapeCalls(), Bring(kQ)}),
+                     StepAction::WindowShown, kQ, {NotResponding(kP)}},
+        PassOverCase{"RepeatRuleOnTheWindowFinallyChosen",
+                     {Checked(kP), Hung(kQ), Checked(kR)}, kP, kR,
+                     Concat({Ask(kQ), Ask(kR), AltEscapeCalls()}), StepAction::AltEscapePressed, 0,
+                     {NotResponding(kQ)}},
+        PassOverCase{"RepeatRuleAfterARefusal",
+                     {Checked(kP), Refuses(kQ), Checked(kR), Checked(kS)}, kP, kR,
+                     Concat({Turn(kQ), Ask(kR), AltEscapeCalls()}), StepAction::AltEscapePressed,
+                     0, {StayedBack(kQ)}},
+        // Only the last window shown can take a turn: it stays in front, as a single one does.
+        PassOverCase{"NoRepeatRuleWhenEveryOtherWindowIsPassedOver",
+                     {Checked(kP), Hung(kQ), Refuses(kR)}, kP, kP,
+                     Concat({Ask(kQ), Turn(kR), Turn(kP)}), StepAction::WindowShown, kP,
+                     {NotResponding(kQ), StayedBack(kR)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RotationStepTest, AllPassedOverLeavesTheIdleNoticeAsItIsAndForgetsTheLastWindow) {
+  SetRows({Checked(kP), Checked(kQ)});
+  ShowOnce(kQ);
+  idle.visible = true;
+  desktop.Window(kP).hung = true;
+  desktop.Window(kQ).hung = true;
+  EXPECT_EQ(step.TimerExpire().action, StepAction::AllPassedOver);
+  EXPECT_TRUE(idle.visible);
+  EXPECT_EQ(idle.hides, 0);
+  EXPECT_EQ(step.LastShownWindow(), kNothingEligible);
+
+  // Nothing was shown in between, so Q showing again is not a repeat.
+  desktop.Window(kQ).hung = false;
+  desktop.foreground = kP;
+  desktop.calls.clear();
+  const StepOutcome outcome = step.TimerExpire();
+  EXPECT_EQ(outcome.action, StepAction::WindowShown);
+  EXPECT_EQ(outcome.window, kQ);
+  EXPECT_EQ(idle.hides, 1);
+}
+
+// Over many ticks of windows that hang, recover and refuse at random: per tick, a window is asked
+// at most once, and nothing reaches it before the answer or after a "hung" answer.
+TEST_F(RotationStepTest, HungAskedOncePerWindowAndTickBeforeAnythingReachesIt) {
+  std::vector<Row> rows;
+  for (WindowHandle h = 201; h <= 208; ++h) rows.push_back({std::to_string(h), h % 4 != 0});
+  SetRows(rows);
+  std::uint32_t seed = 12345;
+  auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int shown = 0, passed = 0, allPassed = 0;
+  for (int tick = 0; tick < 400; ++tick) {
+    for (const Row& row : rows) {
+      FakeWindow& w = desktop.Window(std::stoul(row.handle));
+      w.hung = random() % 3 == 0;
+      w.refusesForeground = random() % 4 == 0;
+    }
+    if (random() % 5 == 0) desktop.foreground = 201 + random() % 10;
+    desktop.calls.clear();
+    const StepOutcome outcome = step.TimerExpire();
+    std::vector<WindowHandle> asked, reached;
+    for (const DesktopCall& call : desktop.calls) {
+      if (call.kind == DesktopCall::Kind::KeybdEvent) continue;
+      if (call.kind == DesktopCall::Kind::IsHungAppWindow) {
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), call.window), 0) << "tick " << tick;
+        EXPECT_EQ(std::count(reached.begin(), reached.end(), call.window), 0) << "tick " << tick;
+        asked.push_back(call.window);
+      } else {
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), call.window), 1) << "tick " << tick;
+        EXPECT_FALSE(desktop.Window(call.window).hung) << "tick " << tick;
+        reached.push_back(call.window);
+      }
+    }
+    passed += static_cast<int>(outcome.passedOver.size());
+    if (outcome.action == StepAction::WindowShown) ++shown;
+    if (outcome.action == StepAction::AllPassedOver) ++allPassed;
+  }
+  // The random walk went through every kind of tick.
+  EXPECT_GT(shown, 100);
+  EXPECT_GT(passed, 100);
+  EXPECT_GT(allPassed, 0);
+}
 
 TEST_F(RotationStepTest, MainWindowShownOnlyRefreshes) {
   SetRows(kAllChecked);
@@ -128,23 +321,34 @@ TEST_F(RotationStepTest, MainWindowShownOnlyRefreshes) {
   EXPECT_EQ(step.RotationIndex(), -1);
 }
 
+// Q came forward, but by the next tick the foreground is back on the row before it.
 TEST_F(RotationStepTest, RepeatOfLastWindowPressesAltEscapeWhenSeveralEligible) {
   SetRows(kAllChecked);
   desktop.foreground = kP;
-  desktop.refuseForeground = true;  // Q never comes forward
 
-  step.TimerExpire();
-  EXPECT_EQ(desktop.calls, Bring(kQ));
+  EXPECT_EQ(step.TimerExpire().action, StepAction::WindowShown);
+  EXPECT_EQ(desktop.calls, Turn(kQ));
   EXPECT_EQ(step.LastShownWindow(), kQ);
 
+  desktop.foreground = kP;
   desktop.calls.clear();
-  step.TimerExpire();
-  EXPECT_EQ(desktop.calls, AltEscapeCalls());
+  EXPECT_EQ(step.TimerExpire().action, StepAction::AltEscapePressed);
+  EXPECT_EQ(desktop.calls, Concat({Ask(kQ), AltEscapeCalls()}));
   EXPECT_EQ(step.LastShownWindow(), kPressAltEscape);
 
   desktop.calls.clear();
   step.TimerExpire();
-  EXPECT_EQ(desktop.calls, Bring(kQ));
+  EXPECT_EQ(desktop.calls, Turn(kQ));
+}
+
+// The repeat rule with exactly two eligible windows, as with more.
+TEST_F(RotationStepTest, RepeatRuleAppliesWithTwoEligibleWindows) {
+  SetRows({{"101", true}, {"102", true}, {"103", false}});
+  ShowOnce(kQ);
+  desktop.foreground = kP;
+  const StepOutcome outcome = step.TimerExpire();
+  EXPECT_EQ(outcome.action, StepAction::AltEscapePressed);
+  EXPECT_EQ(desktop.calls, Concat({Ask(kQ), AltEscapeCalls()}));
 }
 
 TEST_F(RotationStepTest, SingleEligibleWindowShownEveryTick) {
@@ -153,7 +357,7 @@ TEST_F(RotationStepTest, SingleEligibleWindowShownEveryTick) {
   for (int tick = 0; tick < 3; ++tick) {
     desktop.calls.clear();
     step.TimerExpire();
-    EXPECT_EQ(desktop.calls, Bring(kQ)) << "tick " << tick;
+    EXPECT_EQ(desktop.calls, Turn(kQ)) << "tick " << tick;
     EXPECT_EQ(step.LastShownWindow(), kQ);
   }
 }
@@ -209,6 +413,37 @@ TEST_F(RotationStepTest, TicksRotateThroughTheDesktopAndDropClosedWindows) {
   step.TimerExpire();
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(desktop.foreground, kP);
+}
+
+// R hangs from the start, S right after its first turn: P and Q keep getting theirs, and no
+// Alt+Esc is ever needed.
+TEST_F(RotationStepTest, HungWindowsNeverStopTheRotationOfTheOthers) {
+  constexpr WindowHandle kMain = 1;
+  desktop.Add({kMain, "TMainForm", "Gyrandel"});
+  for (WindowHandle w : {kP, kQ, kR, kS}) desktop.Add({w, "A", "Title"});
+  desktop.Window(kR).hung = true;
+  WindowInventory inventory;
+  InventoryInputs inputs;
+  inputs.mainWindow = kMain;
+  host.onRefresh = [&] {
+    inventory.Take(desktop, inputs);
+    MergeWindowLines(inventory.WindowLines(), list, true);
+  };
+  desktop.foreground = kP;
+
+  std::vector<WindowHandle> shown;
+  for (int tick = 0; tick < 8; ++tick) {
+    step.TimerExpire();
+    shown.push_back(desktop.foreground);
+    if (desktop.foreground == kS) desktop.Window(kS).hung = true;
+  }
+  EXPECT_EQ(shown, (std::vector<WindowHandle>{kQ, kS, kP, kQ, kP, kQ, kP, kQ}));
+  for (const DesktopCall& call : desktop.calls) {
+    EXPECT_NE(call.kind, DesktopCall::Kind::KeybdEvent);
+    if (call.kind != DesktopCall::Kind::IsHungAppWindow) {
+      EXPECT_NE(call.window, kR);
+    }
+  }
 }
 
 // A failure inside one step (here the notice cannot be shown) must not end the rotation for good.

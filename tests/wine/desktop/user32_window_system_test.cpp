@@ -40,13 +40,15 @@ HWND CreateHelperWindow(const char* className, const std::string& title, DWORD s
                          GetModuleHandleA(nullptr), nullptr);
 }
 
-// A window on a thread of its own that stops answering messages once it receives WM_APP.
-void RunHangingWindow() {
-  HWND window = CreateHelperWindow(kClassA, "Helper Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                   nullptr, 500);
+// A window on a thread of its own that stops answering messages once it receives WM_APP: for
+// good, or for wParam milliseconds when that is not 0.
+void RunHangingWindow(const char* title, int x) {
+  HWND window = CreateHelperWindow(kClassA, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, x);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.hwnd == window && message.message == WM_APP) Sleep(INFINITE);
+    if (message.hwnd == window && message.message == WM_APP) {
+      Sleep(message.wParam != 0 ? static_cast<DWORD>(message.wParam) : INFINITE);
+    }
     DispatchMessageA(&message);
   }
 }
@@ -70,7 +72,8 @@ int RunHelperWindows(const char* readyEventName, DWORD parentId) {
   CreateHelperWindow(kClassB, "Helper Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, alpha, 160);
   CreateHelperWindow(kClassA, "Helper Gamma", overlapped | WS_VISIBLE, nullptr, 210);
   CreateHelperWindow(kClassB, kLongTitle, overlapped, nullptr, 260);
-  std::thread(RunHangingWindow).detach();
+  std::thread(RunHangingWindow, "Helper Hung", 500).detach();
+  std::thread(RunHangingWindow, "Helper Stalling", 550).detach();
   SetEvent(ready.get());
 
   // Ends with the test process, so a crashed test leaves no windows behind.
@@ -208,8 +211,16 @@ TEST_F(User32WindowSystemTest, SetForegroundWindowMovesForegroundToEachWindow) {
   for (const char* title : {"Helper Alpha", "Helper Gamma", "Helper Popup", "Helper Alpha"}) {
     const WindowHandle w = HelperWindow(title);
     ASSERT_NE(w, 0u);
-    system_.SetForegroundWindow(w);
+    EXPECT_TRUE(system_.SetForegroundWindow(w)) << title;
     EXPECT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == w; })) << title;
+  }
+}
+
+TEST_F(User32WindowSystemTest, ProcessIdAndRespondingOfHelperWindows) {
+  for (const char* title : {"Helper Alpha", "Helper Hidden", "Helper Popup"}) {
+    const WindowHandle w = HelperWindow(title);
+    EXPECT_EQ(system_.GetWindowProcessId(w), helper_->Id()) << title;
+    EXPECT_FALSE(system_.IsHungAppWindow(w)) << title;
   }
 }
 
@@ -311,6 +322,41 @@ TEST_F(User32WindowSystemTest, ForegroundSwitchThatTakesSendsNoKeys) {
   EXPECT_EQ(recorder.Count(), 0u);
 }
 
+// A closed window does not come forward, and nothing is sent on its behalf.
+TEST_F(User32WindowSystemTest, HandleThatNamesNoWindowDoesNotComeForward) {
+  HWND own = CreateWindowExA(0, "STATIC", "Closed soon", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(own, nullptr);
+  const WindowHandle closed = ToWindowHandle(own);
+  EXPECT_EQ(system_.GetWindowProcessId(closed), GetCurrentProcessId());
+  DestroyWindow(own);
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.Hooked());
+  const WindowHandle before = system_.GetForegroundWindow();
+  EXPECT_FALSE(system_.SetForegroundWindow(closed));
+  EXPECT_EQ(system_.GetWindowProcessId(closed), 0u);
+  Sleep(200);
+  recorder.Stop();
+  EXPECT_EQ(recorder.Count(), 0u);
+  EXPECT_EQ(system_.GetForegroundWindow(), before);
+}
+
+// A window whose thread has just stopped is not reported hung yet (that takes about 5 s), so it
+// is shown and brought forward; neither may wait for that thread.
+TEST_F(User32WindowSystemTest, StalledWindowNeverBlocksTheCaller) {
+  const WindowHandle stalling = HelperWindow("Helper Stalling");
+  ASSERT_NE(stalling, 0u);
+  PostMessageA(ToHwnd(stalling), WM_APP, 8000, 0);
+  Sleep(300);
+  ASSERT_FALSE(system_.IsHungAppWindow(stalling));
+  const DWORD start = GetTickCount();
+  system_.ShowWindow(stalling, ShowCommand::Show);
+  system_.ShowWindow(stalling, ShowCommand::Restore);
+  system_.SetForegroundWindow(stalling);
+  // A call that waited would return only when the thread wakes, 8 s after it stopped.
+  EXPECT_LT(GetTickCount() - start, 3000u);
+}
+
 // Last: the hung thread never answers again.
 TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
   const WindowHandle hung = HelperWindow("Helper Hung");
@@ -320,6 +366,9 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
   ASSERT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == alpha; }));
   PostMessageA(ToHwnd(hung), WM_APP, 0, 0);
   ASSERT_TRUE(Eventually([&] { return IsHungAppWindow(ToHwnd(hung)) != FALSE; }, 15000));
+
+  EXPECT_TRUE(system_.IsHungAppWindow(hung));
+  EXPECT_FALSE(system_.IsHungAppWindow(alpha));
 
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::thread caller([hung, done] {
@@ -336,7 +385,6 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
     caller.detach();  // stuck in user32; the process ends with the test run
   }
   EXPECT_TRUE(returned);
-  EXPECT_EQ(system_.GetForegroundWindow(), alpha);
 }
 
 }  // namespace
