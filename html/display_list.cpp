@@ -36,6 +36,45 @@ std::vector<Rect> DisplayList::LinkRects(int link) const {
   return rects;
 }
 
+int NextFocusLink(const DisplayList& list, int current, bool forward) {
+  // The first run of each link in document order.
+  std::vector<int> order;
+  for (const auto& run : list.runs) {
+    if (run.link >= 0 && std::find(order.begin(), order.end(), run.link) == order.end()) {
+      order.push_back(run.link);
+    }
+  }
+  if (order.empty()) return -1;
+  const auto at = std::find(order.begin(), order.end(), current);
+  if (at == order.end()) return current == -1 ? (forward ? order.front() : order.back()) : -1;
+  if (forward) return at + 1 == order.end() ? -1 : *(at + 1);
+  return at == order.begin() ? -1 : *(at - 1);
+}
+
+std::vector<Rect> LinkFocusRects(const DisplayList& list, int link) {
+  std::vector<Rect> rects;
+  int line = -1;
+  for (const auto& run : list.runs) {
+    if (run.link != link) continue;
+    const Rect box = run.Box();
+    if (rects.empty() || run.line != line) {
+      rects.push_back(box);
+      line = run.line;
+      continue;
+    }
+    Rect& r = rects.back();
+    r = {std::min(r.left, box.left), std::min(r.top, box.top), std::max(r.right, box.right),
+         std::max(r.bottom, box.bottom)};
+  }
+  return rects;
+}
+
+int PositionShowing(int position, int viewHeight, int top, int bottom) {
+  if (top < position || bottom - top > viewHeight) return top;
+  if (bottom > position + viewHeight) return bottom - viewHeight;
+  return position;
+}
+
 std::optional<int> DisplayList::AnchorY(std::u16string_view name) const {
   for (const auto& a : anchors) {
     if (a.name == name) return a.y;
