@@ -36,14 +36,39 @@ std::vector<Rect> DisplayList::LinkRects(int link) const {
   return rects;
 }
 
-int NextFocusLink(const DisplayList& list, int current, bool forward) {
-  // The first run of each link in document order.
-  std::vector<int> order;
+namespace {
+
+// The first run of each link with text, in document order.
+std::vector<const TextRun*> FocusOrder(const DisplayList& list) {
+  std::vector<const TextRun*> order;
+  std::vector<bool> seen(list.links.size());
   for (const auto& run : list.runs) {
-    if (run.link >= 0 && std::find(order.begin(), order.end(), run.link) == order.end()) {
-      order.push_back(run.link);
-    }
+    if (run.link < 0 || static_cast<size_t>(run.link) >= seen.size() || seen[run.link]) continue;
+    seen[run.link] = true;
+    order.push_back(&run);
   }
+  return order;
+}
+
+}  // namespace
+
+int FocusLinkFrom(const DisplayList& list, int y, bool forward) {
+  const std::vector<const TextRun*> runs = FocusOrder(list);
+  if (forward) {
+    for (const TextRun* run : runs) {
+      if (run->lineTop >= y) return run->link;
+    }
+    return -1;
+  }
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    if ((*it)->lineTop < y) return (*it)->link;
+  }
+  return -1;
+}
+
+int NextFocusLink(const DisplayList& list, int current, bool forward) {
+  std::vector<int> order;
+  for (const TextRun* run : FocusOrder(list)) order.push_back(run->link);
   if (order.empty()) return -1;
   const auto at = std::find(order.begin(), order.end(), current);
   if (at == order.end()) return current == -1 ? (forward ? order.front() : order.back()) : -1;

@@ -104,6 +104,11 @@ struct DisplayList {
 // the focus leaves the viewer for the next control.
 int NextFocusLink(const DisplayList& list, int current, bool forward);
 
+// Where Tab starts after the reader jumped to document row y (an anchor): the first link whose
+// text begins at or below y going forward, the last one above it going backward; -1 when there
+// is none.
+int FocusLinkFrom(const DisplayList& list, int y, bool forward);
+
 // Around a link's text: one rectangle per line it is on, covering all its runs on that line.
 std::vector<Rect> LinkFocusRects(const DisplayList& list, int link);
 

@@ -228,6 +228,7 @@ void HtmlViewer::ShowDocument(const std::string& page) {
   selectionAnchor_.reset();
   selectionCaret_.reset();
   focusedLink_ = -1;
+  tabFrom_.reset();
   position_ = 0;
   layoutWidth_ = -1;
   Relayout();
@@ -249,6 +250,7 @@ void HtmlViewer::Relayout() {
   selectionAnchor_.reset();
   selectionCaret_.reset();
   if (focusedLink_ >= static_cast<int>(display_.links.size())) focusedLink_ = -1;
+  tabFrom_.reset();
   position_ = std::clamp(position_, 0, MaxPosition());
   UpdateScrollBar();
   InvalidateRect(Handle(), nullptr, FALSE);
@@ -306,7 +308,15 @@ bool HtmlViewer::ScrollToAnchor(const std::string& anchor) {
   auto y = display_.AnchorY(FromAnsi(anchor));
   if (!y) return false;
   SetPosition(*y);
+  StartTabAt(*y);
   return true;
+}
+
+// As in a browser, Tab then goes on from where the reader jumped to, not from the link used.
+void HtmlViewer::StartTabAt(int y) {
+  focusedLink_ = -1;
+  tabFrom_ = y;
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void HtmlViewer::FollowLink(const std::string& src) {
@@ -331,6 +341,7 @@ void HtmlViewer::FollowLink(const std::string& src) {
       history_.Visit(std::move(entry), position_);
     }
     SetPosition(*y);
+    StartTabAt(*y);
     if (onHistoryChange) onHistoryChange();
     return;
   }
@@ -565,14 +576,20 @@ bool HtmlViewer::OnKeyDown(WPARAM key) {
 LRESULT HtmlViewer::OnGetDlgCode(const MSG* message) const {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
   if (message && message->message == WM_KEYDOWN && message->wParam == VK_TAB &&
-      html::NextFocusLink(display_, focusedLink_, GetKeyState(VK_SHIFT) >= 0) >= 0) {
+      LinkAfterTab(GetKeyState(VK_SHIFT) >= 0) >= 0) {
     code |= DLGC_WANTTAB;
   }
   return code;
 }
 
+int HtmlViewer::LinkAfterTab(bool forward) const {
+  if (focusedLink_ < 0 && tabFrom_) return html::FocusLinkFrom(display_, *tabFrom_, forward);
+  return html::NextFocusLink(display_, focusedLink_, forward);
+}
+
 void HtmlViewer::MoveLinkFocus(bool forward) {
-  focusedLink_ = html::NextFocusLink(display_, focusedLink_, forward);
+  focusedLink_ = LinkAfterTab(forward);
+  tabFrom_.reset();
   if (focusedLink_ >= 0) {
     const std::vector<html::Rect> rects = html::LinkFocusRects(display_, focusedLink_);
     if (!rects.empty()) {

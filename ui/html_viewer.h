@@ -130,6 +130,8 @@ class HtmlViewer final : public toolkit::Window {
   bool OnKeyDown(WPARAM key);
   LRESULT OnGetDlgCode(const MSG* message) const;
   void MoveLinkFocus(bool forward);
+  int LinkAfterTab(bool forward) const;
+  void StartTabAt(int y);
   void OnLButtonDown(int x, int y);
   void OnMouseMove(int x, int y);
   void OnLButtonUp(int x, int y);
@@ -165,6 +167,7 @@ class HtmlViewer final : public toolkit::Window {
   bool selecting_ = false;
   int pressedLink_ = -1;
   int focusedLink_ = -1;
+  std::optional<int> tabFrom_;  // after a jump to an anchor: where Tab starts
   std::vector<INT> advances_;  // scratch for painting
   POINT pressPoint_{};
   int wheelRemainder_ = 0;

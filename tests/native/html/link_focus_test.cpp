@@ -40,6 +40,28 @@ TEST(FocusOrder, NoLinksNoFocus) {
   EXPECT_EQ(NextFocusLink(list, -1, false), -1);
 }
 
+TEST(FocusOrder, AfterAJumpTabStartsAtTheAnchor) {
+  const DisplayList list = LayOut(kPage);
+  auto lineTop = [&](int link) {
+    for (const auto& run : list.runs) {
+      if (run.link == link) return run.lineTop;
+    }
+    return -1;
+  };
+  const int first = lineTop(0), second = lineTop(3);
+  ASSERT_LT(first, second);
+  struct Case {
+    int y;
+    bool forward;
+    int link;
+  };
+  for (const Case& c : {Case{first, true, 0}, Case{first + 1, true, 3}, Case{second, true, 3},
+                        Case{second + 1, true, -1}, Case{second, false, 2},
+                        Case{second + 1, false, 3}, Case{first, false, -1}}) {
+    EXPECT_EQ(FocusLinkFrom(list, c.y, c.forward), c.link) << c.y << (c.forward ? " forward" : " backward");
+  }
+}
+
 TEST(LinkFocusRects, OneRectanglePerLineAroundAllItsRuns) {
   const DisplayList list = LayOut(kPage);
   // "second" is three runs (se, co in bold, nd) on one line: one rectangle from the first to the
