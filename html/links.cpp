@@ -179,7 +179,7 @@ std::optional<SplitPath> Fold(std::string_view path) {
   SplitPath split;
   size_t start = 0;
   if (path.size() >= 2 && IsAsciiAlpha(path[0]) && path[1] == ':') {
-    split.prefix = path.substr(0, 2);
+    split.prefix = {path[0], ':'};
     start = 2;
     split.rooted = start < path.size() && IsSeparator(path[start]);
   } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
