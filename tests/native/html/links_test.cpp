@@ -5,12 +5,28 @@
 namespace gyrandel::html {
 namespace {
 
+// A target as a test name shows it: control and non-ASCII bytes as \xNN.
+std::string Printable(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      const char* digits = "0123456789ABCDEF";
+      out += "\\x";
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+    }
+  }
+  return out + "\"";
+}
+
 struct ShellCase {
   std::string target;
   ShellTarget expected;
 };
 
-void PrintTo(const ShellCase& c, std::ostream* os) { *os << '"' << c.target << '"'; }
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << Printable(c.target); }
 
 class ShellTargets : public ::testing::TestWithParam<ShellCase> {};
 
@@ -47,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"http://a/x%2f..%2fy", kNone}, ShellCase{"http://a/%5c", kNone},
         ShellCase{"http://a/\\", kNone}, ShellCase{"http://a\\b/", kNone},
         // Control characters, written or escaped, and characters a URL never holds unescaped.
-        ShellCase{"http://a/b\r\nc", kNone}, ShellCase{std::string("http://a/\0x", 10), kNone},
+        ShellCase{"http://a/b\r\nc", kNone}, ShellCase{std::string("http://a/\0x", 11), kNone},
         ShellCase{"http://a/\x7F", kNone}, ShellCase{"http://a/%0d%0a", kNone},
         ShellCase{"http://a/?q=%00", kNone}, ShellCase{"http://a/ b", kNone},
         ShellCase{"http://a/\"--new-window", kNone}, ShellCase{"http://a/<x>", kNone},
@@ -110,7 +126,7 @@ struct LocalCase {
   const char* anchor;
 };
 
-void PrintTo(const LocalCase& c, std::ostream* os) { *os << '"' << c.target << '"'; }
+void PrintTo(const LocalCase& c, std::ostream* os) { *os << Printable(c.target); }
 
 class LocalLinks : public ::testing::TestWithParam<LocalCase> {};
 
