@@ -36,6 +36,70 @@ std::vector<Rect> DisplayList::LinkRects(int link) const {
   return rects;
 }
 
+namespace {
+
+// The first run of each link with text, in document order.
+std::vector<const TextRun*> FocusOrder(const DisplayList& list) {
+  std::vector<const TextRun*> order;
+  std::vector<bool> seen(list.links.size());
+  for (const auto& run : list.runs) {
+    if (run.link < 0 || static_cast<size_t>(run.link) >= seen.size() || seen[run.link]) continue;
+    seen[run.link] = true;
+    order.push_back(&run);
+  }
+  return order;
+}
+
+}  // namespace
+
+int FocusLinkFrom(const DisplayList& list, int y, bool forward) {
+  const std::vector<const TextRun*> runs = FocusOrder(list);
+  if (forward) {
+    for (const TextRun* run : runs) {
+      if (run->lineTop >= y) return run->link;
+    }
+    return -1;
+  }
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    if ((*it)->lineTop < y) return (*it)->link;
+  }
+  return -1;
+}
+
+int NextFocusLink(const DisplayList& list, int current, bool forward) {
+  std::vector<int> order;
+  for (const TextRun* run : FocusOrder(list)) order.push_back(run->link);
+  if (order.empty()) return -1;
+  const auto at = std::find(order.begin(), order.end(), current);
+  if (at == order.end()) return current == -1 ? (forward ? order.front() : order.back()) : -1;
+  if (forward) return at + 1 == order.end() ? -1 : *(at + 1);
+  return at == order.begin() ? -1 : *(at - 1);
+}
+
+std::vector<Rect> LinkFocusRects(const DisplayList& list, int link) {
+  std::vector<Rect> rects;
+  int line = -1;
+  for (const auto& run : list.runs) {
+    if (run.link != link) continue;
+    const Rect box = run.Box();
+    if (rects.empty() || run.line != line) {
+      rects.push_back(box);
+      line = run.line;
+      continue;
+    }
+    Rect& r = rects.back();
+    r = {std::min(r.left, box.left), std::min(r.top, box.top), std::max(r.right, box.right),
+         std::max(r.bottom, box.bottom)};
+  }
+  return rects;
+}
+
+int PositionShowing(int position, int viewHeight, int top, int bottom) {
+  if (top < position || bottom - top > viewHeight) return top;
+  if (bottom > position + viewHeight) return bottom - viewHeight;
+  return position;
+}
+
 std::optional<int> DisplayList::AnchorY(std::u16string_view name) const {
   for (const auto& a : anchors) {
     if (a.name == name) return a.y;

@@ -98,6 +98,24 @@ struct DisplayList {
   std::optional<int> AnchorY(std::u16string_view name) const;
 };
 
+// Keyboard focus on links (Tab and Shift+Tab), in the order of the links' text: the link after
+// `current` going forward (current -1: before the first), or the one before it going backward
+// (current -1: after the last). Links without text are passed over. -1 when there is none, so
+// the focus leaves the viewer for the next control.
+int NextFocusLink(const DisplayList& list, int current, bool forward);
+
+// Where Tab starts after the reader jumped to document row y (an anchor): the first link whose
+// text begins at or below y going forward, the last one above it going backward; -1 when there
+// is none.
+int FocusLinkFrom(const DisplayList& list, int y, bool forward);
+
+// Around a link's text: one rectangle per line it is on, covering all its runs on that line.
+std::vector<Rect> LinkFocusRects(const DisplayList& list, int link);
+
+// The scroll position that shows document rows top..bottom in a view of viewHeight pixels,
+// moving as little as possible from position; the top wins when they do not fit.
+int PositionShowing(int position, int viewHeight, int top, int bottom);
+
 // A place in the text: before unit `offset` of run `run`.
 struct TextPosition {
   int run = 0;

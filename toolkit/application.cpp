@@ -106,12 +106,23 @@ int Application::Run(Form& mainForm, int showCommand) {
 }
 
 bool Application::PreTranslate(MSG& message) {
-  if (message.message != WM_KEYDOWN && message.message != WM_SYSCHAR) return false;
+  const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  if (!keyDown && message.message != WM_SYSCHAR) return false;
   HWND focus = message.hwnd;
   if (!focus) return false;
   HWND form = GetAncestor(focus, GA_ROOT);
   if (!form) return false;
-  if (!dynamic_cast<Form*>(Window::FromHandle(form))) return false;
+  Form* owner = dynamic_cast<Form*>(Window::FromHandle(form));
+  if (!owner) return false;
+  if (keyDown) {
+    // Outside any window procedure: the thunk's boundary does not cover this call.
+    try {
+      if (owner->PreviewKey(message)) return true;
+    } catch (...) {
+      ReportCurrentException(form);
+      return true;
+    }
+  }
 
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
     const LRESULT code =

@@ -63,6 +63,10 @@ class Form : public Window {
   void EndModal(int result) { modalResult_ = result; }
   bool InModalLoop() const { return inModalLoop_; }
 
+  // A key pressed in the form (WM_KEYDOWN or WM_SYSKEYDOWN), before the focused control sees it
+  // and before Tab moves the focus; answer true when the form used it.
+  virtual bool PreviewKey(const MSG& /*message*/) { return false; }
+
   // Places every row and remembers them for a DPI change.
   void ApplyLayout(const std::vector<LayoutRow>& rows);
 

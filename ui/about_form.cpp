@@ -1,8 +1,10 @@
 #include "ui/about_form.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "html/links.h"
@@ -64,6 +66,35 @@ std::string BuildLabelText(const std::string& modulePath) {
   return label;
 }
 
+std::optional<ShellRequest> ShellRequestFor(const std::string& target) {
+  switch (html::ShellTargetOf(target)) {
+    case html::ShellTarget::Web: return ShellRequest{target, "http"};
+    case html::ShellTarget::Mail: return ShellRequest{target, "mailto"};
+    case html::ShellTarget::None: break;
+  }
+  return std::nullopt;
+}
+
+void OpenInShell(const ShellRequest& request) {
+  // Both are ASCII: the link rules admit nothing else.
+  std::wstring url(request.url.begin(), request.url.end());
+  std::wstring className(request.className.begin(), request.className.end());
+  std::thread([url = std::move(url), className = std::move(className)] {
+    // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // The class decides what opens the address; NOASYNC: this thread ends right after the call.
+    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = url.c_str();
+    info.lpClass = className.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) MessageBeep(MB_ICONWARNING);
+    if (SUCCEEDED(com)) CoUninitialize();
+  }).detach();
+}
+
 void Picture::Create(toolkit::Form& form, int iconId, int size) {
   CreateControl(form, {.className = WC_STATICA, .style = SS_ICON | SS_REALSIZEIMAGE});
   icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId),
@@ -72,10 +103,6 @@ void Picture::Create(toolkit::Form& form, int iconId, int size) {
 }
 
 TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
-  shellOpen = [](HWND window, const std::string& target) {
-    // Shell failures on links are not reported.
-    ShellExecuteA(window, "open", target.c_str(), "", "", SW_SHOW);
-  };
   CreateForm({.className = "TAboutForm",
               .caption = "About Gyrandel",
               .clientWidth = 567,
@@ -196,8 +223,10 @@ void TAboutForm::FormShow() {
 }
 
 void TAboutForm::ViewerHotSpotClick(const std::string& src, bool& handled) {
-  if (!html::IsShellTarget(src)) return;
-  if (shellOpen) shellOpen(Handle(), src);
+  // Anything else is the viewer's: it follows local pages and refuses the rest.
+  const std::optional<ShellRequest> request = ShellRequestFor(src);
+  if (!request) return;
+  if (shellOpen) shellOpen(*request);
   handled = true;
 }
 
@@ -215,6 +244,34 @@ void TAboutForm::BackButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex(
 void TAboutForm::NextButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex() - 1); }
 
 void TAboutForm::OKButtonClick() { Close(); }
+
+bool TAboutForm::PreviewKey(const MSG& message) {
+  // Alt+key arrives as WM_SYSKEYDOWN with the context bit set.
+  const bool alt = message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0;
+  const bool plain = message.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) >= 0;
+  // The buttons' handlers run from the form's own procedure, as a click's would.
+  auto press = [this](toolkit::Button& button) {
+    if (button.Enabled()) {
+      PostMessageA(Handle(), WM_COMMAND, MAKEWPARAM(button.Id(), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button.Handle()));
+    }
+    return true;
+  };
+  switch (message.wParam) {
+    case VK_ESCAPE:
+      if (!plain) return false;
+      Close();
+      return true;
+    case VK_BACK:
+      return plain && press(BackButton);
+    case VK_LEFT:
+      return alt && press(BackButton);
+    case VK_RIGHT:
+      return alt && press(NextButton);
+    default:
+      return false;
+  }
+}
 
 LRESULT TAboutForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -1,11 +1,13 @@
 #pragma once
 // UAbout: the help window. It shows Gyrandel.htm from the program's folder in the HTML viewer,
 // with Home, Back and Next, and the build number from the executable's version resource. It is
-// created on first use, shown modally, and kept (hidden) between openings.
+// created on first use, shown modally, and kept (hidden) between openings. Keys: Esc closes it,
+// Alt+Left and Backspace go Back, Alt+Right goes Next.
 
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/controls.h"
@@ -18,6 +20,21 @@ namespace gyrandel::ui {
 // "Build " + the FileVersion of the 040904E4 string table of the module at path, or
 // "Build 1.24.08.N" when there is none.
 std::string BuildLabelText(const std::string& modulePath);
+
+// What a web or mail link hands to the shell: the address, opened as a URL of a class, never as
+// a file.
+struct ShellRequest {
+  std::string url;
+  std::string className;  // "http" for web links (https ones too), "mailto" for mail links
+};
+
+// The request for a link target, or nothing when the target is not a well-formed web or mail
+// address (html/links.h).
+std::optional<ShellRequest> ShellRequestFor(const std::string& target);
+
+// ShellExecuteExW on a thread of its own, as the shell may wait on the network or on the program
+// that handles the class. A failure only beeps.
+void OpenInShell(const ShellRequest& request);
 
 // The 32 x 32 program icon.
 class Picture final : public toolkit::Control {
@@ -37,7 +54,7 @@ class TAboutForm final : public toolkit::Form {
   bool IsShowing() const { return Visible(); }
 
   // How web and mail links reach the shell; tests replace it.
-  std::function<void(HWND owner, const std::string& target)> shellOpen;
+  std::function<void(const ShellRequest& request)> shellOpen = OpenInShell;
 
   HtmlViewer Viewer;
   Picture Image;
@@ -61,6 +78,7 @@ class TAboutForm final : public toolkit::Form {
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDpiChanged() override;
+  bool PreviewKey(const MSG& message) override;
 
  private:
   void MakeFonts();

@@ -208,6 +208,7 @@ bool HtmlViewer::LoadFromFile(const std::string& file) {
   if (!page) return false;
   const int left = position_;
   file_ = file;
+  linkFolder_ = file.substr(0, file.find_last_of("\\/") + 1);
   ShowDocument(*page);
   history_.Visit({file, "", 0}, left);
   if (onHistoryChange) onHistoryChange();
@@ -226,6 +227,8 @@ void HtmlViewer::ShowDocument(const std::string& page) {
   document_ = html::Parse(page, SystemCodePage());
   selectionAnchor_.reset();
   selectionCaret_.reset();
+  focusedLink_ = -1;
+  tabFrom_.reset();
   position_ = 0;
   layoutWidth_ = -1;
   Relayout();
@@ -243,9 +246,11 @@ void HtmlViewer::Relayout() {
   options.marginWidth = toolkit::ScaleForDpi(4, dpi_);
   options.marginHeight = toolkit::ScaleForDpi(2, dpi_);
   display_ = html::Layout(document_, *measurer_, options);
-  // Positions in the old layout mean nothing in the new one.
+  // Positions in the old layout mean nothing in the new one; links keep their numbers.
   selectionAnchor_.reset();
   selectionCaret_.reset();
+  if (focusedLink_ >= static_cast<int>(display_.links.size())) focusedLink_ = -1;
+  tabFrom_.reset();
   position_ = std::clamp(position_, 0, MaxPosition());
   UpdateScrollBar();
   InvalidateRect(Handle(), nullptr, FALSE);
@@ -303,14 +308,28 @@ bool HtmlViewer::ScrollToAnchor(const std::string& anchor) {
   auto y = display_.AnchorY(FromAnsi(anchor));
   if (!y) return false;
   SetPosition(*y);
+  StartTabAt(*y);
   return true;
+}
+
+// As in a browser, Tab then goes on from where the reader jumped to, not from the link used.
+void HtmlViewer::StartTabAt(int y) {
+  focusedLink_ = -1;
+  tabFrom_ = y;
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void HtmlViewer::FollowLink(const std::string& src) {
   bool handled = false;
   if (onHotSpotClick) onHotSpotClick(src, handled);
   if (handled) return;
-  const html::LocalLink link = html::ResolveLocalLink(file_, src);
+  // Refused before any file is touched: a share would be reached from this thread.
+  const std::optional<html::LocalLink> resolved = html::ResolveLocalLink(linkFolder_, file_, src);
+  if (!resolved) {
+    Refuse();
+    return;
+  }
+  const html::LocalLink& link = *resolved;
   if (link.file.empty()) {
     if (link.anchor.empty()) return;
     // Within the document: a history entry of its own, so that Back returns to where the
@@ -322,12 +341,13 @@ void HtmlViewer::FollowLink(const std::string& src) {
       history_.Visit(std::move(entry), position_);
     }
     SetPosition(*y);
+    StartTabAt(*y);
     if (onHistoryChange) onHistoryChange();
     return;
   }
   auto page = ReadFile(link.file);
   if (!page) {
-    MessageBeep(MB_ICONWARNING);
+    Refuse();
     return;
   }
   const int left = position_;
@@ -337,6 +357,8 @@ void HtmlViewer::FollowLink(const std::string& src) {
   if (!link.anchor.empty()) ScrollToAnchor(link.anchor);
   if (onHistoryChange) onHistoryChange();
 }
+
+void HtmlViewer::Refuse() const { MessageBeep(MB_ICONWARNING); }
 
 std::u16string HtmlViewer::SelectedText() const {
   if (!selectionAnchor_ || !selectionCaret_) return {};
@@ -441,6 +463,17 @@ void HtmlViewer::Paint(HDC dc, const RECT& client) {
     }
   }
   SelectObject(dc, originalFont);
+
+  if (focusedLink_ >= 0 && GetFocus() == Handle()) {
+    SetTextColor(dc, defaultText);
+    SetBkColor(dc, background);
+    for (const html::Rect& rect : html::LinkFocusRects(display_, focusedLink_)) {
+      if (!visible(rect.top, rect.bottom)) continue;
+      RECT r = onScreen(rect);
+      InflateRect(&r, 1, 1);
+      DrawFocusRect(dc, &r);
+    }
+  }
 }
 
 void HtmlViewer::OnPaint() {
@@ -526,9 +559,45 @@ bool HtmlViewer::OnKeyDown(WPARAM key) {
       if (!control) return false;
       SelectAll();
       return true;
+    case VK_TAB:
+      MoveLinkFocus(GetKeyState(VK_SHIFT) >= 0);
+      return true;
+    case VK_RETURN:
+      if (focusedLink_ < 0) return false;
+      FollowLink(ToAnsi(display_.links[static_cast<size_t>(focusedLink_)]));
+      return true;
     default:
       return false;
   }
+}
+
+// Tab stays in the viewer while there is another link to go to, then moves on to the next
+// control as usual.
+LRESULT HtmlViewer::OnGetDlgCode(const MSG* message) const {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (message && message->message == WM_KEYDOWN && message->wParam == VK_TAB &&
+      LinkAfterTab(GetKeyState(VK_SHIFT) >= 0) >= 0) {
+    code |= DLGC_WANTTAB;
+  }
+  return code;
+}
+
+int HtmlViewer::LinkAfterTab(bool forward) const {
+  if (focusedLink_ < 0 && tabFrom_) return html::FocusLinkFrom(display_, *tabFrom_, forward);
+  return html::NextFocusLink(display_, focusedLink_, forward);
+}
+
+void HtmlViewer::MoveLinkFocus(bool forward) {
+  focusedLink_ = LinkAfterTab(forward);
+  tabFrom_.reset();
+  if (focusedLink_ >= 0) {
+    const std::vector<html::Rect> rects = html::LinkFocusRects(display_, focusedLink_);
+    if (!rects.empty()) {
+      SetPosition(html::PositionShowing(position_, ClientHeight(), rects.front().top - 1,
+                                        rects.back().bottom + 1));
+    }
+  }
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void HtmlViewer::OnLButtonDown(int x, int y) {
@@ -605,7 +674,12 @@ LRESULT HtmlViewer::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnMouseWheel(static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      return OnGetDlgCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus rectangle shows only while the viewer has the focus.
+      InvalidateRect(Handle(), nullptr, FALSE);
+      break;
     case WM_KEYDOWN:
       if (OnKeyDown(wParam)) return 0;
       break;

@@ -1,8 +1,11 @@
 #pragma once
 // The help window's HTML viewer: a child control that lays a page out with the portable engine
 // and paints its display list with GDI (double-buffered). It scrolls vertically (bar, wheel,
-// arrows, Page Up/Down, Home/End), follows links (hand cursor), keeps a history of visited
-// documents and lets the user select text and copy it with Ctrl+C.
+// arrows, Page Up/Down, Home/End), follows links (hand cursor; Tab and Shift+Tab move a focus
+// rectangle through them and Enter follows the focused one), keeps a history of visited
+// documents and lets the user select text and copy it with Ctrl+C. It only follows links to
+// pages inside the folder of the file it was last loaded from (html/links.h); any other link
+// beeps.
 
 #include <windows.h>
 
@@ -83,7 +86,8 @@ class HtmlViewer final : public toolkit::Window {
   // Creates the control as a child of parent, placed later by the parent's layout.
   void Create(HWND parent);
 
-  // Loads and shows a document; false (nothing changes) when the file cannot be read.
+  // Loads and shows a document; false (nothing changes) when the file cannot be read. The file's
+  // folder becomes the one local links may lead into.
   bool LoadFromFile(const std::string& file);
   void LoadFromString(const std::string& text);
 
@@ -105,6 +109,9 @@ class HtmlViewer final : public toolkit::Window {
   // Follows a link as a click on it would.
   void FollowLink(const std::string& src);
 
+  // The link that has the keyboard focus, -1 when none has.
+  int FocusedLink() const { return focusedLink_; }
+
   const std::string& CurrentFile() const { return file_; }
   const html::DisplayList& Display() const { return display_; }
   std::u16string Title() const { return document_.title; }
@@ -121,6 +128,10 @@ class HtmlViewer final : public toolkit::Window {
   void OnVScroll(WORD code);
   void OnMouseWheel(short delta);
   bool OnKeyDown(WPARAM key);
+  LRESULT OnGetDlgCode(const MSG* message) const;
+  void MoveLinkFocus(bool forward);
+  int LinkAfterTab(bool forward) const;
+  void StartTabAt(int y);
   void OnLButtonDown(int x, int y);
   void OnMouseMove(int x, int y);
   void OnLButtonUp(int x, int y);
@@ -137,11 +148,13 @@ class HtmlViewer final : public toolkit::Window {
   std::optional<std::string> ReadFile(const std::string& file) const;
   void Paint(HDC dc, const RECT& client);
   void PaintRun(HDC dc, const html::TextRun& run, int top, COLORREF color);
+  void Refuse() const;
 
   html::Document document_;
   html::DisplayList display_;
   html::History history_;
   std::string file_;
+  std::string linkFolder_;  // local links lead only into this folder
   int position_ = 0;
   int layoutWidth_ = -1;
   int dpi_ = 96;
@@ -153,6 +166,8 @@ class HtmlViewer final : public toolkit::Window {
   std::optional<html::TextPosition> selectionCaret_;
   bool selecting_ = false;
   int pressedLink_ = -1;
+  int focusedLink_ = -1;
+  std::optional<int> tabFrom_;  // after a jump to an anchor: where Tab starts
   std::vector<INT> advances_;  // scratch for painting
   POINT pressPoint_{};
   int wheelRemainder_ = 0;

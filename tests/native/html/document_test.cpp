@@ -58,8 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
         // An end tag inside a cell does not close what is outside the table.
         TreeCase{"<b><table><tr><td>a</b>b</td></tr></table>c</b>",
                  "body(b(table(tr(td(\"ab\"))) \"c\"))"},
-        // A pre's first newline belongs to the tag.
-        TreeCase{"<pre>\nline\n</pre>", "body(pre(\"line\n\"))"}));
+        // Void elements hold nothing: what follows is their sibling.
+        TreeCase{"<p>a<img src=x.gif>b</p>", "body(p(\"a\" img \"b\"))"},
+        TreeCase{"<p>a<br>b<hr>c", "body(p(\"a\" br \"b\") hr \"c\")"},
+        TreeCase{"<img src=x.gif><b>bold</b></img>after", "body(img b(\"bold\") \"after\")"},
+        TreeCase{"<p>a<img src=x.gif/>b", "body(p(\"a\" img \"b\"))"},
+        // Script, style and title end at their end tag in any letter case.
+        TreeCase{"<SCRIPT>x=1</SCRIPT><p>shown", "body(p(\"shown\"))"},
+        TreeCase{"<p>a<Script>x</sCRIPT>b", "body(p(\"ab\"))"},
+        TreeCase{"<STYLE>p{}</Style>z", "body(\"z\")"}));
+
+// A pre's first line break, whichever of CR LF, LF or CR, belongs to the tag; only one goes,
+// and only at the very start.
+INSTANTIATE_TEST_SUITE_P(
+    Pre, Trees,
+    ::testing::Values(TreeCase{"<pre>\nline\n</pre>", "body(pre(\"line\n\"))"},
+                      TreeCase{"<pre>\r\nline\r\n</pre>", "body(pre(\"line\r\n\"))"},
+                      TreeCase{"<pre>\rline</pre>", "body(pre(\"line\"))"},
+                      TreeCase{"<pre>\r\n\r\nline</pre>", "body(pre(\"\r\nline\"))"},
+                      TreeCase{"<pre>\n\nline</pre>", "body(pre(\"\nline\"))"},
+                      TreeCase{"<pre> \nline</pre>", "body(pre(\" \nline\"))"},
+                      TreeCase{"<pre><b>\nx</b></pre>", "body(pre(b(\"\nx\")))"}));
 
 TEST(Document, TitleAndBodyAttributes) {
   Document doc = Parse("<title>  Help \n Page </title><body bgcolor=#FFFFFF text=\"black\"><body link=red>x");

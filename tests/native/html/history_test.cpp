@@ -67,12 +67,49 @@ TEST(History, VisitFromAnOlderEntryDropsTheNewerOnes) {
   EXPECT_EQ(h.Index(), 0);
 }
 
-TEST(History, HoldsAtMostFiftyDroppingTheOldest) {
+// The bound is the help window's documented 50, written out here rather than read from the
+// class: a changed constant must fail this test.
+struct BoundCase {
+  int visits;
+  int count;
+  const char* oldest;
+};
+
+class HistoryBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(HistoryBound, HoldsAtMostFiftyDroppingTheOldest) {
+  const auto& c = GetParam();
   History h;
-  for (int i = 0; i < 60; ++i) h.Visit(File(std::to_string(i).c_str()), 0);
-  ASSERT_EQ(h.Count(), History::kMaxEntries);
-  EXPECT_EQ(h.At(0).file, "59");
-  EXPECT_EQ(h.At(49).file, "10");
+  for (int i = 0; i < c.visits; ++i) h.Visit(File(std::to_string(i).c_str()), i);
+  ASSERT_EQ(h.Count(), c.count) << c.visits << " visits";
+  EXPECT_EQ(h.At(0).file, std::to_string(c.visits - 1));
+  EXPECT_EQ(h.At(c.count - 1).file, c.oldest);
+  // Every entry kept its own scroll position through the cut.
+  for (int i = 1; i < c.count; ++i) EXPECT_EQ(h.At(i).scroll, c.visits - i) << i;
+  EXPECT_EQ(h.Index(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HistoryBound,
+                         ::testing::Values(BoundCase{49, 49, "0"}, BoundCase{50, 50, "0"},
+                                           BoundCase{51, 50, "1"}, BoundCase{60, 50, "10"}));
+
+TEST(History, TheBoundCountsFromTheEntryVisitedFrom) {
+  History h;
+  for (int i = 0; i < 50; ++i) h.Visit(File(std::to_string(i).c_str()), 0);
+  // Back to the oldest, then somewhere new: the 49 newer entries go, nothing else.
+  ASSERT_TRUE(h.SetIndex(49, 0));
+  h.Visit(File("new"), 0);
+  ASSERT_EQ(h.Count(), 2);
+  EXPECT_EQ(h.At(0).file, "new");
+  EXPECT_EQ(h.At(1).file, "0");
+  // From the middle of a full history: the newer ones go first, so the oldest stays.
+  History full;
+  for (int i = 0; i < 50; ++i) full.Visit(File(std::to_string(i).c_str()), 0);
+  ASSERT_TRUE(full.SetIndex(1, 0));
+  full.Visit(File("new"), 0);
+  ASSERT_EQ(full.Count(), 50);
+  EXPECT_EQ(full.At(1).file, "48");
+  EXPECT_EQ(full.At(49).file, "0");
 }
 
 }  // namespace

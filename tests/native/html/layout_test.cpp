@@ -120,6 +120,17 @@ TEST(Layout, PreKeepsSpacesExpandsTabsAndNeverWraps) {
   EXPECT_EQ(list.width, kLeft + 40 * kChar);
 }
 
+// Whatever the file's line ends, a pre shows the same lines, and the break right after the tag
+// starts no empty line.
+TEST(Layout, PreLinesAreTheSameForEveryLineEnd) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(end));
+    const std::string e = end;
+    ExpectLines("<pre>" + e + "a" + e + e + "b" + e + "</pre>after",
+                {{"a", kLeft, kTop}, {"b", kLeft, kTop + 2 * kLine}, {"after", kLeft, kTop + 4 * kLine}});
+  }
+}
+
 TEST(Layout, TableColumnsTakeTheirContentWidth) {
   // border 1, spacing 2, padding 1: each cell adds 2 * (1 + 1) to its text.
   DisplayList list = LayOut("<table border=1><tr><td>aa</td><td>bbbb</td></tr><tr><td>c</td></tr></table>x");

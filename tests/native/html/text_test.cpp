@@ -27,8 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntityCase{"&#65;&#x42;&#X43;", u"ABC"}, EntityCase{"&#8364;", u"\u20AC"},
         // Beyond the BMP: a surrogate pair.
         EntityCase{"&#x1F600;", u"\U0001F600"},
-        // 128..159 are read as Windows-1252.
+        // 128..159 are read as Windows-1252, both ends included; its five unassigned values
+        // stay as they are; 127 and 160 are outside the range.
         EntityCase{"&#150;&#147;", u"\u2013\u201C"},
+        EntityCase{"&#128;&#x80;", u"\u20AC\u20AC"}, EntityCase{"&#159;&#x9F;", u"\u0178\u0178"},
+        EntityCase{"&#158;&#130;", u"\u017E\u201A"},
+        EntityCase{"&#129;&#141;&#143;&#144;&#157;", u"\u0081\u008D\u008F\u0090\u009D"},
+        EntityCase{"&#127;&#160;&#x7F;&#xA0;", u"\u007F\u00A0\u007F\u00A0"},
         // Out of range, surrogates, NUL: the replacement character.
         EntityCase{"&#x110000;&#xD800;&#0;&#99999999999;", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         // Without the semicolon: numeric always, only the old names.
@@ -44,6 +49,45 @@ TEST(DecodeBytes, CodePageMapsEveryByteThroughTheTable) {
   custom.units[0xE9] = u'\u0439';  // as a Cyrillic code page would
   EXPECT_EQ(DecodeBytes("\xE9", Charset::CodePage, custom), u"\u0439");
 }
+
+struct Utf8Case {
+  const char* bytes;
+  std::u16string expected;
+};
+
+class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+// Each byte that does not begin a well-formed sequence becomes one U+FFFD, and decoding goes on
+// with the next byte.
+TEST_P(Utf8, Decode) {
+  EXPECT_EQ(DecodeBytes(GetParam().bytes, Charset::Utf8, Windows1252()), GetParam().expected)
+      << ToUtf8(GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8,
+    ::testing::Values(
+        // The first and last code point of each length.
+        Utf8Case{"\x7F", u"\u007F"}, Utf8Case{"\xC2\x80", u"\u0080"}, Utf8Case{"\xDF\xBF", u"\u07FF"},
+        Utf8Case{"\xE0\xA0\x80", u"\u0800"}, Utf8Case{"\xEF\xBF\xBF", u"\uFFFF"},
+        Utf8Case{"\xF0\x90\x80\x80", u"\U00010000"}, Utf8Case{"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        // Overlong forms of '/', of U+07FF and of U+FFFF, and C0/C1 leads.
+        Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD"}, Utf8Case{"\xC1\xBF", u"\uFFFD\uFFFD"},
+        Utf8Case{"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        // Surrogates, beyond U+10FFFF, leads that begin nothing.
+        Utf8Case{"\xED\x9F\xBF", u"\uD7FF"}, Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"}, Utf8Case{"\xEE\x80\x80", u"\uE000"},
+        Utf8Case{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        Utf8Case{"\xFE\xFF", u"\uFFFD\uFFFD"},
+        // Cut short by the end or by a byte that does not continue it.
+        Utf8Case{"\xE2\x82", u"\uFFFD\uFFFD"}, Utf8Case{"\xE2\x82x", u"\uFFFD\uFFFDx"},
+        Utf8Case{"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"}, Utf8Case{"a\x80z", u"a\uFFFDz"},
+        Utf8Case{"\xC3\xC3\xA9", u"\uFFFD\u00E9"}));
 
 TEST(DecodeBytes, Utf8WithInvalidSequences) {
   EXPECT_EQ(DecodeBytes("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", Charset::Utf8, Windows1252()),

@@ -59,5 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "<script>|T\"if (a<b) x=\"</p>\";\"|</script>|T\"y\"|"},
         TokenCase{"</>x</ b>", "C\"\"|T\"x\"|T\"</ b>\"|"}));
 
+// Raw text (script, style, title, textarea) ends at its end tag in any letter case, and only there.
+INSTANTIATE_TEST_SUITE_P(
+    RawText, Tokens,
+    ::testing::Values(
+        TokenCase{"<script>a</SCRIPT>b", "<script>|T\"a\"|</script>|T\"b\"|"},
+        TokenCase{"<SCRIPT>a</Script>b", "<script>|T\"a\"|</script>|T\"b\"|"},
+        TokenCase{"<style>p{}</STYLE><p>", "<style>|T\"p{}\"|</style>|<p>|"},
+        TokenCase{"<TITLE>T</tItLe>x", "<title>|T\"T\"|</title>|T\"x\"|"},
+        TokenCase{"<textarea><b></TEXTAREA>", "<textarea>|T\"<b>\"|</textarea>|"},
+        // Another end tag, or an unended one, is part of the raw text.
+        TokenCase{"<script></b></scrip></script>", "<script>|T\"</b></scrip>\"|</script>|"},
+        TokenCase{"<script>never ended", "<script>|T\"never ended\"|"},
+        TokenCase{"<script/>x", "<script/>|T\"x\"|"}));
+
 }  // namespace
 }  // namespace gyrandel::html

@@ -2,8 +2,14 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "html/text.h"
 #include "res/resource.h"
 #include "ui/about_form.h"
+#include "ui/settings_file.h"
 #include "viewer_host.h"
 
 namespace gyrandel::ui::testing {
@@ -89,39 +95,75 @@ TEST_F(AboutForm, HelpFileLoadsAndEveryContentsLinkHasItsAnchor) {
 
 struct HotSpotCase {
   const char* src;
-  bool shell;
+  const char* className;  // nullptr: not for the shell
 };
 
-TEST_F(AboutForm, OnlyWebAndMailLinksGoToTheShell) {
-  UseHelpFile(false);
+// What reaches the shell is exactly the address, with the class that opens it as a URL; anything
+// else is left to the viewer, which refuses it (nothing of it is a page in the help folder).
+TEST_F(AboutForm, OnlyWellFormedWebAndMailAddressesGoToTheShell) {
+  UseHelpFile(true);
   TAboutForm form(nullptr);
-  std::vector<std::string> opened;
-  HWND owner = nullptr;
-  form.shellOpen = [&](HWND window, const std::string& target) {
-    owner = window;
-    opened.push_back(target);
-  };
-  const HotSpotCase cases[] = {{"http://example.com/", true},
-                               {"HTTP://example.com/", false},
-                               {"mailto:help@example.com", true},
-                               {"other.htm", false},
-                               {"#anchor", false}};
+  std::vector<ShellRequest> opened;
+  form.shellOpen = [&](const ShellRequest& request) { opened.push_back(request); };
+  const HotSpotCase cases[] = {{"http://example.com/", "http"},
+                               {"https://example.com/path?q=1#top", "http"},
+                               {"mailto:help@example.com", "mailto"},
+                               {"mailto:help@example.com?subject=Gyrandel", "mailto"},
+                               {"HTTP://example.com/", nullptr},
+                               {"http://..\\x.exe", nullptr},
+                               {"http://host/..\\..\\cmd.exe", nullptr},
+                               {"http://a/%2e%2e/", nullptr},
+                               {"http://a/b\r\nc", nullptr},
+                               {"mailto:", nullptr},
+                               {"mailto:a@b\\x.exe", nullptr},
+                               {"ftp://example.com/", nullptr},
+                               {"x.bat", nullptr},
+                               {"#options", nullptr}};
   for (const auto& c : cases) {
     opened.clear();
     bool handled = false;
     form.ViewerHotSpotClick(c.src, handled);
-    EXPECT_EQ(handled, c.shell) << c.src;
-    EXPECT_EQ(opened.size(), c.shell ? 1u : 0u) << c.src;
-    if (c.shell && !opened.empty()) {
-      EXPECT_EQ(opened[0], c.src);
+    EXPECT_EQ(handled, c.className != nullptr) << c.src;
+    if (c.className == nullptr) {
+      EXPECT_TRUE(opened.empty()) << c.src;
+      continue;
     }
+    ASSERT_EQ(opened.size(), 1u) << c.src;
+    EXPECT_EQ(opened[0].url, c.src);
+    EXPECT_EQ(opened[0].className, c.className) << c.src;
   }
-  EXPECT_EQ(owner, form.Handle());
-  // Through the viewer: a web link leaves the history alone.
+  // Through the viewer: a web link leaves the history alone, a refused one too.
   opened.clear();
-  form.Viewer.FollowLink("http://example.com/");
+  form.Viewer.FollowLink("https://example.com/");
+  form.Viewer.FollowLink("http://..\\x.exe");
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_EQ(form.Viewer.HistoryCount(), 1);
+  EXPECT_EQ(form.Viewer.CurrentFile(), HelpFileBesideUs());
+}
+
+// The help's example of the settings file starts with a comment line in the form the program
+// writes: compared with the current time's line, digits and letters aside.
+TEST_F(AboutForm, TheHelpsSettingsExampleHasTheTimestampTheProgramWrites) {
+  const std::string help = [] {
+    std::ifstream in(BesideUs("help-source.htm"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const std::string marker = "#Gyrandel Settings From ";
+  const size_t at = help.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::string example = help.substr(at, help.find_first_of("\r\n", at) - at);
+  auto shape = [](const std::string& line) {
+    std::string out;
+    for (char c : line) {
+      const char kind = std::isdigit(static_cast<unsigned char>(c)) ? '9'
+                        : std::isalpha(static_cast<unsigned char>(c)) ? 'A'
+                                                                        : c;
+      if (out.empty() || kind != out.back() || (kind != '9' && kind != 'A')) out.push_back(kind);
+    }
+    return out;
+  };
+  EXPECT_EQ(shape(example), shape(marker + SettingsTimestamp()))
+      << example << " | " << marker + SettingsTimestamp();
 }
 
 TEST_F(AboutForm, BackAndNextFollowTheHistory) {

@@ -20,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     std::string link;
     arguments >> seconds >> link;
     gyrandel::ui::TAboutForm form(nullptr);
-    form.shellOpen = [](HWND, const std::string&) {};
+    form.shellOpen = [](const gyrandel::ui::ShellRequest&) {};
     if (!link.empty()) form.Viewer.FollowLink(link);
     SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, Quit);
     form.Show();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "html/text.h"
 #include "ui/about_form.h"
 #include "viewer_host.h"
@@ -185,6 +187,156 @@ TEST(HtmlViewer, LinksToFilesAnchorsAndTheHistory) {
   v.FollowLink("missing.htm");
   EXPECT_EQ(v.HistoryCount(), 3);
   EXPECT_TRUE(v.CurrentFile().ends_with("\\b.htm"));
+}
+
+struct LocalLinkCase {
+  std::string target;
+  bool followed;
+};
+
+// Only pages inside the folder of the loaded file are followed; the rest is refused, also when
+// the file it names is there to be read.
+TEST(HtmlViewer, FollowsLocalLinksOnlyToPagesInsideTheHelpFolder) {
+  TempFolder folder;
+  const std::string help = folder.Write("help.htm", "<p>Help</p>");
+  const std::string page = folder.Write("page.htm", "<p>A page</p>");
+  folder.Write("x.bat", "<p>echo ran</p>");
+  folder.Write("x.exe", "<p>not a page</p>");
+  const std::string outside = folder.Write("..\\gyrandel-outside.htm", "<p>Outside</p>");
+  auto url = [](std::string path) {
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    return "file:///" + path;
+  };
+  const LocalLinkCase cases[] = {
+      {"page.htm", true},
+      {url(page), true},
+      {"x.bat", false},
+      {"x.exe", false},
+      {"..\\gyrandel-outside.htm", false},
+      {"../gyrandel-outside.htm", false},
+      {url(outside), false},
+      {page, false},  // an absolute path, though inside
+      {"\\\\server\\share\\page.htm", false},
+      {"http://..\\x.exe", false},
+      {"HTTP://example.com/", false},
+  };
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(v.LoadFromFile(help));
+    const int count = v.HistoryCount();
+    v.FollowLink(c.target);
+    EXPECT_EQ(v.CurrentFile(), c.followed ? page : help) << c.target;
+    EXPECT_EQ(v.HistoryCount(), count + (c.followed ? 1 : 0)) << c.target;
+  }
+  // A document loaded from a text has no folder to lead into.
+  v.LoadFromString("<p>text</p>");
+  v.FollowLink("page.htm");
+  EXPECT_EQ(v.CurrentFile(), "");
+}
+
+// Captures the viewer's client area as the screen shows it.
+std::vector<COLORREF> Row(HWND window, int y, int left, int right) {
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> row;
+  for (int x = left; x < right; ++x) row.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return row;
+}
+
+int Inked(const std::vector<COLORREF>& row) {
+  return static_cast<int>(std::count_if(row.begin(), row.end(),
+                                        [](COLORREF c) { return c != GetSysColor(COLOR_WINDOW); }));
+}
+
+LRESULT DialogCode(HWND window, UINT key) {
+  MSG message{window, WM_KEYDOWN, key, 0, 0, {}};
+  return SendMessageA(window, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&message));
+}
+
+void SetShift(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST(HtmlViewer, TabMovesAFocusRectangleThroughTheLinksAndEnterFollowsIt) {
+  TempFolder folder;
+  const std::string help = folder.Write(
+      "help.htm", "<p><a href=\"#end\">to the end</a> <a href=\"\"></a><a href=\"page.htm\">page</a></p>" +
+                      LongPage(60) + "<p id=\"end\"><a href=\"page.htm#x\">last</a></p>");
+  const std::string page = folder.Write("page.htm", "<p>A page</p>");
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  HWND w = v.Handle();
+  ASSERT_TRUE(v.LoadFromFile(help));
+  SetForegroundWindow(host.Handle());
+  SetFocus(w);
+  ASSERT_EQ(GetFocus(), w);
+  EXPECT_EQ(v.FocusedLink(), -1);
+  const html::Rect first = html::LinkFocusRects(v.Display(), 0).at(0);
+  // The focus rectangle's top edge lies one pixel above the link's text.
+  auto edge = [&] { return Inked(Row(w, first.top - 1 - v.Position(), first.left + 1, first.right - 1)); };
+  EXPECT_EQ(edge(), 0);
+
+  // Tab stays in the viewer while a link follows; the link without text is passed over.
+  EXPECT_TRUE(DialogCode(w, VK_TAB) & DLGC_WANTTAB);
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(v.FocusedLink(), 0);
+  EXPECT_GT(edge(), 0) << "no focus rectangle";
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(v.FocusedLink(), 2);
+  EXPECT_EQ(v.Position(), 0);
+  EXPECT_EQ(edge(), 0) << "the rectangle stayed on the first link";
+
+  // The last link is far below: the viewer scrolls to show it.
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(v.FocusedLink(), 3);
+  const html::Rect last = html::LinkFocusRects(v.Display(), 3).at(0);
+  EXPECT_GT(v.Position(), 0);
+  EXPECT_GE(last.top, v.Position());
+  EXPECT_LE(last.bottom, v.Position() + ClientHeight(w));
+  // Past the last link Tab leaves the viewer; Shift+Tab would not.
+  EXPECT_FALSE(DialogCode(w, VK_TAB) & DLGC_WANTTAB);
+  SetShift(true);
+  EXPECT_TRUE(DialogCode(w, VK_TAB) & DLGC_WANTTAB);
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  SetShift(false);
+  EXPECT_EQ(v.FocusedLink(), 0);
+  EXPECT_EQ(v.Position(), first.top - 1 < 0 ? 0 : first.top - 1);
+
+  // Without the keyboard focus, no rectangle.
+  SetFocus(nullptr);
+  EXPECT_EQ(edge(), 0) << "a focus rectangle without the focus";
+  SetFocus(w);
+  EXPECT_GT(edge(), 0);
+
+  // Enter follows the focused link: to the anchor, where Tab then goes on (to the link there,
+  // not back to the next one at the top); Shift+Tab from there goes to the link before it.
+  const int count = v.HistoryCount();
+  SendMessageA(w, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(v.HistoryCount(), count + 1);
+  const int end = std::min(*v.Display().AnchorY(u"end"), v.Display().height - ClientHeight(w));
+  EXPECT_EQ(v.Position(), end);
+  EXPECT_EQ(v.FocusedLink(), -1);
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(v.FocusedLink(), 3);
+  EXPECT_EQ(v.Position(), end);
+  v.FollowLink("#end");
+  SetShift(true);
+  SendMessageA(w, WM_KEYDOWN, VK_TAB, 0);
+  SetShift(false);
+  ASSERT_EQ(v.FocusedLink(), 2);
+  SendMessageA(w, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(v.CurrentFile(), page);
+  EXPECT_EQ(v.FocusedLink(), -1) << "a new page starts without a focused link";
+  // Enter with no focused link does nothing.
+  SendMessageA(w, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(v.CurrentFile(), page);
 }
 
 TEST(HtmlViewer, HandledLinksAreNotFollowed) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/wine/program/e2e.h"
 
@@ -167,6 +168,73 @@ TEST(HelpE2E, BackAndNextFollowTheHistory) {
   Click(next);
   EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "after Next";
   EXPECT_TRUE(SettledView(viewer) == second);
+}
+
+// Alt+key as the keyboard delivers it: WM_SYSKEYDOWN and WM_SYSKEYUP with the context bit set.
+void PressAltKey(HWND window, UINT vk) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageA(window, WM_SYSKEYDOWN, vk, 1 | scan | (1 << 29));
+  PostMessageA(window, WM_SYSKEYUP, vk, 1 | scan | (1 << 29) | (1u << 30) | (1u << 31));
+}
+
+const char* const kSecondPage = "<p>The second page, a longer line than the first.</p>";
+
+// Tab moves a visible focus from link to link and Enter follows the one that has it; Alt+Left,
+// Backspace and Alt+Right walk the history; Esc closes the window from the viewer or a button.
+TEST(HelpE2E, KeyboardFollowsLinksWalksTheHistoryAndCloses) {
+  SetCursorPos(0, 0);
+  Capture second;
+  {
+    Gyrandel g(WithHelp("<p><a href=\"first.htm\">First page</a></p><p><a href=\"second.htm\">Second page</a></p>"));
+    WriteFile(g.Folder() + "\\first.htm", "<p>The first page.</p>");
+    WriteFile(g.Folder() + "\\second.htm", kSecondPage);
+    HWND help = OpenHelp(g);
+    ASSERT_NE(help, nullptr);
+    HWND viewer = Viewer(help);
+    ASSERT_NE(viewer, nullptr);
+    const auto buttons = Descendants(help, "Button");
+    ASSERT_EQ(buttons.size(), 4u) << "Home, Back, Next, OK";
+    HWND back = buttons[1], next = buttons[2], ok = buttons[3];
+    const Capture start = SettledView(viewer);
+
+    PressKey(viewer, VK_TAB);
+    const Capture onFirst = SettledView(viewer);
+    EXPECT_FALSE(onFirst == start) << "no focus rectangle on the first link";
+    PressKey(viewer, VK_TAB);
+    const Capture onSecond = SettledView(viewer);
+    EXPECT_FALSE(onSecond == onFirst) << "the focus did not move on";
+    PressKey(viewer, VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "Enter followed nothing";
+    second = SettledView(viewer);
+
+    const struct {
+      const char* key;
+      std::function<void()> press;
+      bool back, next;
+      const Capture* view;
+    } steps[] = {
+        {"Alt+Left", [&] { PressAltKey(viewer, VK_LEFT); }, false, true, &start},
+        {"Alt+Right", [&] { PressAltKey(viewer, VK_RIGHT); }, true, false, &second},
+        {"Backspace", [&] { PressKey(viewer, VK_BACK); }, false, true, &start},
+        // From a button, too: the window sees the key before the focused control.
+        {"Alt+Right on OK", [&] { PressAltKey(ok, VK_RIGHT); }, true, false, &second},
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.key);
+      step.press();
+      EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) == step.back && IsEnabled(next) == step.next; }));
+      EXPECT_TRUE(SettledView(viewer) == *step.view);
+    }
+
+    PressKey(viewer, VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(help); })) << "Esc in the viewer";
+    EXPECT_TRUE(WaitFor([&] { return IsEnabled(g.Main()); }));
+    ASSERT_EQ(OpenHelp(g), help);
+    PressKey(ok, VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(help); })) << "Esc on the OK button";
+  }
+  // The page Enter opened is the second link's, as a help window showing it alone draws it.
+  EXPECT_TRUE(second == ViewOf(WithHelp(kSecondPage))) << "Enter followed another link";
 }
 
 }  // namespace
