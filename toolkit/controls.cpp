@@ -299,13 +299,9 @@ LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnContextMenu(lParam);
       return 0;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      // The list would pass these keys on to the system only on some versions; ask for the menu
-      // ourselves, once, as the system does.
-      if (onContextMenu && wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-        SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), -1);
-        return 0;
-      }
+      // Measured under Wine: the menu key posted to the list opens no menu, a typed one does.
+      // Asked here on the key's release, and kept from the system, it opens exactly one menu
+      // either way.
       if (onContextMenu && wParam == VK_APPS) return 0;
       break;
     case WM_KEYUP:

@@ -171,7 +171,8 @@ TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
   };
   const Case cases[] = {
       {"Shift+F10", [] { SendKeyChord({VK_SHIFT, VK_F10}); }, 2, 2, false},
-      {"menu key", [&] { PressKey(list->Handle(), VK_APPS); }, 1, 1, true},
+      {"menu key", [] { SendKeyChord({VK_APPS}); }, 1, 1, true},
+      {"menu key posted to the list", [&] { PressKey(list->Handle(), VK_APPS); }, 3, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
