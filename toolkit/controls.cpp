@@ -258,7 +258,6 @@ void ListView::OnContextMenu(LPARAM lParam) {
     if (row < 0) row = Selected();
     if (row < 0) row = 0;
     RECT place{};
-    place.left = LVIR_LABEL;
     if (!ListView_GetItemRect(Handle(), row, &place, LVIR_LABEL)) return;
     at = {place.left, place.bottom};
     ClientToScreen(Handle(), &at);
