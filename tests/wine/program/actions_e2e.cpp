@@ -122,8 +122,14 @@ TEST(ActionsE2E, NoWindowIsShownTwiceRunningUnlessItIsTheOnlyOne) {
     ASSERT_TRUE(WaitFor([&] { return Contains(checked, shown = GetForegroundWindow()); }, 3000ms));
     const size_t at = std::find(order.begin(), order.end(), shown) - order.begin();
     HWND before = order[(at + order.size() - 1) % order.size()];
-    SetForegroundWindow(before);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == before; }, 1000ms));
+    // Right after Begin Rotation a single request did not hold once in six runs: some other
+    // activation was still on its way. Repeated until it holds (setup only).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          if (GetForegroundWindow() != before) SetForegroundWindow(before);
+          return GetForegroundWindow() == before;
+        },
+        1000ms));
     keys.Clear();
 
     bool shownAgain = false;
