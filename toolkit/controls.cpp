@@ -1,5 +1,7 @@
 #include "toolkit/controls.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -235,6 +237,39 @@ void ListView::Deselect(int index) {
   ListView_SetItemState(Handle(), index, 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+void ListView::SetAllChecked(bool checked) {
+  // Item -1 stands for every item.
+  ListView_SetItemState(Handle(), -1, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void ListView::OnSetFocus() {
+  // Without a focused row the list draws no focus rectangle, and a keyboard user cannot see
+  // where the arrow keys and the space bar will act.
+  if (Count() == 0 || Focused() >= 0) return;
+  const int selected = Selected();
+  ListView_SetItemState(Handle(), selected >= 0 ? selected : 0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+void ListView::OnContextMenu(LPARAM lParam) {
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (lParam == -1) {
+    // From the keyboard: under the row the keyboard is on.
+    int row = Focused();
+    if (row < 0) row = Selected();
+    if (row < 0) row = 0;
+    RECT place{};
+    if (!ListView_GetItemRect(Handle(), row, &place, LVIR_LABEL)) return;
+    at = {place.left, place.bottom};
+    ClientToScreen(Handle(), &at);
+  } else {
+    LVHITTESTINFO hit{};
+    hit.pt = at;
+    ScreenToClient(Handle(), &hit.pt);
+    if (ListView_HitTest(Handle(), &hit) < 0) return;
+  }
+  onContextMenu(at);
+}
+
 std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
   if (header.code != LVN_ITEMCHANGED || !onChange) return std::nullopt;
   const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -253,7 +288,26 @@ LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
       if (onWindowPosChanging) onWindowPosChanging();
       break;
+    case WM_SETFOCUS: {
+      const LRESULT result = DefaultProc(message, wParam, lParam);
+      OnSetFocus();
+      return result;
+    }
+    case WM_CONTEXTMENU:
+      if (!onContextMenu) break;
+      OnContextMenu(lParam);
+      return 0;
+    case WM_KEYDOWN:
+      // Measured under Wine: the menu key posted to the list opens no menu, a typed one does.
+      // Asked here on the key's release, and kept from the system, it opens exactly one menu
+      // either way.
+      if (onContextMenu && wParam == VK_APPS) return 0;
+      break;
     case WM_KEYUP:
+      if (onContextMenu && wParam == VK_APPS) {
+        SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), -1);
+        return 0;
+      }
       if (onKeyUp) {
         const LRESULT result = DefaultProc(message, wParam, lParam);
         onKeyUp(static_cast<WORD>(wParam));

@@ -152,8 +152,11 @@ class ListView final : public Control {
 
   int Count() const { return ListView_GetItemCount(Handle()); }
   int Selected() const { return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); }
+  int Focused() const { return ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED); }
   void Select(int index);
   void Deselect(int index);
+  // Sets or clears every row's check box in one request.
+  void SetAllChecked(bool checked);
 
   // What changed in an item: its text, its image, or its check mark (selection and focus
   // changes are not reported).
@@ -177,6 +180,9 @@ class ListView final : public Control {
    private:
     HWND list_;
   };
+  // A context menu asked for on a row, with the screen point where it opens: the pointer for a
+  // right-click, the focused row for Shift+F10 and the menu key.
+  std::function<void(POINT screen)> onContextMenu;
   // Runs before the list handles WM_WINDOWPOSCHANGING.
   std::function<void()> onWindowPosChanging;
 
@@ -186,6 +192,8 @@ class ListView final : public Control {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void OnSetFocus();
+  void OnContextMenu(LPARAM lParam);
   std::vector<Column> columns_;
 };
 

@@ -80,8 +80,8 @@ void TMainForm::CreateControls() {
   WindowsGroup.Create(*this, " Windows To Rotate ");
   WindowList.Create(
       *this,
-      {.columns = {
-           {"*", 20}, {"Handle", 70, true}, {"Window Class", 120}, {"Window Caption", 400}}});
+      {.columns = {{"*", 20}, {"Handle", 70, true}, {"Window Class", 120}, {"Window Caption", 400}},
+       .fullRowSelect = true});
   ExcludeWindowsLabel.Create(
       *this, "* Clear the checkmark to exclude a window from the rotation sequence");
   WindowsProcessedLabel.Create(*this, "0 windows processed", toolkit::Label::Align::Right);
@@ -171,6 +171,9 @@ void TMainForm::CreateControls() {
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
+  WindowListPopupMenu.Add("Check All", [this] { CheckAllMenuClick(); });
+  WindowListPopupMenu.Add("Clear All", [this] { ClearAllMenuClick(); });
+  WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
 }
 
 void TMainForm::FormCreate() {
@@ -360,6 +363,15 @@ void TMainForm::WindowsProcessedLabelClick() {
                           DetailReport(inventory_->Counters(), inventory_->WindowLines().size()),
                           toolkit::ErrorReportTitle(), MB_OK);
 }
+
+void TMainForm::WindowListContextMenu(POINT screen) {
+  WindowListPopupMenu.Popup(Handle(), screen.x, screen.y);
+}
+
+// The rotation reads the marks from the list at each tick; nothing else needs to know.
+void TMainForm::CheckAllMenuClick() { WindowList.SetAllChecked(true); }
+
+void TMainForm::ClearAllMenuClick() { WindowList.SetAllChecked(false); }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
   if (key == '\r') {

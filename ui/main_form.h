@@ -74,6 +74,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void MinimizeMenuClick();
   void CloseMenuClick();
   void WindowsProcessedLabelClick();
+  void WindowListContextMenu(POINT screen);
+  void CheckAllMenuClick();
+  void ClearAllMenuClick();
 
   void SecondsEditKeyPress(char& key);
   void SecondsSelectorChangingEx(bool& allow, int newValue, toolkit::UpDown::Direction direction);
@@ -134,6 +137,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;
+  toolkit::PopupMenu WindowListPopupMenu;
 };
 
 }  // namespace gyrandel

@@ -238,6 +238,10 @@ bool RemoteList::Selected(int item) const {
   return (SendWithTimeout(list_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
+bool RemoteList::Focused(int item) const {
+  return (SendWithTimeout(list_, LVM_GETITEMSTATE, item, LVIS_FOCUSED) & LVIS_FOCUSED) != 0;
+}
+
 void RemoteList::SetState(int item, UINT state, UINT mask) const {
   if (remote_ == nullptr) return;
   LVITEMA record{};
@@ -253,6 +257,20 @@ void RemoteList::SetChecked(int item, bool checked) const {
 
 void RemoteList::Select(int item) const {
   SetState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void RemoteList::SetFocused(int item, bool focused) const {
+  SetState(item, focused ? LVIS_FOCUSED : 0, LVIS_FOCUSED);
+}
+
+std::optional<RECT> RemoteList::ItemRect(int item) const {
+  if (remote_ == nullptr) return std::nullopt;
+  RECT rect{};
+  rect.left = LVIR_BOUNDS;
+  WriteProcessMemory(process_.get(), remote_, &rect, sizeof rect, nullptr);
+  if (!SendWithTimeout(list_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(remote_))) return std::nullopt;
+  ReadProcessMemory(process_.get(), remote_, &rect, sizeof rect, nullptr);
+  return rect;
 }
 
 std::vector<std::string> RemoteList::Columns() const {

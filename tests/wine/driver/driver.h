@@ -96,8 +96,12 @@ class RemoteList {
   std::string Text(int item, int subItem) const;
   bool Checked(int item) const;
   bool Selected(int item) const;
+  bool Focused(int item) const;
   void SetChecked(int item, bool checked) const;
   void Select(int item) const;
+  void SetFocused(int item, bool focused) const;
+  // The row's whole rectangle in the list's client coordinates; nullopt when there is none.
+  std::optional<RECT> ItemRect(int item) const;
   std::vector<std::string> Columns() const;  // the header texts
   // Sub-items 0..columns-1 of every row.
   std::vector<std::vector<std::string>> Rows(int columns) const;

@@ -350,23 +350,44 @@ TEST(ProgramE2E, StartedMinimizedGoesStraightToTheTrayAndRotates) {
   HelperWindows helpers({kAlpha, kBeta});
   SetForegroundWindow(helpers[0]);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }));
-  LaunchOptions options;
+  LaunchOptions options = WithSettings(
+      "classnames=2\r\nclassname0=TApplication,X\r\nclassname1=THintWindow,X\r\n"
+      "excludeminimized=yes\r\nseconds=2\r\n");
   options.showCommand = SW_SHOWMINNOACTIVE;
   options.waitForMainWindow = false;
   Gyrandel g(options);
   bool everVisible = false;
-  bool trayIcon = false;
-  const bool rotated = WaitFor(
-      [&] {
-        HWND main = FindTopLevel(g.Pid(), "TMainForm", nullptr, false);
-        everVisible = everVisible || (main != nullptr && IsWindowVisible(main));
-        trayIcon = trayIcon || TrayIconPresent();
-        return GetForegroundWindow() == helpers[1];
-      },
-      7000ms);
-  EXPECT_TRUE(rotated) << "rotation did not start";
+  auto mainShown = [&] {
+    HWND main = FindTopLevel(g.Pid(), "TMainForm", nullptr, false);
+    everVisible = everVisible || (main != nullptr && IsWindowVisible(main));
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    mainShown();
+    return TrayIconPresent();
+  })) << "no tray icon";
+
+  // Rotation: the foreground goes from one helper to the other at each tick, 2 s apart.
+  std::vector<ForegroundChange> switches;
+  WatchForeground(9s, [&](const std::vector<ForegroundChange>& seen) {
+    mainShown();
+    switches.clear();
+    for (size_t i = 1; i < seen.size(); ++i) {
+      if (Contains(helpers.Windows(), seen[i].window)) switches.push_back(seen[i]);
+    }
+    return switches.size() >= 3;
+  });
+  ASSERT_GE(switches.size(), 3u) << "the foreground did not move between the listed windows at each tick";
+  // The first recorded switch may be the desktop settling; the ticks are the ones after it.
+  for (size_t i = 1; i < switches.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(switches[i].window, switches[i - 1].window);
+    const auto gap = std::chrono::duration_cast<Millis>(switches[i].at - switches[i - 1].at).count();
+    if (i >= 2) {
+      EXPECT_GE(gap, 1500);
+      EXPECT_LE(gap, 3000);
+    }
+  }
   EXPECT_FALSE(everVisible) << "the main window showed";
-  EXPECT_TRUE(trayIcon);
   EXPECT_FALSE(IsWindowVisible(g.Main()));
 }
 

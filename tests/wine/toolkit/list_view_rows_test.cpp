@@ -1,4 +1,5 @@
-// The checkable list over a real list view: what the core reads back is what the control holds.
+// The checkable list over a real list view: what the core reads back is what the control holds;
+// and where the list asks for its context menu and which row it marks when it gets the focus.
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,69 @@ TEST_F(ListViewRowsTest, OnlyCheckMarkChangesAreReportedAsStateChanges) {
   classList.Select(row);
   classList.Deselect(row);
   EXPECT_EQ(stateChanges, statesAfterAppend + 1);
+}
+
+TEST_F(ListViewRowsTest, ContextMenuIsAskedForOnRowsOnly) {
+  form.ApplyLayout({{&windowList, nullptr, 0, 0, 300, 150}});
+  std::vector<POINT> asked;
+  windowList.onContextMenu = [&asked](POINT at) { asked.push_back(at); };
+  HWND list = windowList.Handle();
+  auto fromKeyboard = [list] {
+    SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  };
+  auto rightClickAt = [list](POINT client) {
+    ClientToScreen(list, &client);
+    SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(client.x, client.y));
+    return client;
+  };
+  auto rowRect = [list](int row) {
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+
+  fromKeyboard();
+  rightClickAt({50, 50});
+  EXPECT_TRUE(asked.empty()) << "a list without rows";
+
+  windows.Append("", {"1", "A", "a"}, true, 0);
+  windows.Append("", {"2", "B", "b"}, true, 0);
+  windowList.Select(1);
+  fromKeyboard();
+  ASSERT_EQ(asked.size(), 1u);
+  POINT underRow{rowRect(1).left, rowRect(1).bottom};
+  ClientToScreen(list, &underRow);
+  EXPECT_EQ(asked.back().x, underRow.x);
+  EXPECT_EQ(asked.back().y, underRow.y) << "from the keyboard: under the focused row";
+
+  const RECT first = rowRect(0);
+  const POINT clicked = rightClickAt({first.left + 5, (first.top + first.bottom) / 2});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.back().x, clicked.x);
+  EXPECT_EQ(asked.back().y, clicked.y) << "from the mouse: at the pointer";
+  rightClickAt({first.left + 5, rowRect(1).bottom + 20});
+  EXPECT_EQ(asked.size(), 2u) << "below the last row";
+}
+
+TEST_F(ListViewRowsTest, GettingTheKeyboardFocusMarksARow) {
+  for (int i = 0; i < 3; ++i) windows.Append("", {std::to_string(i), "C", "t"}, true, 0);
+  HWND list = windowList.Handle();
+  form.Show();
+  struct Case {
+    int selected;  // -1: none
+    int focused;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{2, 2}}) {
+    SCOPED_TRACE(c.selected);
+    SetFocus(classList.Handle());
+    for (int i = 0; i < 3; ++i) ListView_SetItemState(list, i, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    if (c.selected >= 0) ListView_SetItemState(list, c.selected, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(windowList.Focused(), -1);
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    EXPECT_EQ(windowList.Focused(), c.focused);
+  }
 }
 
 }  // namespace

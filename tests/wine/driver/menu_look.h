@@ -1,0 +1,15 @@
+#pragma once
+// What a pop-up menu with given items looks like on this desktop: the driver shows its own menu
+// and takes its picture. Another process's menu cannot be read, but its picture can be compared
+// with this one: the same pixels mean the same items, texts and order.
+#include <string>
+#include <vector>
+
+#include "tests/wine/driver/driver.h"
+
+namespace gyrandel::driver {
+
+// Empty when the menu did not show.
+Capture LookOfMenu(const std::vector<std::string>& items);
+
+}  // namespace gyrandel::driver
