@@ -292,7 +292,8 @@ void TMainForm::TimerExpire() {
   } catch (...) {
     if (Visible()) throw;
     // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
-    // fault, come back every interval. The step has restarted the timer; the next tick tries again.
+    // fault, come back every interval. The timer runs on (the step restarts it whatever
+    // happens), so the next tick tries again.
     errorLog_.Record(toolkit::CurrentExceptionMessage());
   }
 }
