@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/first_copy.h"
 #include "app/shared_data.h"
 #include "desktop/user32_window_system.h"
 #include "res/resource.h"
@@ -23,14 +24,9 @@
 
 namespace {
 
-constexpr char kTitle[] = "Gyrandel";
-
-// Hands over to the copy that published its main window, without opening a window of our own.
-void ActivateFirstCopy(std::uint32_t published) {
-  HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(published));
-  if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
-  SetForegroundWindow(window);
-}
+// How long a later copy waits for the first one to publish a main window that can be trusted:
+// start-up loads the settings between publishing the handle and setting the caption.
+constexpr DWORD kFirstCopyWaitMs = 5000;
 
 // COM for the shell link object of the desktop shortcut, single-threaded on this thread.
 class OleSession {
@@ -46,43 +42,65 @@ class OleSession {
   bool initialized_;
 };
 
-int RunFirstCopy(gyrandel::TSharedData& shared, int showCommand) {
+// `shared` is null when the block's name is taken: the program then runs without publishing.
+int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand) {
   OleSession ole;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  gyrandel::toolkit::Application application(kTitle);
+  gyrandel::toolkit::Application application(gyrandel::kMainWindowTitle);
   gyrandel::User32WindowSystem windowSystem;
-  gyrandel::TMainForm mainForm(application, windowSystem,
-                               [&shared](std::uint32_t h) { shared.SetMainWindowHandle(h); });
+  gyrandel::TMainForm mainForm(application, windowSystem, [shared](std::uint32_t h) {
+    if (shared) shared->SetMainWindowHandle(h);
+  });
   const auto idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   gyrandel::TIdleForm idleForm(idleIcon.get());
   mainForm.AttachIdleForm(idleForm);
   return application.Run(mainForm, showCommand);
 }
 
+int Start(int showCommand) {
+  std::unique_ptr<gyrandel::TSharedData> shared;
+  try {
+    shared = std::make_unique<gyrandel::TSharedData>(gyrandel::kSharedDataName);
+  } catch (const gyrandel::SharedDataTaken&) {
+    // Another program holds the name. A copy of ours that met the same block runs without it,
+    // and can still be found by its window.
+    HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
+    if (gyrandel::IsMainWindowOfOurs(first)) {
+      gyrandel::ActivateFirstCopy(first);
+      return 0;
+    }
+    return RunFirstCopy(nullptr, showCommand);
+  } catch (const std::system_error& e) {
+    MessageBoxA(nullptr,
+                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
+                gyrandel::kMainWindowTitle, MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  if (shared->AlreadyExisted()) {
+    gyrandel::TSharedData& block = *shared;
+    HWND first = gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
+                                            kFirstCopyWaitMs);
+    if (first) {
+      gyrandel::ActivateFirstCopy(first);
+      return 0;
+    }
+    // Garbage, a closed window, someone else's window: no copy of ours is there. This one
+    // becomes the first and publishes its own handle over what the block held.
+  }
+  return RunFirstCopy(shared.get(), showCommand);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   gyrandel::toolkit::LoadDllsFromSystemFolderOnly();
-  gyrandel::toolkit::SetErrorReportTitle(kTitle);
-  std::unique_ptr<gyrandel::TSharedData> shared;
+  gyrandel::toolkit::SetErrorReportTitle(gyrandel::kMainWindowTitle);
   try {
-    shared = std::make_unique<gyrandel::TSharedData>(gyrandel::kSharedDataName);
-  } catch (const std::system_error& e) {
-    MessageBoxA(nullptr,
-                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
-                kTitle, MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  if (shared->AlreadyExisted()) {
-    ActivateFirstCopy(shared->Handle());
-    return 0;
-  }
-  try {
-    return RunFirstCopy(*shared, showCommand);
+    return Start(showCommand);
   } catch (...) {
-    // Start-up of the windows failed before the message loop could report it.
+    // Start-up failed before the message loop could report it; never end without a word.
     gyrandel::toolkit::ReportCurrentException(nullptr);
     return 1;
   }

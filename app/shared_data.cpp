@@ -16,6 +16,10 @@ constexpr DWORD kGuardTimeoutMs = 500;
   throw std::system_error(static_cast<int>(code), std::system_category());
 }
 
+[[noreturn]] void ThrowTaken(DWORD code) {
+  throw SharedDataTaken(static_cast<int>(code), std::system_category());
+}
+
 }  // namespace
 
 void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
@@ -26,7 +30,12 @@ void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
 TSharedData::TSharedData(const char* name) {
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                       kSharedDataSize, name);
-  if (mapping == nullptr) ThrowLastError(GetLastError());
+  if (mapping == nullptr) {
+    const DWORD error = GetLastError();
+    // Another kind of object by that name, or a block we may not open.
+    if (error == ERROR_INVALID_HANDLE || error == ERROR_ACCESS_DENIED) ThrowTaken(error);
+    ThrowLastError(error);
+  }
   alreadyExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   mapping_.reset(mapping);
 
@@ -34,6 +43,8 @@ TSharedData::TSharedData(const char* name) {
   if (view == nullptr) {
     DWORD error = GetLastError();
     mapping_.reset();
+    // A block someone else created smaller than the layout, or read-only.
+    if (alreadyExisted_) ThrowTaken(error);
     ThrowLastError(error);
   }
   view_.reset(view);
@@ -42,6 +53,8 @@ TSharedData::TSharedData(const char* name) {
 }
 
 TSharedData::~TSharedData() { ReleaseGuard(); }
+
+std::uint32_t TSharedData::PublishedHandle() const { return ReadWord(kHandleOffset); }
 
 void TSharedData::SetMainWindowHandle(std::uint32_t h) {
   // Always wait on our own handle of the guard; the word at offset 8 is written for other

@@ -5,16 +5,24 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace gyrandel {
 
 inline constexpr char kSharedDataName[] = "GYRANDELDATA";
 inline constexpr std::uint32_t kSharedDataSize = 1036;
 
+// The block's name is held by something that cannot serve as the block: an object of another
+// kind, a mapping too small for the layout, or one this user may not map.
+class SharedDataTaken : public std::system_error {
+ public:
+  using std::system_error::system_error;
+};
+
 class TSharedData {
  public:
   // Creates or opens the block; throws std::system_error with the system's last error when the
-  // block cannot be created or mapped.
+  // block cannot be created or mapped, SharedDataTaken when its name is held by something else.
   explicit TSharedData(const char* name);
   ~TSharedData();
   TSharedData(const TSharedData&) = delete;
@@ -24,6 +32,8 @@ class TSharedData {
   bool AlreadyExisted() const { return alreadyExisted_; }
   // The main window handle read from the block at construction, or the one last published.
   std::uint32_t Handle() const { return handle_; }
+  // The word at offset 0 as it is now, read without the guard.
+  std::uint32_t PublishedHandle() const;
   // Publishes h under the guard mutex; publishes nothing when the guard is not obtained in time.
   void SetMainWindowHandle(std::uint32_t h);
 

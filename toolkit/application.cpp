@@ -61,8 +61,16 @@ Application::~Application() {
 
 void Application::Minimize() {
   if (minimized_) return;
+  // Set first: a second minimize while the handler shows a box does nothing.
   minimized_ = true;
-  if (onMinimize) onMinimize();
+  bool gone = true;
+  try {
+    gone = !onMinimize || onMinimize();
+  } catch (...) {
+    minimized_ = false;
+    throw;
+  }
+  if (!gone) minimized_ = false;
 }
 
 void Application::Restore() {
@@ -89,7 +97,9 @@ int Application::Run(Form& mainForm, int showCommand) {
     } catch (...) {
       ReportCurrentException(nullptr);
     }
-  } else {
+  }
+  // A program that could not go to the tray is shown rather than left without a window.
+  if (!minimized_) {
     mainForm.Show();
     SetForegroundWindow(mainForm.Handle());
   }

@@ -23,8 +23,9 @@ class Application final : public Window {
 
   static Application* Instance() { return instance_; }
 
-  // Minimize and restore of the program as a whole (not of one form).
-  std::function<void()> onMinimize;
+  // Minimize and restore of the program as a whole (not of one form). onMinimize answers false
+  // when the program stays shown (it refused to go); the application then is not minimized.
+  std::function<bool()> onMinimize;
   std::function<void()> onRestore;
   void Minimize();
   void Restore();

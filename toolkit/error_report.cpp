@@ -1,36 +1,72 @@
 #include "toolkit/error_report.h"
 
+#include <atomic>
 #include <exception>
 #include <utility>
 
 namespace gyrandel::toolkit {
 
 namespace {
+
 std::string& Title() {
   static std::string title;
   return title;
 }
+
+std::atomic<ErrorSink*> sink{nullptr};
+std::atomic<bool> boxOpen{false};
+
 }  // namespace
+
+void LastErrorRecord::Record(const std::string& message) noexcept {
+  ++count_;
+  try {
+    last_ = message;
+  } catch (...) {
+    last_.clear();
+  }
+}
 
 void SetErrorReportTitle(std::string title) { Title() = std::move(title); }
 
 const std::string& ErrorReportTitle() { return Title(); }
 
-void ReportCurrentException(HWND owner) noexcept {
+void SetErrorSink(ErrorSink* errorSink) { sink = errorSink; }
+
+void RecordError(const std::string& message) noexcept {
+  if (ErrorSink* s = sink.load()) s->Record(message);
+}
+
+std::string CurrentExceptionMessage() noexcept {
   try {
-    std::string message = "Unknown error";
     try {
       throw;
     } catch (const std::exception& e) {
-      message = e.what();
+      return e.what();
     } catch (...) {
     }
-    // The owner may be hidden (in the tray); a hidden owner would leave the box without a
-    // task-bar entry or focus, so it is only used while visible.
-    if (owner && !IsWindowVisible(owner)) owner = nullptr;
-    MessageBoxA(owner, message.c_str(), Title().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    return "Unknown error";
   } catch (...) {
+    return {};
   }
+}
+
+void ShowErrorReport(HWND owner, const std::string& message) noexcept {
+  if (boxOpen.exchange(true)) {
+    RecordError(message);
+    return;
+  }
+  // A hidden owner (in the tray) would leave the box without a task-bar entry or focus, so it
+  // is only used while visible.
+  if (owner && !IsWindowVisible(owner)) owner = nullptr;
+  MessageBoxA(owner, message.c_str(), Title().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  boxOpen = false;
+}
+
+bool ErrorReportOpen() { return boxOpen.load(); }
+
+void ReportCurrentException(HWND owner) noexcept {
+  ShowErrorReport(owner, CurrentExceptionMessage());
 }
 
 }  // namespace gyrandel::toolkit

@@ -1,6 +1,5 @@
 #include "ui/main_form.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "core/rotation_list.h"
@@ -53,6 +52,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       system_(system),
       publishHandle_(std::move(publishHandle)),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
+  toolkit::SetErrorSink(&errorLog_);
   taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -68,7 +68,10 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
   FormCreate();
 }
 
-TMainForm::~TMainForm() { DestroyWindowHandle(); }
+TMainForm::~TMainForm() {
+  DestroyWindowHandle();
+  toolkit::SetErrorSink(nullptr);
+}
 
 void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
   idleForm_ = &idleForm;
@@ -208,7 +211,7 @@ void TMainForm::FormCreate() {
   LoadSettings();
 
   // 8.
-  application_.onMinimize = [this] { MinimizeToTray(); };
+  application_.onMinimize = [this] { return MinimizeToTray(); };
   application_.onRestore = [this] { RestoreFromTray(); };
   application_.SetHintHidePause(8000);
 
@@ -231,17 +234,37 @@ bool TMainForm::FormCloseQuery() {
   return true;
 }
 
-void TMainForm::MinimizeToTray() {
-  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
-  Hide();
+std::optional<int> TMainForm::TraySeconds() {
   const std::string text = SecondsEdit.Text();
   const std::optional<int> seconds = StrictSeconds(text);
-  if (!seconds) throw std::runtime_error("'" + text + "' is not a valid integer value");
-  // 0 would stop the ticks for good; the field shows what Enter would have made of it.
-  const std::optional<int> typed = ParseDecimalInteger(text);
-  if (typed && *typed != *seconds) SecondsEdit.SetText(std::to_string(*seconds));
+  if (seconds) {
+    // 0 would stop the ticks for good; the field shows what Enter would have made of it.
+    const std::optional<int> typed = ParseDecimalInteger(text);
+    if (typed && *typed != *seconds) SecondsEdit.SetText(std::to_string(*seconds));
+    return seconds;
+  }
+  const std::string message = "'" + text + "' is not a valid integer value";
+  if (Visible()) {
+    // Nothing has changed yet: the window stays up, with the report in front of it. A minimize
+    // by the system has already made it an icon.
+    if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+    toolkit::ShowErrorReport(Handle(), message);
+  } else {
+    // In the tray no one is there to read a box, and the next switch would cover it.
+    errorLog_.Record(message);
+  }
+  return std::nullopt;
+}
+
+bool TMainForm::MinimizeToTray() {
+  const std::optional<int> seconds = TraySeconds();
+  // Already in the tray, a refused field keeps the rotation going at the old interval.
+  if (!seconds) return !Visible();
+  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+  Hide();
   Timer.SetInterval(static_cast<unsigned>(*seconds) * 1000u);
   Timer.SetEnabled(true);
+  return true;
 }
 
 void TMainForm::RestoreFromTray() {
@@ -267,7 +290,17 @@ void TMainForm::RefreshWindowList() {
   MergeWindowLines(inventory_->WindowLines(), windowRows_, IncludeNewWindowsOption.Checked());
 }
 
-void TMainForm::TimerExpire() { rotation_->TimerExpire(); }
+void TMainForm::TimerExpire() {
+  try {
+    rotation_->TimerExpire();
+  } catch (...) {
+    if (Visible()) throw;
+    // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
+    // fault, come back every interval. The timer runs on (the step restarts it whatever
+    // happens), so the next tick tries again.
+    errorLog_.Record(toolkit::CurrentExceptionMessage());
+  }
+}
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TRAYICON) {
@@ -332,11 +365,13 @@ void TMainForm::OnTaskbarCreated() {
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
 
 void TMainForm::BeginRotationButtonClick() {
+  // The seconds first: a refused field leaves everything as it was.
+  if (!TraySeconds()) return;
   if (CountEligibleWindows(windowRows_) == 0 &&
       toolkit::ShowMessageBox(Handle(), "There are no elibible windows, start anyway?", "Confirm!",
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
-  MinimizeToTray();
+  if (!MinimizeToTray()) return;
   TimerExpire();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/excluded_class_index.h"
@@ -18,6 +19,7 @@
 #include "settings/settings_file_rules.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "ui/list_view_rows.h"
@@ -40,8 +42,12 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // nothing to show.
   void AttachIdleForm(TIdleForm& idleForm);
 
-  void MinimizeToTray();
+  // Answers false when the seconds field was refused and the window stays shown.
+  bool MinimizeToTray();
   void RestoreFromTray();
+
+  // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
+  const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -64,6 +70,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void OnTaskbarCreated();
 
   void TimerExpire();
+  // The seconds the tray would use; nothing, once a refused field has been reported.
+  std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
   void BeginRotationButtonClick();
   void ExitButtonClick();
@@ -92,6 +100,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void LoadSettings();
   int SaveSettings();
 
+  toolkit::LastErrorRecord errorLog_;
   toolkit::Application& application_;
   WindowSystem& system_;
   std::function<void(std::uint32_t)> publishHandle_;

@@ -151,6 +151,7 @@ TEST_F(SharedDataTest, SecondCopyBeforePublishingReadsZero) {
   EXPECT_EQ(second.Handle(), 0u);
   first.SetMainWindowHandle(99);
   EXPECT_EQ(second.Handle(), 0u) << "the handle is read once, at construction";
+  EXPECT_EQ(second.PublishedHandle(), 99u) << "a waiting copy sees it published";
 }
 
 TEST_F(SharedDataTest, ReservedBytesAreNeverTouched) {
@@ -256,7 +257,7 @@ TEST_F(SharedDataTest, BlockNameTakenByAnotherKindOfObjectFails) {
   try {
     TSharedData data(name_.c_str());
     FAIL() << "constructed over a mutex of the same name";
-  } catch (const std::system_error& e) {
+  } catch (const SharedDataTaken& e) {
     EXPECT_EQ(e.code().category(), std::system_category());
     EXPECT_EQ(e.code().value(), ERROR_INVALID_HANDLE);
   }

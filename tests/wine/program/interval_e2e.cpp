@@ -90,6 +90,69 @@ TEST(IntervalE2E, SelectorBelowTwoKeepsTheIntervalUntilTheTrayReadsTheField) {
   ExpectInterval(PassGap(g, helpers[0]), 3000);
 }
 
+HWND ApplicationWindow(Gyrandel& g) { return FindTopLevel(g.Pid(), "TApplication", "Gyrandel", false); }
+
+// An empty field refused where the user is: the report is owned by the main window, which stays
+// shown; ticks go on refreshing the list but bring nothing forward, and after OK the window works.
+void ExpectRefusedInPlace(Gyrandel& g, HWND helper) {
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "no error report";
+  EXPECT_EQ(box->caption, "Gyrandel");
+  EXPECT_EQ(box->text, "'' is not a valid integer value");
+  EXPECT_EQ(GetWindow(box->box, GW_OWNER), g.Main());
+  EXPECT_TRUE(IsShown(g.Main()));
+  const auto whileOpen = WatchForeground(2500ms, nullptr);
+  for (const auto& change : whileOpen) EXPECT_NE(change.window, helper) << "rotated";
+  ASSERT_TRUE(Answer(*box, IDOK));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(g.Main()) != FALSE; })) << "left disabled";
+  EXPECT_TRUE(IsShown(g.Main()));
+  const auto afterwards = WatchForeground(2500ms, nullptr);
+  for (const auto& change : afterwards) EXPECT_NE(change.window, helper) << "rotated";
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "another box";
+}
+
+TEST(IntervalE2E, EmptyFieldIsRefusedBeforeTheWindowGoesToTheTray) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings(SettingsWithSeconds("2")));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  g.CheckOnly(helpers.Windows());
+  HWND application = ApplicationWindow(g);
+  ASSERT_NE(application, nullptr);
+  ASSERT_TRUE(MoveCursor(400, 300));
+  struct Way {
+    const char* name;
+    std::function<void()> minimize;
+  };
+  const Way ways[] = {
+      {"Begin Rotation", [&] { Click(g.Button("&Begin Rotation")); }},
+      {"tray menu Minimize",
+       [&] {
+         PostTrayClick(g.Main(), WM_RBUTTONUP);
+         HWND menu = WaitPopupMenu(g.Pid());
+         ASSERT_NE(menu, nullptr) << "no tray menu";
+         PickMenuItem(menu, 2);
+       }},
+      {"system command to the main window", [&] { PostMessageA(g.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+      {"system command to the application window",
+       [&] { PostMessageA(application, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+      {"minimized from outside", [&] { ShowWindowAsync(g.Main(), SW_MINIMIZE); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SetText(g.SecondsEdit(), "");
+    SetForegroundWindow(g.Main());
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
+    way.minimize();
+    ExpectRefusedInPlace(g, helpers[0]);
+    // Ticks while the window was up kept the loaded interval.
+    ExpectInterval(PassGap(g, helpers[0]), 2000);
+  }
+  // A valid field goes to the tray as before.
+  SetText(g.SecondsEdit(), "2");
+  PostMessageA(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
+}
+
 TEST(IntervalE2E, TrayWithAnEmptyOrZeroFieldKeepsTheRotationGoing) {
   HelperWindows helpers({kAlpha});
   Gyrandel g(WithSettings(SettingsWithSeconds("2")));
@@ -97,18 +160,20 @@ TEST(IntervalE2E, TrayWithAnEmptyOrZeroFieldKeepsTheRotationGoing) {
   HWND seconds = g.SecondsEdit();
   HWND begin = g.Button("&Begin Rotation");
   ASSERT_NE(begin, nullptr);
+  HWND application = ApplicationWindow(g);
+  ASSERT_NE(application, nullptr);
 
-  // The strict conversion fails after the window went to the tray; the old interval stays.
-  SetText(seconds, "");
+  // Already in the tray, the field emptied from outside and the program minimized again: no box
+  // where the rotation would cover it; the old interval stays.
   Click(begin);
-  const auto box = WaitMessageBox(g.Pid());
-  ASSERT_TRUE(box.has_value()) << "no error report";
-  EXPECT_EQ(box->caption, "Gyrandel");
-  EXPECT_EQ(box->text, "'' is not a valid integer value");
+  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
+  SetText(seconds, "");
+  PostMessageA(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(WaitMessageBox(g.Pid(), 1000ms).has_value()) << "a box while rotating";
   EXPECT_FALSE(IsWindowVisible(g.Main()));
-  EXPECT_TRUE(TrayIconPresent());
   ExpectInterval(PassGap(g, helpers[0]), 2000);
-  ASSERT_TRUE(Answer(*box, IDOK));
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }, 2500ms)) << "no rotation";
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "a box while rotating";
 
   // 0 would stop the ticks for good: the tray takes it as 4 and says so in the field.
   PostTrayClick(g.Main(), WM_LBUTTONUP);

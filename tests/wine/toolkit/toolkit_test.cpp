@@ -1,6 +1,6 @@
 // The toolkit's own behaviour where a fault would not show in the program's screens: the
-// exception boundary of the window thunk, the timer's zero interval, the up-down's changing
-// event on programmatic moves, the edit's key filter and mnemonics.
+// exception boundary of the window thunk and its one box at a time, the timer's zero interval,
+// the up-down's changing event on programmatic moves, the edit's key filter and mnemonics.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "box_watcher.h"
 #include "test_form.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
@@ -84,6 +85,41 @@ TEST_F(ToolkitTest, ExceptionInHandlerBecomesErrorReportAndWindowLivesOn) {
   EXPECT_TRUE(IsWindow(form.Handle()));
   form.onMessage = [](UINT, WPARAM, LPARAM) -> LRESULT { return 42; };
   EXPECT_EQ(SendMessageA(form.Handle(), WM_APP, 0, 0), 42);
+}
+
+// A box runs its own message loop, which keeps delivering ticks: a timer whose every tick fails
+// must not pile one box on another. Each failure is either shown or recorded, never both.
+TEST_F(ToolkitTest, LastingFaultInATimerShowsOneBoxAtATime) {
+  LastErrorRecord log;
+  SetErrorSink(&log);
+  form.Show();
+  testing::BoxWatcher boxes(300ms);
+  Timer timer;
+  int failedTicks = 0;
+  // Ends once the fault has been shown a second time, after the first box was answered.
+  timer.onTimer = [&] {
+    if (boxes.BoxesSeen() >= 2) {
+      timer.SetEnabled(false);
+      return;
+    }
+    ++failedTicks;
+    throw std::runtime_error("tick fault");
+  };
+  timer.Attach(form, 40, true);
+  const bool ended = PumpUntil([&] { return !timer.Enabled() && !ErrorReportOpen(); }, 5s);
+  boxes.Stop();
+  SetErrorSink(nullptr);
+
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(boxes.MostAtOnce(), 1);
+  EXPECT_EQ(boxes.BoxesSeen(), 2);
+  for (HWND owner : boxes.Owners()) EXPECT_EQ(owner, form.Handle());
+  EXPECT_EQ(boxes.LastText(), "tick fault");
+  // About seven intervals pass while each box is open.
+  EXPECT_GE(log.Count(), 4u);
+  EXPECT_EQ(log.Last(), "tick fault");
+  EXPECT_EQ(static_cast<int>(log.Count()) + boxes.BoxesSeen(), failedTicks);
+  EXPECT_TRUE(IsWindowEnabled(form.Handle()));
 }
 
 TEST_F(ToolkitTest, TimerWithZeroIntervalNeverFiresAndStartsWithAnInterval) {

@@ -1,0 +1,28 @@
+#pragma once
+// How a later copy finds the first one: through the handle that copy published in the shared
+// block, trusted only once it names a live main window of ours. A block that another program
+// created, or one left behind, may hold anything.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace gyrandel {
+
+inline constexpr char kMainWindowClass[] = "TMainForm";
+inline constexpr char kMainWindowTitle[] = "Gyrandel";
+
+// A live window of the main window's class with the program's title. The title is read without
+// sending the window a message: it may belong to a program that has stopped responding.
+bool IsMainWindowOfOurs(HWND window);
+
+// Polls `published` (the block's handle word) until it names a main window of ours or `limitMs`
+// have passed. A first copy publishes its handle before its caption is set, and a copy that is
+// still starting has published nothing yet: both are waited for. Answers the window or nullptr.
+HWND WaitForFirstCopy(const std::function<std::uint32_t()>& published, DWORD limitMs,
+                      DWORD pollMs = 50);
+
+// The hand-over: shows the first copy's main window if it is hidden and brings it forward.
+void ActivateFirstCopy(HWND window);
+
+}  // namespace gyrandel

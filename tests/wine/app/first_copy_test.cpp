@@ -1,0 +1,148 @@
+// How a later copy recognises the first copy's main window, and how long it waits for one.
+#include "app/first_copy.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+namespace gyrandel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A top-level window on a thread of its own, which can stop pumping messages, as a hung program
+// does.
+class ThreadWindow {
+ public:
+  ThreadWindow(const char* cls, const char* title)
+      : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+        wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+    thread_ = std::thread([this, cls = std::string(cls), title = std::string(title)] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = cls.c_str();
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(0, cls.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+      SetEvent(ready_);
+      while (!stop_) {
+        if (hang_) {
+          WaitForSingleObject(wake_, INFINITE);
+          continue;
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(1, &wake_, FALSE, 10, QS_ALLINPUT);
+      }
+      DestroyWindow(window_);
+    });
+    WaitForSingleObject(ready_, INFINITE);
+  }
+  ~ThreadWindow() {
+    stop_ = true;
+    hang_ = false;
+    SetEvent(wake_);
+    thread_.join();
+    CloseHandle(ready_);
+    CloseHandle(wake_);
+  }
+  HWND Handle() const { return window_; }
+  void Hang() {
+    hang_ = true;
+    SetEvent(wake_);
+  }
+  void Wake() {
+    hang_ = false;
+    SetEvent(wake_);
+  }
+
+ private:
+  HANDLE ready_;
+  HANDLE wake_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> hang_{false};
+  HWND window_ = nullptr;
+  std::thread thread_;
+};
+
+std::uint32_t Word(HWND window) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+TEST(FirstCopyTest, OnlyAWindowOfTheMainClassWithTheProgramsTitleIsTrusted) {
+  struct Case {
+    const char* cls;
+    const char* title;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"TMainForm", "Gyrandel", true},
+      {"TMainForm", "", false},  // published, caption not set yet
+      {"TMainForm", "Gyrandel 2", false},
+      {"TMainForm", "gyrandel", false},
+      {"TMainFormX", "Gyrandel", false},
+      {"TMainFor", "Gyrandel", false},
+      {"GyrOther", "Gyrandel", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " / " + c.title);
+    ThreadWindow window(c.cls, c.title);
+    EXPECT_EQ(IsMainWindowOfOurs(window.Handle()), c.trusted);
+  }
+  EXPECT_FALSE(IsMainWindowOfOurs(nullptr));
+  HWND gone = nullptr;
+  {
+    ThreadWindow window("TMainForm", "Gyrandel");
+    gone = window.Handle();
+  }
+  EXPECT_FALSE(IsMainWindowOfOurs(gone)) << "a closed window";
+}
+
+// Reading the title with a message would wait for as long as the window's program is stuck.
+TEST(FirstCopyTest, AHungWindowIsCheckedWithoutWaitingForIt) {
+  ThreadWindow window("TMainForm", "Gyrandel");
+  window.Hang();
+  Sleep(50);
+  auto asked = std::async(std::launch::async, [&] { return IsMainWindowOfOurs(window.Handle()); });
+  const bool answered = asked.wait_for(3s) == std::future_status::ready;
+  window.Wake();  // a check that is stuck on the window can end now
+  EXPECT_TRUE(answered) << "the check waited on the hung window";
+  EXPECT_TRUE(asked.get());
+}
+
+TEST(FirstCopyTest, WaitsForTheHandleAndTheTitleWithinTheLimit) {
+  ThreadWindow window("TMainForm", "");
+  std::atomic<int> polls{0};
+  const HWND found = WaitForFirstCopy(
+      [&] {
+        const int n = ++polls;
+        if (n == 5) SetWindowTextA(window.Handle(), "Gyrandel");
+        return n < 3 ? 0u : Word(window.Handle());
+      },
+      5000, 10);
+  EXPECT_EQ(found, window.Handle());
+  EXPECT_EQ(polls, 5) << "asked again after the window was trusted, or gave up early";
+}
+
+TEST(FirstCopyTest, GivesUpOnWhatNeverBecomesAMainWindowOfOurs) {
+  ThreadWindow other("GyrOther", "Gyrandel");
+  for (const std::uint32_t published : {0u, 0xDEADBEEFu, Word(other.Handle())}) {
+    SCOPED_TRACE(published);
+    int polls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const HWND found = WaitForFirstCopy([&] { ++polls; return published; }, 300, 20);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_GE(polls, 2) << "looked only once";
+  }
+}
+
+}  // namespace
+}  // namespace gyrandel
