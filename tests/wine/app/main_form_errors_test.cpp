@@ -39,13 +39,15 @@ class FaultyDesktop final : public WindowSystem {
   bool IsIconic(WindowHandle w) override { return desktop.IsIconic(w); }
   std::string GetWindowTextA(WindowHandle w) override { return desktop.GetWindowTextA(w); }
   std::string GetClassNameA(WindowHandle w) override { return desktop.GetClassNameA(w); }
+  std::uint32_t GetWindowProcessId(WindowHandle w) override { return desktop.GetWindowProcessId(w); }
+  bool IsHungAppWindow(WindowHandle w) override { return desktop.IsHungAppWindow(w); }
   WindowHandle GetForegroundWindow() override {
     ++foregroundAsks;
     if (failForeground) throw std::runtime_error("foreground fault");
     return desktop.GetForegroundWindow();
   }
   void ShowWindow(WindowHandle w, ShowCommand command) override { desktop.ShowWindow(w, command); }
-  void SetForegroundWindow(WindowHandle w) override { desktop.SetForegroundWindow(w); }
+  bool SetForegroundWindow(WindowHandle w) override { return desktop.SetForegroundWindow(w); }
   void keybd_event(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
     desktop.keybd_event(vk, scan, flags);
   }
