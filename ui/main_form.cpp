@@ -5,6 +5,7 @@
 #include "core/rotation_list.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
+#include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
@@ -508,7 +509,10 @@ void TMainForm::LoadSettings() {
     ExcludedClassList.onChange = std::move(changeHandler);
     return;
   }
-  const LoadedSettings loaded = ParseSettingsText(file.text);
+  const LoadedSettings loaded = DecodeSettingsFile(file.text, codePage_);
+  rules_ = loaded.rules;
+  rememberMarks_ = loaded.rememberMarks;
+  RulesChanged();
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
   {
@@ -526,7 +530,7 @@ int TMainForm::SaveSettings() {
       toolkit::ShowMessageBox(Handle(),
                               "Gyrandel.ini could not be read when Gyrandel started. Replace it "
                               "with the current settings?",
-                              kTitle, MB_ICONQUESTION | MB_YESNO) != IDYES) {
+                              kTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return 2;
   }
   SettingsValues values;
@@ -534,9 +538,12 @@ int TMainForm::SaveSettings() {
     values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
   values.excludeMinimized = ExcludeMinimizedOption.Checked();
   values.secondsText = SecondsEdit.Text();
+  values.rules = rules_;
+  values.rememberMarks = rememberMarks_;
   const std::string path = SettingsFilePath();
   unsigned long lastError = 0;
-  if (WriteSettingsFile(path, BuildSettingsText(values, SettingsTimestamp()), lastError)) {
+  if (WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
+                        lastError)) {
     SaveSettingsButton.SetEnabled(false);
     replaceQuestion_.Saved();
     return 1;
@@ -546,5 +553,17 @@ int TMainForm::SaveSettings() {
                           "Save Settngs Failed!", MB_ICONERROR);
   return 2;
 }
+
+void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
+  if (rules == rules_ && rememberMarks == rememberMarks_) return;
+  rules_ = std::move(rules);
+  rememberMarks_ = rememberMarks;
+  RulesChanged();
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::RulesChanged() {}
+
+std::string TMainForm::ProgramNameOf(WindowHandle /*window*/) { return {}; }
 
 }  // namespace gyrandel

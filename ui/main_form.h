@@ -11,13 +11,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/rotation_step.h"
+#include "core/window_rules.h"
 #include "core/window_system.h"
 #include "settings/settings_file_rules.h"
 #include "toolkit/application.h"
+#include "toolkit/code_page.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
@@ -43,6 +46,14 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void AttachIdleForm(TIdleForm& idleForm);
 
   // Answers false when the seconds field was refused and the window stays shown.
+  // The window rules and "Remember My Check Marks", as loaded, edited and saved.
+  const std::vector<WindowRule>& Rules() const { return rules_; }
+  bool RememberMarks() const { return rememberMarks_; }
+  // Takes edited rules: the rotation follows them from the next refresh, Save wakes up.
+  void ApplyRules(std::vector<WindowRule> rules, bool rememberMarks);
+  // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
+  std::string ProgramNameOf(WindowHandle window);
+
   bool MinimizeToTray();
   void RestoreFromTray();
 
@@ -98,6 +109,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void AddDefaultExcludedClasses();
 
   void LoadSettings();
+  // The rules changed (loaded or edited): whatever caches them starts afresh.
+  void RulesChanged();
   int SaveSettings();
 
   toolkit::LastErrorRecord errorLog_;
@@ -109,6 +122,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::unique_hicon smallIcon_;
   NOTIFYICONDATAA trayIcon_{};
   std::unique_ptr<WindowInventory> inventory_;
+  toolkit::SystemCodePage codePage_;
+  std::vector<WindowRule> rules_;
+  bool rememberMarks_ = false;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
