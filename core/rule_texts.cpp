@@ -22,9 +22,7 @@ std::optional<int> RuleSecondsOf(std::string_view text) {
 
 std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts) {
   if (texts.program.find_first_of("|\\/") != std::string::npos) {
-    return RuleTextError{RuleField::Program,
-                         "The program is a file name without a folder: it cannot contain \\, / "
-                         "or |."};
+    return RuleTextError{RuleField::Program, "A program is a file name only: no \\, / or |."};
   }
   if (texts.windowClass.find('|') != std::string::npos)
     return RuleTextError{RuleField::WindowClass, "A window class cannot contain |."};
