@@ -41,16 +41,17 @@ void BringForward(Gyrandel& g) {
 }
 
 // A right-click on the caption opens the system menu; keys pick the item. (Under Wine, Alt+Space
-// opens a menu that does not take the keys that follow.)
+// opens a menu that does not take the keys that follow.) Each click lands elsewhere on the
+// caption: two at one place within the double-click time make a double-click, and no menu.
 HWND OpenMoreOptionsFromSystemMenu(Gyrandel& g) {
+  static int clicks = 0;
   BringForward(g);
   RECT frame{};
   GetWindowRect(g.Main(), &frame);
-  if (!SendClick(frame.left + 200, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2,
-                 MouseButton::Right))
+  const int x = frame.left + 150 + (clicks++ % 8) * 30;
+  if (!SendClick(x, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, MouseButton::Right))
     return nullptr;
   HWND menu = WaitPopupMenu(g.Pid());
-  printf("sysmenu %p\n", (void*)menu);
   if (!menu || !MoveCursor(2, 2)) return nullptr;
   PickMenuItem(menu, kSystemMenuMoreOptions);
   return WaitMoreOptions(g);
@@ -439,28 +440,87 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   EXPECT_FALSE(IsEnabled(save));
 }
 
+// The context menu of the window list from the keyboard, on the focused row.
+HWND OpenRowMenu(Gyrandel& g, RemoteList& list, HWND window) {
+  BringForward(g);
+  const int row = RowOf(g.Rows(), window);
+  if (row < 0) return nullptr;
+  SetFocus(list.Handle());
+  list.Select(row);
+  if (!WaitFor([&] { return list.Focused(row); })) return nullptr;
+  PressKey(list.Handle(), VK_APPS);
+  return WaitPopupMenu(g.Pid());
+}
+
+TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule) {
+  const Capture look =
+      LookOfMenuLines({{"Display Time..."}, {""}, {"Check All"}, {"Clear All"}});
+  ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g;
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  HWND save = g.Button(kSave);
+  const std::string exe = OwnExePath().substr(OwnExePath().find_last_of('\\') + 1);
+
+  HWND menu = OpenRowMenu(g, *list, helpers[1]);
+  ASSERT_NE(menu, nullptr) << "no menu";
+  RECT place{};
+  GetWindowRect(menu, &place);
+  EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms))
+      << "the menu does not look like Display Time..., a separator, Check All, Clear All";
+  PickMenuItem(menu, 1);
+  HWND dialog = WaitRuleDialog(g);
+  ASSERT_NE(dialog, nullptr) << "Display Time... opened no Window Rule dialog";
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), g.Main());
+  RuleFields f = FieldsOf(dialog);
+  ASSERT_NE(f.program, nullptr);
+  // The program field is empty when the window's program name cannot be read.
+  const std::string program = WindowText(f.program);
+  EXPECT_TRUE(program.empty() || program == exe) << program;
+  EXPECT_EQ(WindowText(f.windowClass), "GyrHelperB");
+  EXPECT_EQ(WindowText(f.caption), "Helper Beta");
+  EXPECT_EQ(WindowText(f.seconds), "");
+  EXPECT_EQ(MarkIndex(f), 0);
+  ASSERT_TRUE(WaitFocus(dialog, f.seconds)) << "the focus is not on the seconds";
+  ASSERT_TRUE(SendText("9"));
+  ASSERT_TRUE(WaitFor([&] { return WindowText(f.seconds) == "9"; }));
+  SendKeyChord({VK_RETURN});
+  ASSERT_TRUE(WaitGone(dialog));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }, 1000ms)) << "the rule did not wake Save";
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return FileExists(g.SettingsPath()) && !IsEnabled(save); }));
+  const std::string saved = ReadFile(g.SettingsPath());
+  EXPECT_EQ(RuleLines(saved), (std::vector<std::string>{
+                                  "rules=1", "rule0=9||" + program + "|GyrHelperB|Helper Beta"}));
+
+  // Again on the same row: the dialog shows the rule that matches it now; Esc changes nothing.
+  menu = OpenRowMenu(g, *list, helpers[1]);
+  ASSERT_NE(menu, nullptr);
+  PickMenuItem(menu, 1);
+  dialog = WaitRuleDialog(g);
+  ASSERT_NE(dialog, nullptr);
+  f = FieldsOf(dialog);
+  EXPECT_EQ(WindowText(f.seconds), "9");
+  EXPECT_EQ(WindowText(f.caption), "Helper Beta");
+  ASSERT_TRUE(WaitFocus(dialog, f.seconds));
+  SendKeyChord({VK_ESCAPE});
+  ASSERT_TRUE(WaitGone(dialog));
+  // Alpha has no rule: a Display Time... without seconds or mark adds none.
+  menu = OpenRowMenu(g, *list, helpers[0]);
+  ASSERT_NE(menu, nullptr);
+  PickMenuItem(menu, 1);
+  dialog = WaitRuleDialog(g);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(WindowText(FieldsOf(dialog).caption), "Helper Alpha");
+  EXPECT_EQ(WindowText(FieldsOf(dialog).seconds), "");
+  SendKeyChord({VK_RETURN});
+  ASSERT_TRUE(WaitGone(dialog));
+  Pause(300ms);
+  EXPECT_FALSE(IsEnabled(save));
+  EXPECT_EQ(ReadFile(g.SettingsPath()), saved);
+}
+
 }  // namespace
 }  // namespace gyrandel::driver
-namespace gyrandel::driver {
-TEST(RulesDebug, Twice) {
-  Gyrandel g;
-  for (int i = 0; i < 3; ++i) {
-    BringForward(g);
-    RECT frame{};
-    GetWindowRect(g.Main(), &frame);
-    printf("fg %p main %p enabled %d\n", (void*)GetForegroundWindow(), (void*)g.Main(), IsWindowEnabled(g.Main()));
-    bool ok = SendClick(frame.left + 200, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, MouseButton::Right);
-    HWND menu = WaitPopupMenu(g.Pid(), 2000ms);
-    printf("click %d menu %p\n", ok, (void*)menu);
-    fflush(stdout);
-    if (!menu) continue;
-    MoveCursor(2, 2);
-    PickMenuItem(menu, 2);
-    HWND form = WaitMoreOptions(g);
-    printf("form %p\n", (void*)form);
-    SendKeyChord({VK_ESCAPE});
-    printf("destroyed %d\n", WaitFor([&] { return !IsWindow(form); }));
-    Pause(std::chrono::milliseconds(i * 0));
-  }
-}
-}
