@@ -44,8 +44,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
   RuleList.Create(*this, {.columns = {{"Program", 85},
                                       {"Window Class", 105},
-                                      {"Window Caption", 150},
-                                      {"Seconds", 52},
+                                      {"Window Caption", 144},
+                                      {"Seconds", 58},
                                       {"Check Mark", 70}},
                           .checkBoxes = false,
                           .fullRowSelect = true});

@@ -522,5 +522,63 @@ TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule)
   EXPECT_EQ(ReadFile(g.SettingsPath()), saved);
 }
 
+TEST(RulesE2E, EditRemoveAndMoveChangeTheListThatOKApplies) {
+  Gyrandel g(WithSettings("rules=3\r\nrule0=60||chrome.exe|Chrome_WidgetWin_1|Traffic*\r\n"
+                          "rule1=|N|notepad.exe||*\r\nrule2=5|Y|||Camera ?\r\n"));
+  HWND form = OpenMoreOptionsFromSystemMenu(g);
+  ASSERT_NE(form, nullptr) << "no More Options window";
+  auto list = RuleList(form);
+  ASSERT_NE(list, nullptr);
+  using Rows = std::vector<std::vector<std::string>>;
+  const std::vector<std::string> chrome{"chrome.exe", "Chrome_WidgetWin_1", "Traffic*", "60", ""};
+  const std::vector<std::string> notepad{"notepad.exe", "", "*", "", "Unchecked"};
+  const std::vector<std::string> camera{"", "", "Camera ?", "5", "Checked"};
+  ASSERT_EQ(list->Rows(5), (Rows{chrome, notepad, camera}));
+  auto press = [&](const char* caption) { Click(FindDescendant(form, "Button", caption)); };
+
+  list->Select(2);
+  ASSERT_TRUE(WaitFor([&] { return list->Selected(2); }));
+  press("Move &Up");
+  EXPECT_TRUE(WaitFor([&] { return list->Rows(5) == Rows{chrome, camera, notepad}; }));
+  press("Move &Up");
+  EXPECT_TRUE(WaitFor([&] { return list->Rows(5) == Rows{camera, chrome, notepad}; }));
+  press("Move &Up");  // at the top already
+  Pause(200ms);
+  EXPECT_EQ(list->Rows(5), (Rows{camera, chrome, notepad}));
+  EXPECT_TRUE(list->Selected(0)) << "the moved rule is no longer selected";
+  press("Move &Down");
+  EXPECT_TRUE(WaitFor([&] { return list->Rows(5) == Rows{chrome, camera, notepad}; }));
+
+  list->Select(0);
+  ASSERT_TRUE(WaitFor([&] { return list->Selected(0); }));
+  press("Re&move");
+  EXPECT_TRUE(WaitFor([&] { return list->Rows(5) == Rows{camera, notepad}; }));
+
+  list->Select(1);
+  ASSERT_TRUE(WaitFor([&] { return list->Selected(1); }));
+  press("&Edit...");
+  HWND dialog = WaitRuleDialog(g);
+  ASSERT_NE(dialog, nullptr);
+  const RuleFields f = FieldsOf(dialog);
+  EXPECT_EQ(WindowText(f.program), "notepad.exe");
+  EXPECT_EQ(WindowText(f.caption), "*");
+  EXPECT_EQ(MarkIndex(f), 2);
+  SetText(f.seconds, "30");
+  Click(FindDescendant(dialog, "Button", "OK"));
+  ASSERT_TRUE(WaitGone(dialog));
+  const std::vector<std::string> edited{"notepad.exe", "", "*", "30", "Unchecked"};
+  EXPECT_TRUE(WaitFor([&] { return list->Rows(5) == Rows{camera, edited}; }));
+
+  press("OK");
+  ASSERT_TRUE(WaitGone(form));
+  HWND save = g.Button(kSave);
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }, 1000ms));
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); }));
+  EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
+            (std::vector<std::string>{"rules=2", "rule0=5|Y|||Camera ?",
+                                      "rule1=30|N|notepad.exe||*"}));
+}
+
 }  // namespace
 }  // namespace gyrandel::driver
