@@ -186,6 +186,8 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
   PressKey(KeyboardFocus(form), VK_ESCAPE);
   EXPECT_TRUE(WaitGone(form)) << "Esc did not close More Options";
   EXPECT_FALSE(IsWindowVisible(g.Main()));
+  Pause(100ms);
+  EXPECT_NE(GetForegroundWindow(), g.Main()) << "the hidden main window took the foreground";
   const auto after = WatchForeground(3500ms, [&](const std::vector<ForegroundChange>& c) {
     return c.size() > 1 && Contains(helpers.Windows(), c.back().window);
   });
