@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/rule_texts.h"
-
 #include "core/rotation_list.h"
+#include "core/rule_texts.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
 #include "settings/settings_encoding.h"

@@ -167,10 +167,19 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
   EXPECT_FALSE(IsWindowVisible(g.Main())) << "the main window left the tray";
 
   const auto changes = WatchForeground(7000ms, nullptr);
+  // The window takes the foreground as it opens (which may come after the first sample); once
+  // another window has it, only the rotation could bring it back.
   int helperSwitches = 0;
-  for (size_t i = 1; i < changes.size(); ++i) {
-    EXPECT_NE(changes[i].window, form) << "More Options was brought forward by the rotation";
-    if (Contains(helpers.Windows(), changes[i].window)) ++helperSwitches;
+  bool formHadIt = false;
+  bool formCovered = false;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (changes[i].window == form) {
+      EXPECT_FALSE(formCovered) << "More Options was brought forward by the rotation";
+      formHadIt = true;
+    } else if (formHadIt) {
+      formCovered = true;
+    }
+    if (i > 0 && Contains(helpers.Windows(), changes[i].window)) ++helperSwitches;
   }
   EXPECT_GE(helperSwitches, 2) << "the rotation stopped while More Options was open";
   for (const auto& row : g.Rows())
