@@ -12,18 +12,6 @@
 namespace gyrandel::driver {
 namespace {
 
-void BeginRotation(Gyrandel& g, const std::vector<HWND>& windows, const std::string& seconds) {
-  ASSERT_TRUE(g.WaitListed(windows));
-  g.CheckOnly(windows);
-  HWND edit = g.SecondsEdit();
-  ASSERT_NE(edit, nullptr);
-  SetText(edit, seconds);
-  HWND begin = g.Button("&Begin Rotation");
-  ASSERT_NE(begin, nullptr);
-  Click(begin);
-  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "Begin Rotation left the window shown";
-}
-
 std::vector<HWND> Joined(std::vector<HWND> a, const std::vector<HWND>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

@@ -22,20 +22,6 @@ std::vector<HWND> InListOrder(Gyrandel& g, const std::vector<HWND>& windows) {
   return ordered;
 }
 
-// Sets the seconds through the field that MinimizeToTray reads, checks only `windows` and
-// begins rotation.
-void BeginRotation(Gyrandel& g, const std::vector<HWND>& windows, const std::string& seconds) {
-  ASSERT_TRUE(g.WaitListed(windows));
-  g.CheckOnly(windows);
-  HWND edit = g.SecondsEdit();
-  ASSERT_NE(edit, nullptr);
-  SetText(edit, seconds);
-  HWND begin = g.Button("&Begin Rotation");
-  ASSERT_NE(begin, nullptr);
-  Click(begin);
-  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "Begin Rotation left the window shown";
-}
-
 // Waits until the foreground is one of `windows` other than `other`.
 HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
   HWND found = nullptr;
