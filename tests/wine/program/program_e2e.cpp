@@ -191,9 +191,10 @@ TEST(ProgramE2E, RotatesCheckedWindowsInListOrderAtTheInterval) {
   });
   std::vector<ForegroundChange> shown;
   for (const auto& c : changes) {
-    // Until the first switch lands, the foreground is whatever took over from the main window
-    // when it went to the tray: the unchecked window, created last, may be it.
-    if (shown.empty() && !Contains(order, c.window)) continue;
+    // The first record is the foreground when watching began: the window that took over from
+    // the main window when it went to the tray (the unchecked one, created last, may be it)
+    // until the first switch lands.
+    if (&c == &changes.front() && !Contains(order, c.window)) continue;
     EXPECT_NE(c.window, unchecked[0]) << "an unchecked window came forward";
     if (Contains(order, c.window)) shown.push_back(c);
   }
