@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "tests/wine/driver/driver.h"
 
 namespace gyrandel::driver {
@@ -38,20 +36,6 @@ inline LaunchOptions WithSettings(const std::string& settings) {
 inline void Enter(HWND edit, const std::string& text) {
   SetText(edit, text);
   TypeChars(edit, "\r");
-}
-
-// Sets the seconds through the field that the way into the tray reads, checks only `windows`
-// and begins rotation.
-inline void BeginRotation(Gyrandel& g, const std::vector<HWND>& windows, const std::string& seconds) {
-  ASSERT_TRUE(g.WaitListed(windows));
-  g.CheckOnly(windows);
-  HWND edit = g.SecondsEdit();
-  ASSERT_NE(edit, nullptr);
-  SetText(edit, seconds);
-  HWND begin = g.Button("&Begin Rotation");
-  ASSERT_NE(begin, nullptr);
-  Click(begin);
-  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "Begin Rotation left the window shown";
 }
 
 }  // namespace gyrandel::driver

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/wine/driver/stalling_windows.h"
+#include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
