@@ -11,10 +11,13 @@
 #include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/rotation_list.h"
+#include "bench/core/letters.h"
 #include "tests/fakes/fake_desktop.h"
 
 namespace gyrandel {
 namespace {
+
+using bench::Letters;
 
 constexpr WindowHandle kMain = 1;
 
@@ -42,17 +45,8 @@ void SubstringMerge(const std::vector<std::string>& windowLines, CheckableList& 
   }
 }
 
-// Digit-free titles and six-digit handles: no handle text occurs inside another row, so the
-// substring merge does the same steady-state work as the exact one.
-std::string Letters(int n) {
-  std::string text;
-  do {
-    text += static_cast<char>('a' + n % 26);
-    n /= 26;
-  } while (n > 0);
-  return text;
-}
-
+// Six-digit handles and digit-free titles: the substring merge does the same steady-state work
+// as the exact one.
 fakes::FakeDesktop MakeDesktop(int windows) {
   const char* classes[] = {"Notepad", "CabinetWClass", "Chrome_WidgetWin_1", "XLMAIN", "TMainForm"};
   fakes::FakeDesktop desktop;

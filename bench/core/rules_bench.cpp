@@ -12,10 +12,13 @@
 #include "core/inventory.h"
 #include "core/rotation_list.h"
 #include "core/row_rules.h"
+#include "bench/core/letters.h"
 #include "tests/fakes/fake_desktop.h"
 
 namespace gyrandel {
 namespace {
+
+using bench::Letters;
 
 constexpr WindowHandle kMain = 1;
 const char* const kClasses[] = {"Notepad", "CabinetWClass", "Chrome_WidgetWin_1", "XLMAIN",
@@ -23,14 +26,6 @@ const char* const kClasses[] = {"Notepad", "CabinetWClass", "Chrome_WidgetWin_1"
 const char* const kPrograms[] = {"notepad.exe", "explorer.exe", "chrome.exe", "excel.exe",
                                  "tool.exe"};
 
-std::string Letters(int n) {
-  std::string text;
-  do {
-    text += static_cast<char>('a' + n % 26);
-    n /= 26;
-  } while (n > 0);
-  return text;
-}
 
 // The windows, and the program of each as its process would name it (a side table, as the
 // desktop interface has no such operation yet).

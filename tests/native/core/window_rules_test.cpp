@@ -9,17 +9,9 @@
 #include <vector>
 
 #include "core/case_fold.h"
+#include "tests/fakes/window_rule_print.h"
 
 namespace gyrandel {
-
-void PrintTo(const WindowRule& r, std::ostream* out) {
-  *out << "{" << (r.seconds ? std::to_string(*r.seconds) : "-") << "|"
-       << (r.mark == RuleMark::Checked     ? "Y"
-           : r.mark == RuleMark::Unchecked ? "N"
-                                           : "")
-       << "|" << r.program << "|" << r.windowClass << "|" << r.captionPattern
-       << (r.remembered ? " remembered}" : "}");
-}
 
 namespace {
 

@@ -361,6 +361,13 @@ TEST(HtmlViewer, HandCursorOverLinks) {
   auto cursorAt = [&](POINT p) {
     ClientToScreen(v.Handle(), &p);
     SetCursorPos(p.x, p.y);
+    // Under X the pointer moves once the server has it: the viewer reads GetCursorPos.
+    for (int i = 0; i < 100; ++i) {
+      POINT now{};
+      GetCursorPos(&now);
+      if (now.x == p.x && now.y == p.y) break;
+      Sleep(10);
+    }
     SendMessageA(v.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(v.Handle()),
                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return GetCursor();

@@ -7,22 +7,11 @@
 #include <cstdint>
 
 #include "tests/wine/driver/stalling_windows.h"
+#include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
 namespace {
-
-void BeginRotation(Gyrandel& g, const std::vector<HWND>& windows, const std::string& seconds) {
-  ASSERT_TRUE(g.WaitListed(windows));
-  g.CheckOnly(windows);
-  HWND edit = g.SecondsEdit();
-  ASSERT_NE(edit, nullptr);
-  SetText(edit, seconds);
-  HWND begin = g.Button("&Begin Rotation");
-  ASSERT_NE(begin, nullptr);
-  Click(begin);
-  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "Begin Rotation left the window shown";
-}
 
 std::vector<HWND> Joined(std::vector<HWND> a, const std::vector<HWND>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "tests/wine/driver/menu_look.h"
+#include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
@@ -21,20 +22,6 @@ std::vector<HWND> InListOrder(Gyrandel& g, const std::vector<HWND>& windows) {
   const auto rows = g.Rows();
   std::sort(ordered.begin(), ordered.end(), [&](HWND a, HWND b) { return RowOf(rows, a) < RowOf(rows, b); });
   return ordered;
-}
-
-// Sets the seconds through the field that MinimizeToTray reads, checks only `windows` and
-// begins rotation.
-void BeginRotation(Gyrandel& g, const std::vector<HWND>& windows, const std::string& seconds) {
-  ASSERT_TRUE(g.WaitListed(windows));
-  g.CheckOnly(windows);
-  HWND edit = g.SecondsEdit();
-  ASSERT_NE(edit, nullptr);
-  SetText(edit, seconds);
-  HWND begin = g.Button("&Begin Rotation");
-  ASSERT_NE(begin, nullptr);
-  Click(begin);
-  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "Begin Rotation left the window shown";
 }
 
 // Waits until the foreground is one of `windows` other than `other`.
@@ -206,6 +193,10 @@ TEST(ProgramE2E, RotatesCheckedWindowsInListOrderAtTheInterval) {
   });
   std::vector<ForegroundChange> shown;
   for (const auto& c : changes) {
+    // The first record is the foreground when watching began: the window that took over from
+    // the main window when it went to the tray (the unchecked one, created last, may be it)
+    // until the first switch lands.
+    if (&c == &changes.front() && !Contains(order, c.window)) continue;
     EXPECT_NE(c.window, unchecked[0]) << "an unchecked window came forward";
     if (Contains(order, c.window)) shown.push_back(c);
   }
