@@ -27,6 +27,12 @@ HWND WaitRuleDialog(Gyrandel& g, Millis timeout = kWait) {
 
 bool WaitGone(HWND window) { return WaitFor([&] { return !IsWindowVisible(window); }); }
 
+// Keys typed right after a dialog closed reach the control that had the focus in it until the
+// window under it has taken the focus back: wait for that first.
+bool WaitFocusIn(HWND form) {
+  return WaitFor([&] { return IsChild(form, KeyboardFocus(form)) != FALSE; }, 2000ms);
+}
+
 bool WaitFocus(HWND window, HWND focus) {
   return WaitFor([&] { return KeyboardFocus(window) == focus; }, 2000ms);
 }
@@ -54,7 +60,8 @@ HWND OpenMoreOptionsFromSystemMenu(Gyrandel& g) {
   HWND menu = WaitPopupMenu(g.Pid());
   if (!menu || !MoveCursor(2, 2)) return nullptr;
   PickMenuItem(menu, kSystemMenuMoreOptions);
-  return WaitMoreOptions(g);
+  HWND form = WaitMoreOptions(g);
+  return form && WaitFocusIn(form) ? form : nullptr;
 }
 
 // The Window Rule dialog's fields in creation order: program, class, caption, seconds.
@@ -248,6 +255,7 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   HWND save = g.Button(kSave);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(IsEnabled(save)) << "the rule counted before OK";
+  ASSERT_TRUE(WaitFocusIn(form));
   ASSERT_TRUE(TabTo(form, FindDescendant(form, "Button", "OK")));
   SendKeyChord({VK_RETURN});
   ASSERT_TRUE(WaitGone(form));
@@ -286,6 +294,7 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SCOPED_TRACE(c.what);
     SetForegroundWindow(form);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }));
+    ASSERT_TRUE(WaitFocusIn(form));
     SendKeyChord({VK_MENU, 'A'});
     HWND dialog = WaitRuleDialog(g);
     ASSERT_NE(dialog, nullptr);
@@ -343,6 +352,7 @@ TEST(RulesE2E, CancelAndEscDiscardTheEditedRules) {
     ASSERT_TRUE(WaitFor([&] { return IsChecked(FindDescendant(form, "Button", "&Remember My Check Marks")); }));
     SetForegroundWindow(form);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }));
+    ASSERT_TRUE(WaitFocusIn(form));
     way.close(form);
     ASSERT_TRUE(WaitGone(form));
     Pause(200ms);
@@ -361,6 +371,7 @@ TEST(RulesE2E, CancelAndEscDiscardTheEditedRules) {
     if (esc) {
       SetForegroundWindow(dialog);
       ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+      ASSERT_TRUE(WaitFocusIn(dialog));
       SendKeyChord({VK_ESCAPE});
     } else {
       Click(FindDescendant(dialog, "Button", "Cancel"));
