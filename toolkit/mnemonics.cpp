@@ -18,11 +18,8 @@ char MnemonicOf(const std::string& caption) {
   return 0;
 }
 
-bool FocusByLabelMnemonic(HWND form, const MSG& message) {
-  if (message.message != WM_SYSKEYDOWN || GetKeyState(VK_CONTROL) < 0) return false;
-  const WPARAM vk = message.wParam;
-  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return false;
-  const char key = static_cast<char>(std::tolower(static_cast<int>(vk)));
+bool FocusByLabelMnemonic(HWND form, char key) {
+  key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
   for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char className[16] = {};
     GetClassNameA(child, className, sizeof className);

@@ -11,7 +11,8 @@ namespace gyrandel::toolkit {
 // The letter after the first single '&' of a caption, in lower case; 0 when there is none.
 char MnemonicOf(const std::string& caption);
 
-// For a form's PreviewKey: answers true when the key was a label's mnemonic and the focus moved.
-bool FocusByLabelMnemonic(HWND form, const MSG& message);
+// For the WM_SYSCHAR of Alt+key (the key down has gone to the system, so that the Alt key's release
+// does not open the menu): answers true when `key` was a label's mnemonic and the focus moved.
+bool FocusByLabelMnemonic(HWND form, char key);
 
 }  // namespace gyrandel::toolkit

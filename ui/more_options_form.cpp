@@ -4,7 +4,6 @@
 
 #include "core/rule_texts.h"
 #include "toolkit/code_page.h"
-#include "toolkit/mnemonics.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -174,7 +173,6 @@ void TMoreOptionsForm::MoveButtonClick(int step) {
 }
 
 bool TMoreOptionsForm::PreviewKey(const MSG& message) {
-  if (toolkit::FocusByLabelMnemonic(Handle(), message)) return true;
   if (message.message != WM_KEYDOWN) return false;
   switch (message.wParam) {
     case VK_ESCAPE:

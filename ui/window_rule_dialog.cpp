@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "toolkit/mnemonics.h"
 
 namespace gyrandel::ui {
 
@@ -123,7 +122,6 @@ void TWindowRuleDialog::OKButtonClick() {
 }
 
 bool TWindowRuleDialog::PreviewKey(const MSG& message) {
-  if (toolkit::FocusByLabelMnemonic(Handle(), message)) return true;
   if (message.message != WM_KEYDOWN) return false;
   // An open drop-down takes Enter and Esc for itself.
   if (MarkSelector.DroppedDown()) return false;
