@@ -89,17 +89,18 @@ bool ShowWatch::Check() {
 void ShowWatch::Cancel() { phase_ = Phase::Idle; }
 
 void ShowWatch::KeepOnly(const std::function<bool(WindowHandle)>& listed) {
-  for (auto* states : {&refused_, &higherRights_}) {
-    const ShowProblem problem = states == &refused_ ? ShowProblem::Refused : ShowProblem::HigherRights;
-    for (auto it = states->begin(); it != states->end();) {
+  auto endClosed = [&](std::map<WindowHandle, Shown>& states, ShowProblem problem) {
+    for (auto it = states.begin(); it != states.end();) {
       if (listed(it->first)) {
         ++it;
         continue;
       }
       Write(problem, false, it->second);
-      it = states->erase(it);
+      it = states.erase(it);
     }
-  }
+  };
+  endClosed(refused_, ShowProblem::Refused);
+  endClosed(higherRights_, ShowProblem::HigherRights);
 }
 
 }  // namespace gyrandel

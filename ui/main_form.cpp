@@ -306,7 +306,8 @@ void TMainForm::RefreshWindowList() {
   MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
     return rowRules_.JoinCheckMark(handle, includeNewWindows);
   });
-  showWatch_.KeepOnly([this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
+  showWatch_.KeepOnly(
+      [this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
 }
 
 void TMainForm::StartTimer(int seconds) {

@@ -75,7 +75,8 @@ TEST(ProgramNames, StaysWithinItsBoundDroppingTheOldestFirst) {
   for (std::uint32_t id = 1; id <= 5; ++id)
     processes.processes[id] = {1, "C:\\p" + std::to_string(id) + ".exe", {}};
   ProgramNames names(processes, 3);
-  for (std::uint32_t id = 1; id <= 5; ++id) EXPECT_EQ(names.Of(id), "p" + std::to_string(id) + ".exe");
+  for (std::uint32_t id = 1; id <= 5; ++id)
+    EXPECT_EQ(names.Of(id), "p" + std::to_string(id) + ".exe");
   EXPECT_EQ(names.Remembered(), 3u);
   EXPECT_EQ(processes.pathReads, 5);
   // 3, 4 and 5 are still remembered; 1 was dropped and is read again, with the right answer.
