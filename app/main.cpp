@@ -13,6 +13,7 @@
 #include "app/first_copy.h"
 #include "app/shared_data.h"
 #include "desktop/user32_window_system.h"
+#include "desktop/win32_process_queries.h"
 #include "res/resource.h"
 #include "toolkit/application.h"
 #include "toolkit/error_report.h"
@@ -50,9 +51,13 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand) {
 
   gyrandel::toolkit::Application application(gyrandel::kMainWindowTitle);
   gyrandel::User32WindowSystem windowSystem;
-  gyrandel::TMainForm mainForm(application, windowSystem, [shared](std::uint32_t h) {
-    if (shared) shared->SetMainWindowHandle(h);
-  });
+  gyrandel::Win32ProcessQueries processes;
+  gyrandel::TMainForm mainForm(
+      application, windowSystem,
+      [shared](std::uint32_t h) {
+        if (shared) shared->SetMainWindowHandle(h);
+      },
+      &processes);
   const auto idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   gyrandel::TIdleForm idleForm(idleIcon.get());
   mainForm.AttachIdleForm(idleForm);

@@ -25,11 +25,17 @@ StepOutcome RotationStep::TimerExpire() {
   if (host_.MainWindowVisible()) return outcome;
   host_.StopTimer();
   // Whatever happens below, the next tick must still come: a rotation that stops on one bad
-  // window would leave a wall display frozen until someone notices.
+  // window would leave a wall display frozen until someone notices. The interval is decided
+  // from what the tick did, once it is done.
   struct RestartTimer {
     RotationHost& host;
-    ~RestartTimer() { host.StartTimer(); }
-  } restart{host_};
+    const StepOutcome& outcome;
+    ~RestartTimer() {
+      const WindowRule* rule =
+          outcome.action == StepAction::WindowShown ? host.RuleOf(outcome.window) : nullptr;
+      host.StartTimer(NextIntervalSeconds(rule, host.MainSeconds()));
+    }
+  } restart{host_, outcome};
 
   const int eligible = CountEligibleWindows(windowList_);
 

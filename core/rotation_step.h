@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/window_rules.h"
 #include "core/window_system.h"
 
 namespace gyrandel {
@@ -18,7 +19,13 @@ class RotationHost {
   // The program's own record of whether its main window is shown (not the system's state).
   virtual bool MainWindowVisible() const = 0;
   virtual void StopTimer() = 0;
-  virtual void StartTimer() = 0;
+  // Starts the timer for an interval of `seconds`.
+  virtual void StartTimer(int seconds) = 0;
+  // The main window's seconds: the interval after every tick that brings no window forward with
+  // a rule's seconds of its own.
+  virtual int MainSeconds() const = 0;
+  // The rule of a window of the last refresh; nullptr when none applies.
+  virtual const WindowRule* RuleOf(WindowHandle window) const = 0;
 };
 
 // The notice shown when nothing is eligible.
@@ -68,7 +75,8 @@ class RotationStep {
       : system_(system), windowList_(windowList), host_(host), idleNotice_(idleNotice) {}
 
   // The timer's handler; Begin Rotation also calls it once directly. A checked window that is
-  // not responding, or that does not come forward, is passed over for the next one.
+  // not responding, or that does not come forward, is passed over for the next one. The next
+  // interval is the display time of the rule of the window brought forward, else the main one.
   StepOutcome TimerExpire();
 
   std::int32_t RotationIndex() const { return rotationIndex_; }

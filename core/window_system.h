@@ -44,6 +44,9 @@ class WindowSystem {
   // names a window. True does not mean the foreground has moved yet: activation across
   // processes may land a little later.
   virtual bool SetForegroundWindow(WindowHandle window) = 0;
+  // The second try for a window that was let forward but is not in front a moment later: the
+  // remedy for a refused SetForegroundWindow, used straight away.
+  virtual bool ForceForegroundWindow(WindowHandle window) { return SetForegroundWindow(window); }
   virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
 };
 

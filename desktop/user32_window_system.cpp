@@ -50,6 +50,16 @@ bool TakesForeground(HWND window) {
   return ::SetForegroundWindow(window) || ::GetForegroundWindow() == window;
 }
 
+// Windows lets only the process that received the last input take the foreground. A mouse move
+// of no distance makes that us unseen; an Alt tap, the last resort, may open the menu bar of the
+// window in front.
+bool TakeForegroundAfterInput(HWND window) {
+  if (NudgeMouse() && TakesForeground(window)) return true;
+  SendKey(VK_MENU, 0, 0);
+  SendKey(VK_MENU, 0, KEYEVENTF_KEYUP);
+  return TakesForeground(window);
+}
+
 }  // namespace
 
 void User32WindowSystem::EnumWindows(const std::function<void(WindowHandle)>& visit) {
@@ -112,13 +122,14 @@ bool User32WindowSystem::SetForegroundWindow(WindowHandle window) {
   // Only the answer counts, not the foreground: where activation crosses processes
   // asynchronously (Wine) it may not have moved yet, and input sent on a guess is not free.
   if (TakesForeground(hwnd)) return true;
-  // Windows lets only the process that received the last input take the foreground. A mouse
-  // move of no distance makes that us unseen; an Alt tap, the last resort, may open the menu
-  // bar of the window in front.
-  if (NudgeMouse() && TakesForeground(hwnd)) return true;
-  SendKey(VK_MENU, 0, 0);
-  SendKey(VK_MENU, 0, KEYEVENTF_KEYUP);
-  return TakesForeground(hwnd);
+  return TakeForegroundAfterInput(hwnd);
+}
+
+bool User32WindowSystem::ForceForegroundWindow(WindowHandle window) {
+  const HWND hwnd = ToHwnd(window);
+  if (!IsWindow(hwnd)) return false;
+  // The system said yes a moment ago, so asking again alone would change nothing.
+  return TakeForegroundAfterInput(hwnd);
 }
 
 void User32WindowSystem::keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode,

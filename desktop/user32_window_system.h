@@ -33,6 +33,8 @@ class User32WindowSystem final : public WindowSystem {
   void ShowWindow(WindowHandle window, ShowCommand command) override;
   // Works around the foreground lock that Windows puts on background processes.
   bool SetForegroundWindow(WindowHandle window) override;
+  // Goes straight to the input that lifts the foreground lock.
+  bool ForceForegroundWindow(WindowHandle window) override;
   // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
 };

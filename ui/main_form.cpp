@@ -55,10 +55,13 @@ class TMainForm::IdleNoticeLink final : public IdleNotice {
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
-                     std::function<void(std::uint32_t)> publishHandle)
+                     std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes)
     : application_(application),
       system_(system),
       publishHandle_(std::move(publishHandle)),
+      programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
+      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, &codePage_),
+      showWatch_(system, processes, showReports_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   toolkit::SetErrorSink(&errorLog_);
   taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
@@ -157,7 +160,8 @@ void TMainForm::CreateControls() {
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList.Handle());
   excludedClassRows_.Bind(ExcludedClassList.Handle());
-  Timer.Attach(*this, 4000, false);
+  Timer.Attach(*this, static_cast<unsigned>(mainSeconds_) * 1000u, false);
+  ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -179,6 +183,7 @@ void TMainForm::CreateControls() {
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
   Timer.onTimer = [this] { TimerExpire(); };
+  ShowCheckTimer.onTimer = [this] { ShowCheckTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -280,12 +285,19 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   Shell_NotifyIconA(NIM_ADD, &trayIcon_);
   Hide();
-  Timer.SetInterval(static_cast<unsigned>(*seconds) * 1000u);
+  SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
   return true;
 }
 
 void TMainForm::RestoreFromTray() {
+  // The main window is about to take the foreground; the list refreshes at the main pace again.
+  ShowCheckTimer.SetEnabled(false);
+  showWatch_.Cancel();
+  if (ruleIntervalRunning_) {
+    ruleIntervalRunning_ = false;
+    Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
+  }
   if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
   application_.Restore();
   application_.BringToFront();
@@ -305,14 +317,61 @@ void TMainForm::RefreshWindowList() {
   inputs.excludedClasses = &excludedClassIndex_;
   inventory_->Take(system_, inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
+  const std::vector<std::string>& lines = inventory_->WindowLines();
+  rowRules_.Update(lines);
+  const bool includeNewWindows = IncludeNewWindowsOption.Checked();
   const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  MergeWindowLines(inventory_->WindowLines(), windowRows_, IncludeNewWindowsOption.Checked());
+  MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
+    return rowRules_.JoinCheckMark(handle, includeNewWindows);
+  });
   settingMarks_ = wasSettingMarks;
+  showWatch_.KeepOnly(
+      [this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
+}
+
+void TMainForm::StartTimer(int seconds) {
+  ruleIntervalRunning_ = seconds != mainSeconds_;
+  Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+  Timer.SetEnabled(true);
+}
+
+void TMainForm::SetMainSeconds(int seconds) {
+  mainSeconds_ = seconds;
+  if (!ruleIntervalRunning_) Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+}
+
+void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
+  if (outcome.action == StepAction::ListRefreshed) return;
+  ShowCheckTimer.SetEnabled(false);
+  if (outcome.action != StepAction::WindowShown) {
+    // Alt+Esc or the idle notice moved the foreground on purpose.
+    showWatch_.Cancel();
+    return;
+  }
+  const int row = FindWindowRow(windowRows_, outcome.window);
+  const std::string caption = row >= 0 ? windowRows_.SubItem(row, kTitleColumn) : std::string();
+  if (showWatch_.WindowShown(outcome.window, caption, ProgramNameOf(outcome.window)))
+    ShowCheckTimer.SetEnabled(true);
+}
+
+void TMainForm::ShowCheckTimerExpire() {
+  // One-shot: armed again only for the check after the second try.
+  ShowCheckTimer.SetEnabled(false);
+  if (Visible()) return;
+  if (showWatch_.Check()) ShowCheckTimer.SetEnabled(true);
+  UpdateTrayTip();
+}
+
+void TMainForm::UpdateTrayTip() {
+  const std::string& tip = showWatch_.TrayTip();
+  if (tip == trayIcon_.szTip) return;
+  lstrcpynA(trayIcon_.szTip, tip.c_str(), sizeof trayIcon_.szTip);
+  Shell_NotifyIconA(NIM_MODIFY, &trayIcon_);
 }
 
 void TMainForm::TimerExpire() {
   try {
-    rotation_->TimerExpire();
+    WatchShownWindow(rotation_->TimerExpire());
   } catch (...) {
     if (Visible()) throw;
     // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
@@ -538,7 +597,7 @@ void TMainForm::SecondsEditKeyPress(char& key) {
     key = 0;
     const int seconds = SecondsOnEnter(SecondsEdit.Text());
     SecondsEdit.SetText(std::to_string(seconds));
-    Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+    SetMainSeconds(seconds);
     SaveSettingsButton.SetEnabled(true);
     return;
   }
@@ -549,7 +608,7 @@ void TMainForm::SecondsEditKeyPress(char& key) {
 void TMainForm::SecondsSelectorChangingEx(bool& /*allow*/, int newValue,
                                           toolkit::UpDown::Direction /*direction*/) {
   if (!SelectorValueSetsInterval(newValue)) return;
-  Timer.SetInterval(static_cast<unsigned>(newValue) * 1000u);
+  SetMainSeconds(newValue);
   SaveSettingsButton.SetEnabled(true);
 }
 
@@ -699,8 +758,11 @@ void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
   SaveSettingsButton.SetEnabled(true);
 }
 
-void TMainForm::RulesChanged() {}
+void TMainForm::RulesChanged() { rowRules_.SetRules(rules_); }
 
-std::string TMainForm::ProgramNameOf(WindowHandle /*window*/) { return {}; }
+std::string TMainForm::ProgramNameOf(WindowHandle window) {
+  if (!programNames_) return {};
+  return programNames_->Of(system_.GetWindowProcessId(window));
+}
 
 }  // namespace gyrandel

@@ -15,7 +15,11 @@
 
 #include "core/excluded_class_index.h"
 #include "core/inventory.h"
+#include "core/process_queries.h"
+#include "core/program_names.h"
 #include "core/rotation_step.h"
+#include "core/row_rules.h"
+#include "core/show_reports.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
 #include "settings/settings_file_rules.h"
@@ -38,8 +42,9 @@ class TMoreOptionsForm;
 class TMainForm final : public toolkit::Form, private RotationHost {
  public:
   // publishHandle puts the main window's handle into the shared block (the entry owns it).
+  // Without processes, windows have no program names and nobody's rights are compared.
   TMainForm(toolkit::Application& application, WindowSystem& system,
-            std::function<void(std::uint32_t)> publishHandle);
+            std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes = nullptr);
   ~TMainForm() override;
 
   // The idle notice is created right after the main window; until then the rotation step has
@@ -60,6 +65,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
 
   // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
   const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
+  // Windows that did not come to the front or run with higher rights, the last ones.
+  const RecentReports& ShowReports() const { return showReports_; }
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -76,12 +83,20 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void RefreshWindowList() override;
   bool MainWindowVisible() const override { return Visible(); }
   void StopTimer() override { Timer.SetEnabled(false); }
-  void StartTimer() override { Timer.SetEnabled(true); }
+  void StartTimer(int seconds) override;
+  int MainSeconds() const override { return mainSeconds_; }
+  const WindowRule* RuleOf(WindowHandle window) const override { return rowRules_.RuleOf(window); }
+  // The seconds field's interval; while a rule's display time runs it applies from the next one.
+  void SetMainSeconds(int seconds);
 
   void OnTrayIcon(UINT mouseMessage);
   void OnTaskbarCreated();
 
   void TimerExpire();
+  // After a tick: a window brought forward is checked a moment later.
+  void WatchShownWindow(const StepOutcome& outcome);
+  void ShowCheckTimerExpire();
+  void UpdateTrayTip();
   // The seconds the tray would use; nothing, once a refused field has been reported.
   std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
@@ -147,6 +162,13 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::SystemCodePage codePage_;
   std::vector<WindowRule> rules_;
   bool rememberMarks_ = false;
+  std::unique_ptr<ProgramNames> programNames_;
+  RowRules rowRules_;
+  int mainSeconds_ = 4;
+  // The timer runs a rule's display time, not the main seconds.
+  bool ruleIntervalRunning_ = false;
+  RecentReports showReports_;
+  ShowWatch showWatch_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
@@ -181,6 +203,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::Button BeginRotationButton;
   toolkit::Button ExitButton;
   toolkit::Timer Timer;
+  toolkit::Timer ShowCheckTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;

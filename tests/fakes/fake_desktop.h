@@ -25,10 +25,12 @@ struct FakeWindow {
   std::uint32_t processId = 0;
   bool hung = false;               // IsHungAppWindow answers true
   bool refusesForeground = false;  // SetForegroundWindow answers false
+  // SetForegroundWindow answers true, but this window ends up in front instead (0: none).
+  WindowHandle handsForegroundTo = 0;
 };
 
 struct DesktopCall {
-  enum class Kind { IsHungAppWindow, ShowWindow, SetForegroundWindow, KeybdEvent };
+  enum class Kind { IsHungAppWindow, ShowWindow, SetForegroundWindow, ForceForeground, KeybdEvent };
   Kind kind = Kind::ShowWindow;
   WindowHandle window = 0;
   ShowCommand command = ShowCommand::Show;
@@ -45,6 +47,9 @@ struct DesktopCall {
   static DesktopCall Foreground(WindowHandle window) {
     return {Kind::SetForegroundWindow, window, ShowCommand::Show, 0, 0, 0};
   }
+  static DesktopCall Force(WindowHandle window) {
+    return {Kind::ForceForeground, window, ShowCommand::Show, 0, 0, 0};
+  }
   static DesktopCall Key(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
     return {Kind::KeybdEvent, 0, ShowCommand::Show, virtualKey, scanCode, flags};
   }
@@ -59,6 +64,8 @@ struct DesktopCall {
         return out << "ShowWindow(" << call.window << ", " << static_cast<int>(call.command) << ")";
       case Kind::SetForegroundWindow:
         return out << "SetForegroundWindow(" << call.window << ")";
+      case Kind::ForceForeground:
+        return out << "ForceForegroundWindow(" << call.window << ")";
       case Kind::KeybdEvent:
         return out << "keybd_event(" << int{call.virtualKey} << ", " << int{call.scanCode} << ", "
                    << call.flags << ")";
@@ -163,7 +170,14 @@ class FakeDesktop final : public WindowSystem {
     const FakeWindow* w = Find(window);
     const bool exists = w != nullptr || (window != 0 && window == idleNotice);
     if (!exists || (w != nullptr && w->refusesForeground)) return false;
-    foreground = window;
+    foreground = (w != nullptr && w->handsForegroundTo != 0) ? w->handsForegroundTo : window;
+    return true;
+  }
+  bool ForceForegroundWindow(WindowHandle window) override {
+    calls.push_back(DesktopCall::Force(window));
+    const FakeWindow* w = Find(window);
+    if (w == nullptr || w->refusesForeground) return false;
+    foreground = w->handsForegroundTo != 0 ? w->handsForegroundTo : window;
     return true;
   }
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override {

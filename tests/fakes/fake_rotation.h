@@ -1,6 +1,7 @@
 #pragma once
 // The main window and idle notice as the rotation step sees them, recording what the step asks.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,15 @@ class FakeRotationHost final : public RotationHost {
   bool mainWindowVisible = false;
   // Runs on every RefreshWindowList; empty leaves the list as the test built it.
   std::function<void()> onRefresh;
+  int mainSeconds = 4;
+  // The rule of each window, as the host's refresh found it.
+  std::map<WindowHandle, WindowRule> rules;
+  // Asked for a rule: the window, in order.
+  mutable std::vector<WindowHandle> ruleQuestions;
   // "refresh", "stop", "start" in the order asked.
   std::vector<std::string> events;
+  // The seconds of every start, in order.
+  std::vector<int> startSeconds;
 
   void RefreshWindowList() override {
     events.push_back("refresh");
@@ -22,7 +30,16 @@ class FakeRotationHost final : public RotationHost {
   }
   bool MainWindowVisible() const override { return mainWindowVisible; }
   void StopTimer() override { events.push_back("stop"); }
-  void StartTimer() override { events.push_back("start"); }
+  void StartTimer(int seconds) override {
+    events.push_back("start");
+    startSeconds.push_back(seconds);
+  }
+  int MainSeconds() const override { return mainSeconds; }
+  const WindowRule* RuleOf(WindowHandle window) const override {
+    ruleQuestions.push_back(window);
+    const auto found = rules.find(window);
+    return found == rules.end() ? nullptr : &found->second;
+  }
 };
 
 class FakeIdleNotice final : public IdleNotice {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -457,6 +459,97 @@ TEST_F(RotationStepTest, TimerRestartsWhenTheStepFails) {
   RotationStep failingStep{desktop, list, host, failing};
   EXPECT_THROW(failingStep.TimerExpire(), std::runtime_error);
   EXPECT_EQ(host.events, (std::vector<std::string>{"refresh", "stop", "start"}));
+}
+
+WindowRule RuleWithSeconds(std::optional<int> seconds) {
+  WindowRule rule;
+  rule.seconds = seconds;
+  return rule;
+}
+
+struct IntervalCase {
+  const char* name;
+  std::vector<Row> rows;
+  WindowHandle foreground;
+  WindowHandle shownBefore;  // 0: none
+  std::map<WindowHandle, WindowRule> rules;
+  int startSeconds;
+  friend void PrintTo(const IntervalCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RotationStepIntervalTest : public RotationStepTest,
+                                 public testing::WithParamInterface<IntervalCase> {};
+
+// The timer restarts with the shown window's display time, or the main seconds for every tick
+// that brought no window forward.
+TEST_P(RotationStepIntervalTest, NextIntervalFollowsWhatTheTickShowed) {
+  const IntervalCase& c = GetParam();
+  SetRows(c.rows);
+  if (c.shownBefore != 0) ShowOnce(c.shownBefore);
+  host.mainSeconds = 3;
+  host.rules = c.rules;
+  host.startSeconds.clear();
+  desktop.foreground = c.foreground;
+  step.TimerExpire();
+  EXPECT_EQ(host.startSeconds, std::vector<int>{c.startSeconds});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RotationStep, RotationStepIntervalTest,
+    testing::Values(
+        IntervalCase{"ShownWindowsRuleSeconds", kAllChecked, kP, 0,
+                     {{kQ, RuleWithSeconds(1)}, {kR, RuleWithSeconds(60)}}, 1},
+        IntervalCase{"RuleWithoutSecondsTakesTheMainOnes", kAllChecked, kP, 0,
+                     {{kQ, RuleWithSeconds(std::nullopt)}}, 3},
+        IntervalCase{"NoRuleTakesTheMainSeconds", kAllChecked, kP, 0,
+                     {{kP, RuleWithSeconds(9)}, {kR, RuleWithSeconds(9)}}, 3},
+        // Alt+Esc instead of the same window again: the rule of that window does not count.
+        IntervalCase{"AltEscapeTakesTheMainSeconds", kAllChecked, kR, kP,
+                     {{kP, RuleWithSeconds(1)}}, 3},
+        IntervalCase{"IdleNoticeTakesTheMainSeconds", {{"101", false}}, kP, 0,
+                     {{kP, RuleWithSeconds(1)}}, 3},
+        IntervalCase{"AllPassedOverTakesTheMainSeconds", {Refuses(kP), Hung(kQ)}, kGone, 0,
+                     {{kP, RuleWithSeconds(1)}, {kQ, RuleWithSeconds(2)}}, 3},
+        // The refusing window's rule is not taken for the one that came forward after it.
+        IntervalCase{"PassedOverWindowsRuleIsNotTaken", {Refuses(kP), Checked(kQ)}, kGone, 0,
+                     {{kP, RuleWithSeconds(1)}, {kQ, RuleWithSeconds(7)}}, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RotationStepTest, ChangedSecondsApplyFromTheNextInterval) {
+  SetRows(kAllChecked);
+  host.mainSeconds = 3;
+  host.rules = {{kQ, RuleWithSeconds(1)}};
+  desktop.foreground = kP;
+  step.TimerExpire();  // Q, by its rule
+  step.TimerExpire();  // R, no rule
+  host.rules[kQ].seconds = 5;
+  host.mainSeconds = 8;
+  step.TimerExpire();  // P
+  step.TimerExpire();  // Q
+  EXPECT_EQ(host.startSeconds, (std::vector<int>{1, 3, 8, 5}));
+}
+
+TEST_F(RotationStepTest, ShownMainWindowNeitherStopsNorRestartsTheTimer) {
+  SetRows(kAllChecked);
+  host.mainWindowVisible = true;
+  host.rules = {{kQ, RuleWithSeconds(1)}};
+  desktop.foreground = kP;
+  step.TimerExpire();
+  EXPECT_EQ(host.events, std::vector<std::string>{"refresh"});
+  EXPECT_TRUE(host.ruleQuestions.empty());
+}
+
+TEST_F(RotationStepTest, AFailedTickRestartsWithTheMainSeconds) {
+  struct FailingNotice final : IdleNotice {
+    void Show() override { throw std::runtime_error("cannot show"); }
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    WindowHandle Handle() const override { return kIdle; }
+  } failing;
+  host.mainSeconds = 6;
+  RotationStep failingStep{desktop, list, host, failing};
+  EXPECT_THROW(failingStep.TimerExpire(), std::runtime_error);
+  EXPECT_EQ(host.startSeconds, std::vector<int>{6});
 }
 
 }  // namespace

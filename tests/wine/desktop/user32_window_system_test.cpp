@@ -11,13 +11,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/program_names.h"
 #include "core/window_system.h"
 #include "desktop/user32_window_system.h"
+#include "desktop/win32_process_queries.h"
 
 namespace gyrandel {
 namespace {
@@ -385,6 +388,69 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
     caller.detach();  // stuck in user32; the process ends with the test run
   }
   EXPECT_TRUE(returned);
+}
+
+// The second try goes straight to the remedy; it too brings a window forward, and a closed one
+// not.
+TEST_F(User32WindowSystemTest, ForcedForegroundMovesTheForegroundAndNotToAClosedWindow) {
+  for (const char* title : {"Helper Gamma", "Helper Alpha"}) {
+    const WindowHandle w = HelperWindow(title);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(system_.ForceForegroundWindow(w)) << title;
+    EXPECT_TRUE(Eventually([&] { return system_.GetForegroundWindow() == w; })) << title;
+  }
+  HWND own = CreateWindowExA(0, "STATIC", "Closed soon", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(own, nullptr);
+  const WindowHandle closed = ToWindowHandle(own);
+  DestroyWindow(own);
+  EXPECT_FALSE(system_.ForceForegroundWindow(closed));
+}
+
+std::string OwnFileName() {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  return std::string(FileNameOf(exe));
+}
+
+// The helper runs this same program: its program name is this file's name.
+TEST_F(User32WindowSystemTest, ProcessQueriesReadAnotherProcess) {
+  Win32ProcessQueries processes;
+  const std::optional<std::uint64_t> started = processes.CreationTime(helper_->Id());
+  ASSERT_TRUE(started.has_value());
+  EXPECT_NE(*started, 0u);
+  EXPECT_EQ(processes.CreationTime(helper_->Id()), started);
+  const std::optional<std::string> path = processes.ImagePath(helper_->Id());
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(FileNameOf(*path), OwnFileName()) << *path;
+  ProgramNames names(processes);
+  const WindowHandle alpha = HelperWindow("Helper Alpha");
+  EXPECT_EQ(names.Of(system_.GetWindowProcessId(alpha)), OwnFileName());
+  // Wine gives every token the same level; the two are read the same way.
+  const std::optional<IntegrityLevel> theirs = processes.Integrity(helper_->Id());
+  const std::optional<IntegrityLevel> ours = processes.OwnIntegrity();
+  ASSERT_TRUE(theirs.has_value());
+  ASSERT_TRUE(ours.has_value());
+  EXPECT_EQ(*theirs, *ours);
+  EXPECT_GE(*ours, static_cast<IntegrityLevel>(SECURITY_MANDATORY_LOW_RID));
+}
+
+TEST_F(User32WindowSystemTest, ProcessQueriesOfAnEndedProcessAnswerNothing) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  char commandLine[] = "cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &info));
+  CloseHandle(info.hThread);
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+  // Only once no handle keeps it does the process object go.
+  CloseHandle(info.hProcess);
+  Win32ProcessQueries processes;
+  EXPECT_TRUE(Eventually([&] { return !processes.CreationTime(info.dwProcessId).has_value(); }));
+  EXPECT_FALSE(processes.ImagePath(info.dwProcessId).has_value());
+  EXPECT_FALSE(processes.Integrity(info.dwProcessId).has_value());
+  EXPECT_EQ(ProgramNames(processes).Of(info.dwProcessId), "");
 }
 
 }  // namespace

@@ -80,8 +80,9 @@ std::string Lower(std::string text) {
 
 // Known system DLLs (comctl32 comes by the manifest from the side-by-side store) and the C runtime.
 bool TakenFromTheSystemFolder(const std::string& dll) {
-  static const char* const kAllowed[] = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll",
-                                         "ole32.dll",    "comctl32.dll", "msvcrt.dll"};
+  static const char* const kAllowed[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",
+                                         "shell32.dll",  "ole32.dll",    "comctl32.dll",
+                                         "msvcrt.dll",   "advapi32.dll"};
   const std::string name = Lower(dll);
   return std::find(std::begin(kAllowed), std::end(kAllowed), name) != std::end(kAllowed) ||
          name.starts_with("api-ms-win-crt-");

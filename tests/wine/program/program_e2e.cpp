@@ -229,7 +229,9 @@ TEST(ProgramE2E, AltEscapeOnlyWhenTheForegroundIsNotListed) {
   keys.Clear();
   HWND second = WaitForegroundAmong(helpers.Windows(), first, 3500ms);
   ASSERT_NE(second, nullptr);
-  Pause(200ms);
+  // Also past the program's look about 0.3 s after the switch, which would take another window
+  // in front for a refusal and bring the shown one back once.
+  Pause(600ms);
   EXPECT_FALSE(HasEscape(keys.Events())) << "Alt+Esc although the foreground was listed: "
                                          << testing::PrintToString(keys.Events());
 

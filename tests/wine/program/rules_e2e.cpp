@@ -420,16 +420,10 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   // On: Space on Beta's row writes its rule at once, and Save has nothing left to do.
   spaceOn(helpers[1]);
   ASSERT_TRUE(WaitFor([&] { return !list->Checked(RowOf(g.Rows(), helpers[1])); }));
-  std::string program;
+  const std::string& program = exe;
   ASSERT_TRUE(WaitFor([&] { return FileExists(g.SettingsPath()); }, 2000ms))
       << "the mark was not saved at once";
-  const auto written = RuleLines(ReadFile(g.SettingsPath()));
-  ASSERT_EQ(written.size(), 4u) << testing::PrintToString(written);
-  // The program field is empty when the window's program name cannot be read.
-  const bool named = written[1] == "rule0=|N|" + exe + "|GyrHelperB|Helper Beta";
-  if (named) program = exe;
-  EXPECT_TRUE(named || written[1] == "rule0=|N||GyrHelperB|Helper Beta") << written[1];
-  EXPECT_EQ(written, (std::vector<std::string>{"rules=1",
+  EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())), (std::vector<std::string>{"rules=1",
                                                 "rule0=|N|" + program + "|GyrHelperB|Helper Beta",
                                                 "rememberedrules=0", "remembermarks=yes"}));
   EXPECT_FALSE(IsEnabled(save));
@@ -498,9 +492,8 @@ TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule)
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), g.Main());
   RuleFields f = FieldsOf(dialog);
   ASSERT_NE(f.program, nullptr);
-  // The program field is empty when the window's program name cannot be read.
-  const std::string program = WindowText(f.program);
-  EXPECT_TRUE(program.empty() || program == exe) << program;
+  const std::string& program = exe;
+  EXPECT_EQ(WindowText(f.program), program);
   EXPECT_EQ(WindowText(f.windowClass), "GyrHelperB");
   EXPECT_EQ(WindowText(f.caption), "Helper Beta");
   EXPECT_EQ(WindowText(f.seconds), "");
@@ -600,6 +593,32 @@ TEST(RulesE2E, EditRemoveAndMoveChangeTheListThatOKApplies) {
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
             (std::vector<std::string>{"rules=2", "rule0=5|Y|||Camera ?",
                                       "rule1=30|N|notepad.exe||*"}));
+}
+
+TEST(RulesE2E, ARememberedMarkHoldsAfterARestart) {
+  HelperWindows helpers({kAlpha, kBeta});
+  std::string settings;
+  {
+    Gyrandel g(WithSettings("remembermarks=yes\r\n"));
+    ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+    auto list = g.WindowList();
+    ASSERT_NE(list, nullptr);
+    const int row = RowOf(g.Rows(), helpers[1]);
+    ASSERT_GE(row, 0);
+    list->Select(row);
+    ASSERT_TRUE(WaitFor([&] { return list->Focused(row); }));
+    PressKey(list->Handle(), VK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return RuleLines(settings = ReadFile(g.SettingsPath())).size() > 1; },
+                        2000ms))
+        << "the mark was not saved at once";
+  }
+  Gyrandel restarted(WithSettings(settings));
+  ASSERT_TRUE(restarted.WaitListed(helpers.Windows()));
+  auto list = restarted.WindowList();
+  ASSERT_NE(list, nullptr);
+  const auto rows = restarted.Rows();
+  EXPECT_FALSE(list->Checked(RowOf(rows, helpers[1]))) << "Beta's mark was not remembered";
+  EXPECT_TRUE(list->Checked(RowOf(rows, helpers[0])));
 }
 
 }  // namespace
