@@ -5,6 +5,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
+#include "toolkit/mnemonics.h"
 
 namespace gyrandel::toolkit {
 
@@ -17,19 +18,6 @@ constexpr char kApplicationClass[] = "TApplication";
 bool IsMinimizedShow(int showCommand) {
   return showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_MINIMIZE ||
          showCommand == SW_SHOWMINIMIZED || showCommand == SW_FORCEMINIMIZE;
-}
-
-// The mnemonic character of a caption ("E&xit" -> 'x'), or 0.
-char Mnemonic(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
-  }
-  return 0;
 }
 
 bool IsButton(HWND window) {
@@ -146,7 +134,7 @@ bool Application::PreTranslate(MSG& message) {
     const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(message.wParam)));
     for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       if (!IsButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-      if (Mnemonic(WindowText(child)) != key) continue;
+      if (MnemonicOf(WindowText(child)) != key) continue;
       SetFocus(child);
       // A push button is pressed as its parent sees a click; BM_CLICK fails on Windows when
       // the form is not the active window. Check boxes toggle through BM_CLICK.
@@ -159,6 +147,7 @@ bool Application::PreTranslate(MSG& message) {
       }
       return true;
     }
+    return FocusByLabelMnemonic(form, key);
   }
   return false;
 }

@@ -20,6 +20,19 @@ std::wstring Widen(UINT codePage, std::string_view text) {
 
 }  // namespace
 
+std::wstring WideFromUtf8(std::string_view utf8) { return Widen(CP_UTF8, utf8); }
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int length = static_cast<int>(wide.size());
+  const int needed =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), needed, nullptr, nullptr);
+  return utf8;
+}
+
 CodePageText SystemCodePage::ToCodePage(std::string_view utf8) const {
   CodePageText result;
   if (utf8.empty()) return result;
@@ -44,15 +57,7 @@ CodePageText SystemCodePage::ToCodePage(std::string_view utf8) const {
 }
 
 std::string SystemCodePage::FromCodePage(std::string_view codePage) const {
-  const std::wstring wide = Widen(CP_ACP, codePage);
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr,
-                                         nullptr);
-  if (needed <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), needed, nullptr, nullptr);
-  return utf8;
+  return Utf8FromWide(Widen(CP_ACP, codePage));
 }
 
 }  // namespace gyrandel::toolkit

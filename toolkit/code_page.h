@@ -2,7 +2,15 @@
 // The system code page (CP_ACP) as the portable code's text codec.
 #include "core/text_codec.h"
 
+#include <string>
+#include <string_view>
+
 namespace gyrandel::toolkit {
+
+// UTF-8 to and from the wide strings of the W functions; invalid UTF-8 gives what the system
+// makes of it (U+FFFD).
+std::wstring WideFromUtf8(std::string_view utf8);
+std::string Utf8FromWide(std::wstring_view wide);
 
 class SystemCodePage final : public TextCodec {
  public:

@@ -62,9 +62,10 @@ void GroupBox::Create(Form& form, const char* caption) {
   SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Label::Create(Form& form, const char* text, Align align) {
+void Label::Create(Form& form, const char* text, Align align, bool mnemonic) {
   align_ = align;
-  DWORD style = SS_NOTIFY | SS_NOPREFIX;
+  DWORD style = SS_NOTIFY;
+  if (!mnemonic) style |= SS_NOPREFIX;
   style |= align == Align::Right ? SS_RIGHT : align == Align::Center ? SS_CENTER : SS_LEFT;
   CreateControl(form, {.className = WC_STATICA, .text = text, .style = style});
 }
@@ -155,6 +156,13 @@ LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefaultProc(message, wParam, lParam);
+}
+
+void DropDown::Create(Form& form, const std::vector<std::string>& items) {
+  CreateControl(form, {.className = WC_COMBOBOXA,
+                       .style = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST});
+  for (const std::string& item : items)
+    SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
 }
 
 void UpDown::Create(Form& form, Edit& buddy, int minimum, int maximum, int position) {

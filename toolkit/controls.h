@@ -68,7 +68,9 @@ class GroupBox final : public Control {
 class Label final : public Control {
  public:
   enum class Align { Left, Right, Center };
-  void Create(Form& form, const char* text, Align align = Align::Left);
+  // With `mnemonic`, an '&' in the text underlines the next letter (see mnemonics.h) instead of
+  // showing as itself.
+  void Create(Form& form, const char* text, Align align = Align::Left, bool mnemonic = false);
   // A label never cuts or wraps its text: when the text is wider than the label, the label grows
   // away from its aligned edge.
   void SetText(const std::string& text);
@@ -115,6 +117,15 @@ class Edit final : public Control {
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A drop-down list: one of fixed items, no typing.
+class DropDown final : public Control {
+ public:
+  void Create(Form& form, const std::vector<std::string>& items);
+  int Selected() const { return static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0)); }
+  void Select(int index) { SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  bool DroppedDown() const { return SendMessageA(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 };
 
 class UpDown final : public Control {
@@ -243,6 +254,7 @@ class Timer final {
 class PopupMenu final {
  public:
   int Add(const char* caption, std::function<void()> onClick);
+  void AddSeparator() { AppendMenuA(menu_.get(), MF_SEPARATOR, 0, nullptr); }
   void SetItemEnabled(int item, bool enabled);
   bool ItemEnabled(int item) const;
   // Tracks the menu at screen coordinates; the chosen item's handler runs after it closes.

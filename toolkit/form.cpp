@@ -136,7 +136,9 @@ int Form::ShowModal() {
   // Enable the owner before hiding, or the system activates some other application's window.
   if (ownerWasEnabled) EnableWindow(owner, TRUE);
   if (IsWindow(Handle())) Hide();
-  if (owner) SetForegroundWindow(owner);
+  // An owner hidden in the tray stays there, and the foreground with the window the rotation
+  // showed last.
+  if (owner && IsWindowVisible(owner)) SetForegroundWindow(owner);
   if (quit) PostQuitMessage(static_cast<int>(message.wParam));
   return modalResult_ ? modalResult_ : IDCANCEL;
 }

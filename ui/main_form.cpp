@@ -1,8 +1,10 @@
 #include "ui/main_form.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "core/rotation_list.h"
+#include "core/rule_texts.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
 #include "settings/settings_encoding.h"
@@ -12,7 +14,9 @@
 #include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
 #include "ui/idle_form.h"
+#include "ui/more_options_form.h"
 #include "ui/settings_file.h"
+#include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
 
@@ -23,6 +27,9 @@ constexpr UINT kTrayIconId = 0;
 constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
+// The system menu's "More Options...": below 0xF000, where the system's own commands start, and
+// a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
+constexpr UINT kMoreOptionsCommand = 0x0100;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -179,10 +186,18 @@ void TMainForm::CreateControls() {
   ShowCheckTimer.onTimer = [this] { ShowCheckTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
+  TrayPopupMenu.AddSeparator();
+  TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
+  TrayPopupMenu.AddSeparator();
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
+  WindowListPopupMenu.Add("Display Time...", [this] { DisplayTimeMenuClick(); });
+  WindowListPopupMenu.AddSeparator();
   WindowListPopupMenu.Add("Check All", [this] { CheckAllMenuClick(); });
   WindowListPopupMenu.Add("Clear All", [this] { ClearAllMenuClick(); });
   WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
+  WindowList.onChange = [this](int item, toolkit::ListView::Change change) {
+    WindowListChange(item, change);
+  };
 }
 
 void TMainForm::FormCreate() {
@@ -209,6 +224,8 @@ void TMainForm::FormCreate() {
   HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
   for (UINT command : {SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE, SC_SIZE})
     DeleteMenu(systemMenu, command, MF_BYCOMMAND);
+  InsertMenuA(systemMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kMoreOptionsCommand,
+              "More Options...");
 
   // 6.
   inventory_ = std::make_unique<WindowInventory>();
@@ -303,9 +320,11 @@ void TMainForm::RefreshWindowList() {
   const std::vector<std::string>& lines = inventory_->WindowLines();
   rowRules_.Update(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
+  const bool wasSettingMarks = std::exchange(settingMarks_, true);
   MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
     return rowRules_.JoinCheckMark(handle, includeNewWindows);
   });
+  settingMarks_ = wasSettingMarks;
   showWatch_.KeepOnly(
       [this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
 }
@@ -379,6 +398,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         application_.Minimize();
         return 0;
       }
+      if ((wParam & 0xFFF0) == kMoreOptionsCommand) {
+        MoreOptionsMenuClick();
+        return 0;
+      }
       break;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
@@ -396,6 +419,10 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
   // While the help window is up it stays the window the user works with.
   if (aboutForm_ && aboutForm_->IsShowing()) {
     SetForegroundWindow(aboutForm_->Handle());
+    return;
+  }
+  if (HWND dialog = OpenDialog()) {
+    SetForegroundWindow(dialog);
     return;
   }
   switch (mouseMessage) {
@@ -460,13 +487,110 @@ void TMainForm::WindowsProcessedLabelClick() {
 }
 
 void TMainForm::WindowListContextMenu(POINT screen) {
+  // The row the list opened the menu on: the one under the pointer is focused by the click, and
+  // the keyboard's is the focused one.
+  int row = WindowList.Focused();
+  if (row < 0) row = WindowList.Selected();
+  contextMenuWindow_ = row >= 0 ? windowRows_.SubItem(row, kHandleColumn) : std::string();
   WindowListPopupMenu.Popup(Handle(), screen.x, screen.y);
 }
 
-// The rotation reads the marks from the list at each tick; nothing else needs to know.
-void TMainForm::CheckAllMenuClick() { WindowList.SetAllChecked(true); }
+// The rotation reads the marks from the list at each tick. "Remember My Check Marks" counts the
+// menu's changes as the user's own, one rule per changed row and one save for them all.
+void TMainForm::CheckAllMenuClick() {
+  std::vector<int> changed;
+  for (int i = 0; i < windowRows_.Count(); ++i)
+    if (!windowRows_.Checked(i)) changed.push_back(i);
+  const bool wasSettingMarks = std::exchange(settingMarks_, true);
+  WindowList.SetAllChecked(true);
+  settingMarks_ = wasSettingMarks;
+  RememberMarksOf(changed);
+}
 
-void TMainForm::ClearAllMenuClick() { WindowList.SetAllChecked(false); }
+void TMainForm::ClearAllMenuClick() {
+  std::vector<int> changed;
+  for (int i = 0; i < windowRows_.Count(); ++i)
+    if (windowRows_.Checked(i)) changed.push_back(i);
+  const bool wasSettingMarks = std::exchange(settingMarks_, true);
+  WindowList.SetAllChecked(false);
+  settingMarks_ = wasSettingMarks;
+  RememberMarksOf(changed);
+}
+
+void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {
+  // A click on the check box or Space: the list has already changed the mark.
+  if (change != toolkit::ListView::Change::State || settingMarks_) return;
+  RememberMarksOf({item});
+}
+
+TMainForm::RowWindow TMainForm::WindowOfRow(int row) {
+  RowWindow window;
+  const std::string handleText = windowRows_.SubItem(row, kHandleColumn);
+  window.handle = static_cast<WindowHandle>(std::strtoul(handleText.c_str(), nullptr, 10));
+  window.program = ProgramNameOf(window.handle);
+  window.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
+  window.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
+  return window;
+}
+
+void TMainForm::RememberMarksOf(const std::vector<int>& rows) {
+  if (!rememberMarks_ || rows.empty()) return;
+  std::vector<WindowRule> rules = rules_;
+  for (int row : rows) {
+    const RowWindow window = WindowOfRow(row);
+    RememberCheckMark(rules, window.Subject(), windowRows_.Checked(row));
+  }
+  ApplyRules(std::move(rules), rememberMarks_);
+  SaveSettingsQuietly();
+}
+
+HWND TMainForm::OpenDialog() const {
+  if (windowRuleDialog_) return windowRuleDialog_;
+  return moreOptionsForm_ ? moreOptionsForm_->FrontWindow() : nullptr;
+}
+
+void TMainForm::DisplayTimeMenuClick() {
+  int row = -1;
+  for (int i = 0; i < windowRows_.Count() && row < 0; ++i)
+    if (windowRows_.SubItem(i, kHandleColumn) == contextMenuWindow_) row = i;
+  // The window went away while the menu was open.
+  if (row < 0 || OpenDialog()) return;
+  const RowWindow window = WindowOfRow(row);
+  const int matched = FirstMatchingRule(rules_, window.Subject());
+  // The rule that applies now is the one to change; without one, a rule for exactly this window.
+  WindowRule shown;
+  if (matched >= 0) {
+    shown = rules_[static_cast<std::size_t>(matched)];
+  } else {
+    shown.program = window.program;
+    shown.windowClass = window.windowClass;
+    shown.captionPattern = window.caption;
+  }
+  ui::TWindowRuleDialog dialog(Handle(), codePage_);
+  windowRuleDialog_ = dialog.Handle();
+  const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
+  windowRuleDialog_ = nullptr;
+  if (!edited) return;
+  // A new rule that would change nothing would only stand in the way of rules below it.
+  if (matched < 0 && !edited->seconds && edited->mark == RuleMark::None) return;
+  std::vector<WindowRule> rules = rules_;
+  PutWindowRule(rules, matched, *edited);
+  ApplyRules(std::move(rules), rememberMarks_);
+}
+
+void TMainForm::MoreOptionsMenuClick() {
+  if (HWND dialog = OpenDialog()) {
+    SetForegroundWindow(dialog);
+    return;
+  }
+  ui::TMoreOptionsForm form(Handle(), codePage_);
+  std::vector<WindowRule> rules = rules_;
+  bool rememberMarks = rememberMarks_;
+  moreOptionsForm_ = &form;
+  const bool applied = form.Edit(rules, rememberMarks);
+  moreOptionsForm_ = nullptr;
+  if (applied) ApplyRules(std::move(rules), rememberMarks);
+}
 
 void TMainForm::SecondsEditKeyPress(char& key) {
   if (key == '\r') {
@@ -592,6 +716,16 @@ int TMainForm::SaveSettings() {
                               kTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return 2;
   }
+  const std::string path = SettingsFilePath();
+  unsigned long lastError = 0;
+  if (WriteSettings(path, lastError)) return 1;
+  toolkit::ShowMessageBox(Handle(),
+                          "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
+                          "Save Settngs Failed!", MB_ICONERROR);
+  return 2;
+}
+
+bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError) {
   SettingsValues values;
   for (int i = 0; i < excludedClassRows_.Count(); ++i)
     values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
@@ -599,18 +733,21 @@ int TMainForm::SaveSettings() {
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
+                         lastError))
+    return false;
+  SaveSettingsButton.SetEnabled(false);
+  replaceQuestion_.Saved();
+  return true;
+}
+
+void TMainForm::SaveSettingsQuietly() {
+  // A file that could not be read at the start is replaced only after the user's Yes.
+  if (replaceQuestion_.MustAsk()) return;
   const std::string path = SettingsFilePath();
   unsigned long lastError = 0;
-  if (WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
-                        lastError)) {
-    SaveSettingsButton.SetEnabled(false);
-    replaceQuestion_.Saved();
-    return 1;
-  }
-  toolkit::ShowMessageBox(Handle(),
-                          "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
-                          "Save Settngs Failed!", MB_ICONERROR);
-  return 2;
+  if (!WriteSettings(path, lastError))
+    errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
 }
 
 void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {

@@ -36,6 +36,7 @@ namespace gyrandel {
 class TIdleForm;
 namespace ui {
 class TAboutForm;
+class TMoreOptionsForm;
 }
 
 class TMainForm final : public toolkit::Form, private RotationHost {
@@ -111,6 +112,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void WindowListContextMenu(POINT screen);
   void CheckAllMenuClick();
   void ClearAllMenuClick();
+  void DisplayTimeMenuClick();
+  void MoreOptionsMenuClick();
+  void WindowListChange(int item, toolkit::ListView::Change change);
 
   void SecondsEditKeyPress(char& key);
   void SecondsSelectorChangingEx(bool& allow, int newValue, toolkit::UpDown::Direction direction);
@@ -123,10 +127,28 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void ExcludedClassListWindowPosChanging();
   void AddDefaultExcludedClasses();
 
+  // The row's window as rules see it, texts in UTF-8.
+  struct RowWindow {
+    WindowHandle handle = 0;
+    std::string program;
+    std::string windowClass;
+    std::string caption;
+    RuleSubject Subject() const { return {program, windowClass, caption}; }
+  };
+  RowWindow WindowOfRow(int row);
+  // "Remember My Check Marks": the rows' marks as the user set them become rules, saved at once.
+  void RememberMarksOf(const std::vector<int>& rows);
+  // The front window of an open More Options or Window Rule window; null when none is open.
+  HWND OpenDialog() const;
+
   void LoadSettings();
   // The rules changed (loaded or edited): whatever caches them starts afresh.
   void RulesChanged();
   int SaveSettings();
+  // Writes the current settings; false with the file as it was and the system's error code.
+  bool WriteSettings(const std::string& path, unsigned long& lastError);
+  // No question and no box: a failure keeps Save enabled and is recorded in the error log.
+  void SaveSettingsQuietly();
 
   toolkit::LastErrorRecord errorLog_;
   toolkit::Application& application_;
@@ -186,6 +208,16 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   int restoreItem_ = 0;
   int minimizeItem_ = 0;
   toolkit::PopupMenu WindowListPopupMenu;
+  // The window whose row the list's context menu was opened on, by its handle text: a tick may
+  // move or remove rows while the menu is open.
+  std::string contextMenuWindow_;
+  // Set while the program itself changes the window list's marks (a merge, Check All, Clear All),
+  // so that only the user's own changes reach "Remember My Check Marks".
+  bool settingMarks_ = false;
+  // While one of them is open; its window (or the Window Rule dialog it opened) is the one the
+  // user works with.
+  ui::TMoreOptionsForm* moreOptionsForm_ = nullptr;
+  HWND windowRuleDialog_ = nullptr;
 };
 
 }  // namespace gyrandel

@@ -14,13 +14,25 @@ HWND OwnVisibleMenu() {
 }  // namespace
 
 Capture LookOfMenu(const std::vector<std::string>& items) {
+  std::vector<MenuLine> lines;
+  for (const std::string& item : items) lines.push_back({item});
+  return LookOfMenuLines(lines);
+}
+
+Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
   // TrackPopupMenu runs its own loop until the menu closes: it gets a thread of its own.
-  std::thread shower([&items] {
+  std::thread shower([&lines] {
     HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     HMENU menu = CreatePopupMenu();
     UINT_PTR id = 1;
-    for (const std::string& item : items) AppendMenuA(menu, MF_STRING, id++, item.c_str());
+    for (const MenuLine& line : lines) {
+      if (line.text.empty()) {
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      } else {
+        AppendMenuA(menu, MF_STRING | (line.grey ? MF_GRAYED : 0), id++, line.text.c_str());
+      }
+    }
     TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, owner, nullptr);
     DestroyMenu(menu);
     DestroyWindow(owner);

@@ -12,4 +12,11 @@ namespace gyrandel::driver {
 // Empty when the menu did not show.
 Capture LookOfMenu(const std::vector<std::string>& items);
 
+// One line of a menu: an item, greyed or not, or (with no text) a separator.
+struct MenuLine {
+  std::string text;
+  bool grey = false;
+};
+Capture LookOfMenuLines(const std::vector<MenuLine>& lines);
+
 }  // namespace gyrandel::driver

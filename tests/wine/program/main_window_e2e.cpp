@@ -1,6 +1,6 @@
 // The rotation list of the real program as a keyboard and mouse user meets it: a click anywhere on
 // a row selects it, the row with the keyboard focus is marked, and a context menu with "Check All"
-// and "Clear All" sets every row's mark.
+// and "Clear All" (below "Display Time..." and a separator) sets every row's mark.
 #include <gtest/gtest.h>
 
 #include "tests/wine/driver/input.h"
@@ -13,6 +13,7 @@ namespace gyrandel::driver {
 namespace {
 
 const HelperSpec kDelta{"GyrHelperD", "Helper Delta"};
+const std::vector<MenuLine> kRowMenu{{"Display Time..."}, {""}, {"Check All"}, {"Clear All"}};
 
 std::vector<bool> Marks(const RemoteList& list) {
   std::vector<bool> marks;
@@ -121,8 +122,9 @@ TEST_F(MainWindowE2E, TabIntoTheListFocusesARowAndArrowsMoveIt) {
   EXPECT_TRUE(list->Selected(1));
 }
 
-// Item picks by VK_DOWN presses from the top; menus wrap, so the third press lands on the first
-// item again only when there are exactly two.
+// Item picks by VK_DOWN presses from the top, which pass over the separator: 1 "Display Time...",
+// 2 "Check All", 3 "Clear All"; menus wrap, so the fifth press lands on "Check All" again only
+// when there are exactly three items.
 TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
   HWND save = g.Button("Save Settings For Next Time");
   ASSERT_NE(save, nullptr);
@@ -136,7 +138,9 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     int downs;
     std::vector<bool> marks;
   };
-  const Step steps[] = {{0, 2, none}, {2, 1, all}, {3, 2, none}, {1, 3, all}};
+  const Step steps[] = {{0, 3, none}, {2, 2, all}, {3, 3, none}, {1, 5, all}};
+  const Capture look = LookOfMenuLines(kRowMenu);
+  ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "row " << s.row << ", downs " << s.downs);
     const POINT at = OnRow(s.row, ColumnLeft(3) + 20);
@@ -147,7 +151,8 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     GetWindowRect(menu, &place);
     EXPECT_LE(std::abs(place.left - at.x), 2) << "the menu opens at the pointer";
     EXPECT_LE(std::abs(place.top - at.y), 2);
-    EXPECT_TRUE(WaitFor([&] { return MenuItemsGrey(menu, 2) == std::vector<bool>{false, false}; }, 1000ms));
+    EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 1000ms))
+        << "the menu does not look like one with its three items, none greyed";
     PickMenuItem(menu, s.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return Marks(*list) == s.marks; }, 1000ms)) << testing::PrintToString(Marks(*list));
@@ -160,7 +165,7 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
 TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
   ASSERT_TRUE(TabToTheList());
   const int rows = list->Count();
-  const Capture look = LookOfMenu({"Check All", "Clear All"});
+  const Capture look = LookOfMenuLines(kRowMenu);
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   struct Case {
     const char* keys;
@@ -170,9 +175,9 @@ TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
     bool marks;
   };
   const Case cases[] = {
-      {"Shift+F10", [] { SendKeyChord({VK_SHIFT, VK_F10}); }, 2, 2, false},
-      {"menu key", [] { SendKeyChord({VK_APPS}); }, 1, 1, true},
-      {"menu key posted to the list", [&] { PressKey(list->Handle(), VK_APPS); }, 3, 2, false},
+      {"Shift+F10", [] { SendKeyChord({VK_SHIFT, VK_F10}); }, 2, 3, false},
+      {"menu key", [] { SendKeyChord({VK_APPS}); }, 1, 2, true},
+      {"menu key posted to the list", [&] { PressKey(list->Handle(), VK_APPS); }, 3, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -189,7 +194,8 @@ TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
     EXPECT_GE(place.left, row.left);
     EXPECT_LT(place.left, row.right);
     EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms))
-        << "the menu does not look like one with exactly \"Check All\" and \"Clear All\"";
+        << "the menu does not look like one with exactly \"Display Time...\", a separator, "
+           "\"Check All\" and \"Clear All\"";
     PickMenuItem(menu, c.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return Marks(*list) == std::vector<bool>(rows, c.marks); }, 1000ms))
@@ -212,7 +218,7 @@ TEST_F(MainWindowE2E, TheRotationFollowsClearAllAndCheckAll) {
     ASSERT_TRUE(MoveCursor(2, 2));
   };
 
-  pick(2);
+  pick(3);
   ASSERT_TRUE(WaitFor([&] { return !list->Checked(0); }));
   Click(begin);
   const auto box = WaitMessageBox(g.Pid());
@@ -220,7 +226,7 @@ TEST_F(MainWindowE2E, TheRotationFollowsClearAllAndCheckAll) {
   EXPECT_EQ(box->text, "There are no elibible windows, start anyway?");
   ASSERT_TRUE(Answer(*box, IDNO));
 
-  pick(1);
+  pick(2);
   ASSERT_TRUE(WaitFor([&] { return list->Checked(0); }));
   Click(begin);
   EXPECT_TRUE(WaitFor([&] { return Contains(helpers.Windows(), GetForegroundWindow()); }, 3000ms))

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/wine/driver/menu_look.h"
 #include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
@@ -274,26 +275,35 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
   Pause(200ms);
   ASSERT_TRUE(MoveCursor(400, 300));
+  // Restore, Minimize, a separator, More Options..., a separator, Close.
+  auto menuLook = [](bool shown) {
+    return LookOfMenuLines({{"Restore", shown}, {"Minimize", !shown}, {""}, {"More Options..."},
+                            {""}, {"Close"}});
+  };
+  const Capture whenShown = menuLook(true);
+  const Capture inTray = menuLook(false);
+  ASSERT_GT(whenShown.width, 0) << "the driver's own menu did not show";
   struct Step {
     const char* state;
-    std::vector<bool> grey;  // Restore, Minimize, Close
-    int pick;                // VK_DOWN presses before Enter
+    const Capture& look;
+    int pick;  // VK_DOWN presses before Enter
     bool visibleAfter;
   };
   const Step steps[] = {
-      {"shown, greyed Restore picked", {true, false, false}, 1, true},
-      {"shown, Minimize picked", {true, false, false}, 2, false},
-      {"in tray, greyed Minimize picked", {false, true, false}, 2, false},
-      {"in tray, Restore picked", {false, true, false}, 1, true},
+      {"shown, greyed Restore picked", whenShown, 1, true},
+      {"shown, Minimize picked", whenShown, 2, false},
+      {"in tray, greyed Minimize picked", inTray, 2, false},
+      {"in tray, Restore picked", inTray, 1, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.state);
     PostTrayClick(g.Main(), WM_RBUTTONUP);
     HWND menu = WaitPopupMenu(g.Pid());
     ASSERT_NE(menu, nullptr) << "no tray menu";
-    std::vector<bool> grey;
-    EXPECT_TRUE(WaitFor([&] { return (grey = MenuItemsGrey(menu, 3)) == s.grey; }, 2000ms))
-        << testing::PrintToString(grey);
+    RECT place{};
+    GetWindowRect(menu, &place);
+    EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == s.look; }, 2000ms))
+        << "the menu does not show its items so enabled";
     PickMenuItem(menu, s.pick);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return g.MainVisible() == s.visibleAfter; }, 1000ms));
@@ -305,6 +315,9 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
 // That the window shows for an instant before it closes is not observable from outside under
 // Wine (no cross-process WinEvents); the exit and the vanished icon are.
 TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
+  const Capture look = LookOfMenuLines(
+      {{"Restore"}, {"Minimize", true}, {""}, {"More Options..."}, {""}, {"Close"}});
+  ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha});
   Gyrandel g;
   BeginRotation(g, helpers.Windows(), "4");
@@ -314,8 +327,10 @@ TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
   PostTrayClick(main, WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return MenuItemsGrey(menu, 3) == std::vector<bool>{false, true, false}; }, 2000ms));
-  PickMenuItem(menu, 3);
+  RECT place{};
+  GetWindowRect(menu, &place);
+  ASSERT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms));
+  PickMenuItem(menu, 4);
   const auto code = g.Proc().WaitExit();
   ASSERT_TRUE(code.has_value()) << "Close did not end the program";
   EXPECT_EQ(*code, 0u);

@@ -1,0 +1,70 @@
+#include "core/rule_texts.h"
+
+#include <utility>
+
+namespace gyrandel {
+
+namespace {
+
+// Digits only: no sign, no blanks. Reading stops past four digits, beyond the largest value.
+std::optional<int> RuleSecondsOf(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (!IsValidRuleSeconds(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts) {
+  if (texts.program.find_first_of("|\\/") != std::string::npos) {
+    return RuleTextError{RuleField::Program, "A program is a file name only: no \\, / or |."};
+  }
+  if (texts.windowClass.find('|') != std::string::npos)
+    return RuleTextError{RuleField::WindowClass, "A window class cannot contain |."};
+  WindowRule rule;
+  if (!texts.seconds.empty()) {
+    rule.seconds = RuleSecondsOf(texts.seconds);
+    if (!rule.seconds) {
+      return RuleTextError{RuleField::Seconds,
+                           "Seconds must be a whole number from 1 to 3600, or empty."};
+    }
+  }
+  rule.program = texts.program;
+  rule.windowClass = texts.windowClass;
+  rule.captionPattern = texts.caption;
+  rule.mark = texts.mark;
+  return rule;
+}
+
+RuleTexts TextsOfRule(const WindowRule& rule) {
+  return {rule.program, rule.windowClass, rule.captionPattern, SecondsText(rule.seconds),
+          rule.mark};
+}
+
+std::string SecondsText(const std::optional<int>& seconds) {
+  return seconds ? std::to_string(*seconds) : std::string();
+}
+
+std::string MarkText(RuleMark mark) {
+  switch (mark) {
+    case RuleMark::Checked: return "Checked";
+    case RuleMark::Unchecked: return "Unchecked";
+    case RuleMark::None: break;
+  }
+  return {};
+}
+
+void PutWindowRule(std::vector<WindowRule>& rules, int matched, WindowRule edited) {
+  if (matched >= 0 && static_cast<std::size_t>(matched) < rules.size()) {
+    rules[static_cast<std::size_t>(matched)] = std::move(edited);
+  } else {
+    rules.insert(rules.begin(), std::move(edited));
+  }
+}
+
+}  // namespace gyrandel

@@ -1,0 +1,97 @@
+#include "core/rule_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gyrandel {
+namespace {
+
+RuleTexts Texts(std::string program, std::string windowClass, std::string caption,
+                std::string seconds, RuleMark mark = RuleMark::None) {
+  return {std::move(program), std::move(windowClass), std::move(caption), std::move(seconds),
+          mark};
+}
+
+TEST(RuleTexts, FieldsThatCannotBeTakenNameTheFieldAtFault) {
+  const struct {
+    const char* what;
+    RuleTexts texts;
+    RuleField field;
+  } cases[] = {
+      {"seconds 0", Texts("", "", "", "0"), RuleField::Seconds},
+      {"seconds 3601", Texts("", "", "", "3601"), RuleField::Seconds},
+      {"seconds 99999", Texts("", "", "", "99999"), RuleField::Seconds},
+      {"seconds of many digits", Texts("", "", "", "00000000000000000005"), RuleField::Seconds},
+      {"seconds not a number", Texts("", "", "", "ten"), RuleField::Seconds},
+      {"seconds with a sign", Texts("", "", "", "+5"), RuleField::Seconds},
+      {"seconds negative", Texts("", "", "", "-5"), RuleField::Seconds},
+      {"seconds with a blank", Texts("", "", "", "5 "), RuleField::Seconds},
+      {"class with |", Texts("", "Chrome|Widget", "", "5"), RuleField::WindowClass},
+      {"program with |", Texts("a|b.exe", "", "", ""), RuleField::Program},
+      {"program with a folder", Texts("C:\\Tools\\a.exe", "", "", ""), RuleField::Program},
+      {"program with a slash", Texts("bin/a.exe", "", "", ""), RuleField::Program},
+      // The first field at fault, in the dialog's order.
+      {"program and seconds", Texts("x\\y.exe", "", "", "0"), RuleField::Program},
+      {"class and seconds", Texts("", "A|B", "", "0"), RuleField::WindowClass},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto read = ReadRuleTexts(c.texts);
+    ASSERT_TRUE(std::holds_alternative<RuleTextError>(read));
+    const RuleTextError& error = std::get<RuleTextError>(read);
+    EXPECT_EQ(error.field, c.field);
+    EXPECT_FALSE(error.message.empty());
+  }
+}
+
+TEST(RuleTexts, ValidTextsGiveTheRuleAndShowAsThemselves) {
+  const struct {
+    RuleTexts texts;
+    WindowRule rule;
+  } cases[] = {
+      {Texts("", "", "", ""), {}},
+      {Texts("chrome.exe", "Chrome_WidgetWin_1", "Traffic*", "60"),
+       {"chrome.exe", "Chrome_WidgetWin_1", "Traffic*", 60, RuleMark::None, false}},
+      {Texts("", "", "a | b", "1", RuleMark::Unchecked),
+       {"", "", "a | b", 1, RuleMark::Unchecked, false}},
+      {Texts("notepad.exe", "", "*", "3600", RuleMark::Checked),
+       {"notepad.exe", "", "*", 3600, RuleMark::Checked, false}},
+      {Texts("", "", "", "0060"), {"", "", "", 60, RuleMark::None, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts.program + "|" + c.texts.windowClass + "|" + c.texts.caption + "|" +
+                 c.texts.seconds);
+    const auto read = ReadRuleTexts(c.texts);
+    ASSERT_TRUE(std::holds_alternative<WindowRule>(read));
+    EXPECT_EQ(std::get<WindowRule>(read), c.rule);
+    EXPECT_EQ(ReadRuleTexts(TextsOfRule(c.rule)), read);
+  }
+  EXPECT_EQ(MarkText(RuleMark::None), "");
+  EXPECT_EQ(MarkText(RuleMark::Checked), "Checked");
+  EXPECT_EQ(MarkText(RuleMark::Unchecked), "Unchecked");
+  EXPECT_EQ(SecondsText(std::nullopt), "");
+  EXPECT_EQ(SecondsText(15), "15");
+}
+
+TEST(RuleTexts, AWindowsRuleIsReplacedOrGoesOnTop) {
+  const WindowRule a{"a.exe", "", "", 5, RuleMark::None, true};
+  const WindowRule b{"b.exe", "", "", 6, RuleMark::None, false};
+  const WindowRule edited{"b.exe", "", "Main", 9, RuleMark::Checked, false};
+
+  std::vector<WindowRule> rules{a, b};
+  PutWindowRule(rules, 1, edited);
+  EXPECT_EQ(rules, (std::vector<WindowRule>{a, edited}));
+
+  rules = {a, b};
+  PutWindowRule(rules, -1, edited);
+  EXPECT_EQ(rules, (std::vector<WindowRule>{edited, a, b}));
+
+  rules = {};
+  PutWindowRule(rules, -1, edited);
+  EXPECT_EQ(rules, std::vector<WindowRule>{edited});
+}
+
+}  // namespace
+}  // namespace gyrandel

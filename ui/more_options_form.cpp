@@ -1,0 +1,203 @@
+#include "ui/more_options_form.h"
+
+#include <utility>
+
+#include "core/rule_texts.h"
+#include "toolkit/code_page.h"
+#include "ui/window_rule_dialog.h"
+
+namespace gyrandel::ui {
+
+namespace {
+
+enum RuleColumn : int {
+  kProgramColumn = 0,
+  kClassColumn,
+  kCaptionColumn,
+  kSecondsColumn,
+  kMarkColumn,
+  kColumnCount
+};
+
+// Rule texts are UTF-8: the list takes them through its wide messages, so characters outside the
+// code page show as themselves.
+void SetCellText(HWND list, int row, int column, const std::string& utf8) {
+  std::wstring text = toolkit::WideFromUtf8(utf8);
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace
+
+TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : codePage_(codePage) {
+  CreateForm({.className = "TMoreOptionsForm",
+              .caption = "More Options",
+              .clientWidth = 600,
+              .clientHeight = 322,
+              .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
+              .exStyle = WS_EX_DLGMODALFRAME,
+              .owner = owner});
+  // Creation order is the tab order.
+  RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
+  RuleList.Create(*this, {.columns = {{"Program", 85},
+                                      {"Window Class", 105},
+                                      {"Window Caption", 144},
+                                      {"Seconds", 58},
+                                      {"Check Mark", 70}},
+                          .checkBoxes = false,
+                          .fullRowSelect = true});
+  AddButton.Create(*this, "&Add...");
+  EditButton.Create(*this, "&Edit...");
+  RemoveButton.Create(*this, "Re&move");
+  MoveUpButton.Create(*this, "Move &Up");
+  MoveDownButton.Create(*this, "Move &Down");
+  RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  OKButton.Create(*this, "OK");
+  CancelButton.Create(*this, "Cancel");
+
+  ApplyLayout({
+      {&RulesLabel, nullptr, 8, 8, 0, 0},
+      {&RuleList, nullptr, 8, 24, 480, 232},
+      {&AddButton, nullptr, 496, 24, 96, 25},
+      {&EditButton, nullptr, 496, 55, 96, 25},
+      {&RemoveButton, nullptr, 496, 86, 96, 25},
+      {&MoveUpButton, nullptr, 496, 128, 96, 25},
+      {&MoveDownButton, nullptr, 496, 159, 96, 25},
+      {&RememberMarksOption, nullptr, 8, 264, 240, 17},
+      {&OKButton, nullptr, 412, 289, 84, 25},
+      {&CancelButton, nullptr, 508, 289, 84, 25},
+  });
+  SetHint(RememberMarksOption.Handle(),
+          "Check to keep the check marks you set in the window list as window rules, saved at "
+          "once");
+
+  AddButton.onClick = [this] { AddButtonClick(); };
+  EditButton.onClick = [this] { EditButtonClick(); };
+  RemoveButton.onClick = [this] { RemoveButtonClick(); };
+  MoveUpButton.onClick = [this] { MoveButtonClick(-1); };
+  MoveDownButton.onClick = [this] { MoveButtonClick(1); };
+  OKButton.onClick = [this] { EndModal(IDOK); };
+  CancelButton.onClick = [this] { EndModal(IDCANCEL); };
+}
+
+bool TMoreOptionsForm::Edit(std::vector<WindowRule>& rules, bool& rememberMarks) {
+  rules_ = rules;
+  ListView_DeleteAllItems(RuleList.Handle());
+  {
+    const toolkit::ListView::RedrawPause pause(RuleList);
+    for (int i = 0; i < static_cast<int>(rules_.size()); ++i) InsertRow(i);
+  }
+  if (!rules_.empty()) SelectRow(0);
+  RememberMarksOption.SetChecked(rememberMarks);
+  if (ShowModal() != IDOK) return false;
+  rules = std::move(rules_);
+  rememberMarks = RememberMarksOption.Checked();
+  return true;
+}
+
+HWND TMoreOptionsForm::FrontWindow() const { return ruleDialog_ ? ruleDialog_ : Handle(); }
+
+void TMoreOptionsForm::InsertRow(int index) {
+  LVITEMA item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = index;
+  item.pszText = const_cast<char*>("");
+  ListView_InsertItem(RuleList.Handle(), &item);
+  ShowRow(index);
+}
+
+void TMoreOptionsForm::ShowRow(int index) {
+  const WindowRule& rule = rules_[static_cast<std::size_t>(index)];
+  HWND list = RuleList.Handle();
+  SetCellText(list, index, kProgramColumn, rule.program);
+  SetCellText(list, index, kClassColumn, rule.windowClass);
+  SetCellText(list, index, kCaptionColumn, rule.captionPattern);
+  SetCellText(list, index, kSecondsColumn, SecondsText(rule.seconds));
+  SetCellText(list, index, kMarkColumn, MarkText(rule.mark));
+}
+
+void TMoreOptionsForm::SelectRow(int index) {
+  RuleList.Select(index);
+  ListView_EnsureVisible(RuleList.Handle(), index, FALSE);
+}
+
+bool TMoreOptionsForm::EditRule(WindowRule& rule) {
+  TWindowRuleDialog dialog(Handle(), codePage_);
+  ruleDialog_ = dialog.Handle();
+  const std::optional<WindowRule> edited = dialog.Edit(rule, RuleField::Program);
+  ruleDialog_ = nullptr;
+  if (!edited) return false;
+  rule = *edited;
+  return true;
+}
+
+void TMoreOptionsForm::AddButtonClick() {
+  WindowRule rule;
+  if (!EditRule(rule)) return;
+  // Below the selected rule, where the user is looking; at the end when none is selected.
+  const int selected = RuleList.Selected();
+  const int index = selected >= 0 ? selected + 1 : static_cast<int>(rules_.size());
+  rules_.insert(rules_.begin() + index, std::move(rule));
+  InsertRow(index);
+  SelectRow(index);
+}
+
+void TMoreOptionsForm::EditButtonClick() {
+  const int selected = RuleList.Selected();
+  if (selected < 0) return;
+  WindowRule rule = rules_[static_cast<std::size_t>(selected)];
+  if (!EditRule(rule)) return;
+  rules_[static_cast<std::size_t>(selected)] = std::move(rule);
+  ShowRow(selected);
+}
+
+void TMoreOptionsForm::RemoveButtonClick() {
+  const int selected = RuleList.Selected();
+  if (selected < 0) return;
+  rules_.erase(rules_.begin() + selected);
+  ListView_DeleteItem(RuleList.Handle(), selected);
+  const int count = static_cast<int>(rules_.size());
+  if (count > 0) SelectRow(selected < count ? selected : count - 1);
+}
+
+void TMoreOptionsForm::MoveButtonClick(int step) {
+  const int selected = RuleList.Selected();
+  const int target = selected + step;
+  if (selected < 0 || target < 0 || target >= static_cast<int>(rules_.size())) return;
+  std::swap(rules_[static_cast<std::size_t>(selected)], rules_[static_cast<std::size_t>(target)]);
+  ShowRow(selected);
+  ShowRow(target);
+  SelectRow(target);
+}
+
+bool TMoreOptionsForm::PreviewKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  switch (message.wParam) {
+    case VK_ESCAPE:
+      EndModal(IDCANCEL);
+      return true;
+    case VK_RETURN: {
+      // Enter presses the focused button, as in a dialog; anywhere else it is OK.
+      toolkit::Button* buttons[] = {&AddButton,      &EditButton, &RemoveButton, &MoveUpButton,
+                                    &MoveDownButton, &OKButton,   &CancelButton};
+      for (toolkit::Button* button : buttons) {
+        if (message.hwnd != button->Handle()) continue;
+        PostMessageA(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button->Handle()));
+        return true;
+      }
+      EndModal(IDOK);
+      return true;
+    }
+    case VK_DELETE:
+      if (message.hwnd != RuleList.Handle()) return false;
+      RemoveButtonClick();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace gyrandel::ui

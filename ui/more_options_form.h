@@ -1,0 +1,61 @@
+#pragma once
+// The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
+// Down, and "Remember My Check Marks". It works on a copy: OK hands the edited rules back, Cancel
+// and Esc drop them.
+
+#include <windows.h>
+
+#include <vector>
+
+#include "core/text_codec.h"
+#include "core/window_rules.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace gyrandel::ui {
+
+class TMoreOptionsForm final : public toolkit::Form {
+ public:
+  // Owned by `owner`, which stays disabled while the window is open; codePage converts rule texts
+  // for the edits of the "Window Rule" dialog.
+  TMoreOptionsForm(HWND owner, const TextCodec& codePage);
+
+  // Shows the window with these rules and waits until it closes; true after OK, with the edits
+  // in `rules` and `rememberMarks`; false after Cancel or Esc, with both untouched.
+  bool Edit(std::vector<WindowRule>& rules, bool& rememberMarks);
+
+  // The window of the "Window Rule" dialog while one is open, else this form's.
+  HWND FrontWindow() const;
+
+  toolkit::Label RulesLabel;
+  toolkit::ListView RuleList;
+  toolkit::Button AddButton;
+  toolkit::Button EditButton;
+  toolkit::Button RemoveButton;
+  toolkit::Button MoveUpButton;
+  toolkit::Button MoveDownButton;
+  toolkit::CheckBox RememberMarksOption;
+  toolkit::Button OKButton;
+  toolkit::Button CancelButton;
+
+ protected:
+  bool PreviewKey(const MSG& message) override;
+
+ private:
+  void AddButtonClick();
+  void EditButtonClick();
+  void RemoveButtonClick();
+  void MoveButtonClick(int step);
+
+  // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.
+  bool EditRule(WindowRule& rule);
+  void InsertRow(int index);
+  void ShowRow(int index);
+  void SelectRow(int index);
+
+  const TextCodec& codePage_;
+  std::vector<WindowRule> rules_;
+  HWND ruleDialog_ = nullptr;
+};
+
+}  // namespace gyrandel::ui

@@ -1,0 +1,58 @@
+#pragma once
+// The dialog "Window Rule": one rule's program, window class, caption pattern, seconds and check
+// mark. OK takes the fields only when they make a valid rule; otherwise a red message under the
+// fields says what is wrong and the focus goes to that field. Cancel and Esc change nothing.
+
+#include <windows.h>
+
+#include <optional>
+
+#include "core/rule_texts.h"
+#include "core/text_codec.h"
+#include "core/window_rules.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+namespace gyrandel::ui {
+
+class TWindowRuleDialog final : public toolkit::Form {
+ public:
+  // The fields are edits of the system code page; codePage converts the rule's UTF-8 texts.
+  TWindowRuleDialog(HWND owner, const TextCodec& codePage);
+
+  // Shows the dialog filled with `rule`, the focus on `focus`, and waits until it closes: the rule
+  // as the user left it after OK, nothing after Cancel or Esc. A field the user did not change
+  // keeps the rule's own text, also where the code page cannot show all of it.
+  std::optional<WindowRule> Edit(const WindowRule& rule, RuleField focus);
+
+  toolkit::Label ProgramLabel;
+  toolkit::Edit ProgramEdit;
+  toolkit::Label ClassLabel;
+  toolkit::Edit ClassEdit;
+  toolkit::Label CaptionLabel;
+  toolkit::Edit CaptionEdit;
+  toolkit::Label SecondsLabel;
+  toolkit::Edit SecondsEdit;
+  toolkit::Label SecondsHintLabel;
+  toolkit::Label MarkLabel;
+  toolkit::DropDown MarkSelector;
+  toolkit::Label ErrorLabel;
+  toolkit::Button OKButton;
+  toolkit::Button CancelButton;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool PreviewKey(const MSG& message) override;
+
+ private:
+  void OKButtonClick();
+  HWND FieldWindow(RuleField field);
+  // The field's text in UTF-8: the rule's own when the field still shows what it was given.
+  std::string FieldText(const toolkit::Edit& edit, const std::string& original) const;
+
+  const TextCodec& codePage_;
+  WindowRule original_;
+  std::optional<WindowRule> result_;
+};
+
+}  // namespace gyrandel::ui
