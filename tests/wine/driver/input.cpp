@@ -6,9 +6,7 @@
 
 namespace gyrandel::driver {
 
-namespace {
-
-INPUT Key(WORD vk, bool up) {
+INPUT KeyInput(WORD vk, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = vk;
@@ -16,6 +14,8 @@ INPUT Key(WORD vk, bool up) {
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   return input;
 }
+
+namespace {
 
 // Absolute coordinates run from 0 to 65535 over the primary screen.
 INPUT Mouse(int x, int y, DWORD flags) {
@@ -31,8 +31,8 @@ INPUT Mouse(int x, int y, DWORD flags) {
 
 void SendKeyChord(std::initializer_list<WORD> keys) {
   std::vector<INPUT> inputs;
-  for (WORD vk : keys) inputs.push_back(Key(vk, false));
-  for (auto vk = std::rbegin(keys); vk != std::rend(keys); ++vk) inputs.push_back(Key(*vk, true));
+  for (WORD vk : keys) inputs.push_back(KeyInput(vk, false));
+  for (auto vk = std::rbegin(keys); vk != std::rend(keys); ++vk) inputs.push_back(KeyInput(*vk, true));
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

@@ -7,6 +7,9 @@
 
 namespace gyrandel::driver {
 
+// A key-down or key-up event for SendInput, with the scan code a keyboard would give.
+INPUT KeyInput(WORD vk, bool up);
+
 // Presses the keys in order and releases them in reverse order (a chord such as Shift+F10).
 void SendKeyChord(std::initializer_list<WORD> keys);
 

@@ -4,20 +4,9 @@
 
 #include <vector>
 
+#include "tests/wine/driver/input.h"
+
 namespace gyrandel::driver {
-
-namespace {
-
-INPUT Key(WORD vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
-}  // namespace
 
 bool SendText(const std::string& text) {
   std::vector<INPUT> inputs;
@@ -26,10 +15,10 @@ bool SendText(const std::string& text) {
     if (scan == -1) return false;
     const WORD vk = LOBYTE(scan);
     const bool shift = (HIBYTE(scan) & 1) != 0;
-    if (shift) inputs.push_back(Key(VK_SHIFT, false));
-    inputs.push_back(Key(vk, false));
-    inputs.push_back(Key(vk, true));
-    if (shift) inputs.push_back(Key(VK_SHIFT, true));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(vk, false));
+    inputs.push_back(KeyInput(vk, true));
+    if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
   }
   return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
          inputs.size();

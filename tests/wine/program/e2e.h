@@ -38,4 +38,28 @@ inline void Enter(HWND edit, const std::string& text) {
   TypeChars(edit, "\r");
 }
 
+// Milliseconds between two passes of the list, seen as a window's new title reaching its row: a
+// first title change is waited for, so that the watch starts right after a pass, then a second.
+inline long long PassGap(Gyrandel& g, HWND helper) {
+  static int mark = 0;
+  auto list = g.WindowList();
+  if (!list) return -1;
+  auto shows = [&](const std::string& title) {
+    return [&list, helper, title] {
+      for (const auto& row : list->Rows(4)) {
+        if (row[1] == HandleText(helper)) return row[3] == title;
+      }
+      return false;
+    };
+  };
+  const std::string first = "pass mark " + std::to_string(++mark);
+  SetWindowTextA(helper, first.c_str());
+  if (!WaitFor(shows(first), 10s)) return -1;
+  const auto start = Clock::now();
+  const std::string second = "pass mark " + std::to_string(++mark);
+  SetWindowTextA(helper, second.c_str());
+  if (!WaitFor(shows(second), 10s)) return -1;
+  return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
+}
+
 }  // namespace gyrandel::driver

@@ -12,31 +12,6 @@ std::string SettingsWithSeconds(const std::string& seconds) {
   return "classnames=0\r\nexcludeminimized=yes\r\nseconds=" + seconds + "\r\n";
 }
 
-// Milliseconds between two passes: a first title change is waited for, so that the watch starts
-// right after a pass, then a second one.
-long long PassGap(Gyrandel& g, HWND helper) {
-  static int mark = 0;
-  auto list = g.WindowList();
-  if (!list) return -1;
-  auto shows = [&](const std::string& title) {
-    return [&list, helper, title] {
-      const auto rows = list->Rows(4);
-      for (const auto& row : rows) {
-        if (row[1] == HandleText(helper)) return row[3] == title;
-      }
-      return false;
-    };
-  };
-  const std::string first = "pass mark " + std::to_string(++mark);
-  SetWindowTextA(helper, first.c_str());
-  if (!WaitFor(shows(first), 10s)) return -1;
-  const auto start = Clock::now();
-  const std::string second = "pass mark " + std::to_string(++mark);
-  SetWindowTextA(helper, second.c_str());
-  if (!WaitFor(shows(second), 10s)) return -1;
-  return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
-}
-
 // Within what a poll and a busy tick add, and clear of the neighbouring whole seconds.
 void ExpectInterval(long long gap, long long intervalMs) {
   EXPECT_GE(gap, intervalMs - 250) << "pass gap " << gap << " ms";

@@ -65,29 +65,6 @@ TEST(RulesRunE2E, ARuleOfOneSecondSetsThePaceAfterItsWindowOnly) {
   }
 }
 
-// Milliseconds between two passes of the list, seen as a window's new title reaching its row.
-long long PassGap(Gyrandel& g, HWND helper) {
-  static int mark = 0;
-  auto list = g.WindowList();
-  if (!list) return -1;
-  auto shows = [&](const std::string& title) {
-    return [&list, helper, title] {
-      for (const auto& row : list->Rows(4)) {
-        if (row[1] == HandleText(helper)) return row[3] == title;
-      }
-      return false;
-    };
-  };
-  const std::string first = "pass mark " + std::to_string(++mark);
-  SetWindowTextA(helper, first.c_str());
-  if (!WaitFor(shows(first), 10s)) return -1;
-  const auto start = Clock::now();
-  const std::string second = "pass mark " + std::to_string(++mark);
-  SetWindowTextA(helper, second.c_str());
-  if (!WaitFor(shows(second), 10s)) return -1;
-  return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
-}
-
 // Back from the tray in the middle of a window's display time, the list follows the main seconds
 // again: the display time belongs to the rotation only.
 TEST(RulesRunE2E, TheMainWindowBackFromTheTrayRefreshesAtTheMainPace) {
