@@ -42,7 +42,6 @@ if [ -x build/win32/tests/wine/program/startup_time.exe ]; then
     wine build/win32/tests/wine/program/startup_time.exe </dev/null || true
 fi
 
-# Windows tests share one desktop and the single-instance block: run them one at a time. A GUI
-# test under Wine can lose a race with the window manager on a loaded machine; a program that
-# fails is run once more (both runs show in the output), one that fails twice fails the build.
-ctest --preset win32 -j1 --repeat until-pass:2
+# Windows tests share one desktop and the single-instance block: run them one at a time. No
+# retry: a test that fails once has found a fault (in the program or in the test).
+ctest --preset win32 -j1
