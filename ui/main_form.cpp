@@ -55,8 +55,10 @@ class TMainForm::IdleNoticeLink final : public IdleNotice {
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
-                     std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes)
-    : application_(application),
+                     std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
+                     StartOptions startOptions)
+    : startOptions_(std::move(startOptions)),
+      application_(application),
       system_(system),
       publishHandle_(std::move(publishHandle)),
       programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
@@ -578,18 +580,23 @@ void TMainForm::DisplayTimeMenuClick() {
   ApplyRules(std::move(rules), rememberMarks_);
 }
 
+void TMainForm::LogEvent(std::string_view event, std::string_view details) {
+  if (eventLog_) eventLog_->Record(event, details);
+}
+
 void TMainForm::MoreOptionsMenuClick() {
   if (HWND dialog = OpenDialog()) {
     SetForegroundWindow(dialog);
     return;
   }
   ui::TMoreOptionsForm form(Handle(), codePage_);
-  std::vector<WindowRule> rules = rules_;
-  bool rememberMarks = rememberMarks_;
+  ui::MoreOptionsValues values;
+  values.rules = rules_;
+  values.rememberMarks = rememberMarks_;
   moreOptionsForm_ = &form;
-  const bool applied = form.Edit(rules, rememberMarks);
+  const bool applied = form.Edit(values);
   moreOptionsForm_ = nullptr;
-  if (applied) ApplyRules(std::move(rules), rememberMarks);
+  if (applied) ApplyRules(std::move(values.rules), values.rememberMarks);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/event_log.h"
 #include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/process_queries.h"
@@ -30,6 +32,7 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "ui/list_view_rows.h"
+#include "ui/start_options.h"
 
 namespace gyrandel {
 
@@ -44,7 +47,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // publishHandle puts the main window's handle into the shared block (the entry owns it).
   // Without processes, windows have no program names and nobody's rights are compared.
   TMainForm(toolkit::Application& application, WindowSystem& system,
-            std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes = nullptr);
+            std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes = nullptr,
+            StartOptions startOptions = {});
   ~TMainForm() override;
 
   // The idle notice is created right after the main window; until then the rotation step has
@@ -141,6 +145,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
+  // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
+  void LogEvent(std::string_view event, std::string_view details = {});
+
   void LoadSettings();
   // The rules changed (loaded or edited): whatever caches them starts afresh.
   void RulesChanged();
@@ -151,6 +158,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void SaveSettingsQuietly();
 
   toolkit::LastErrorRecord errorLog_;
+  StartOptions startOptions_;
+  // Null while "Keep A Log" is off.
+  std::unique_ptr<EventLog> eventLog_;
   toolkit::Application& application_;
   WindowSystem& system_;
   std::function<void(std::uint32_t)> publishHandle_;

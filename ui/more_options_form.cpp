@@ -82,18 +82,18 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
 }
 
-bool TMoreOptionsForm::Edit(std::vector<WindowRule>& rules, bool& rememberMarks) {
-  rules_ = rules;
+bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
+  rules_ = values.rules;
   ListView_DeleteAllItems(RuleList.Handle());
   {
     const toolkit::ListView::RedrawPause pause(RuleList);
     for (int i = 0; i < static_cast<int>(rules_.size()); ++i) InsertRow(i);
   }
   if (!rules_.empty()) SelectRow(0);
-  RememberMarksOption.SetChecked(rememberMarks);
+  RememberMarksOption.SetChecked(values.rememberMarks);
   if (ShowModal() != IDOK) return false;
-  rules = std::move(rules_);
-  rememberMarks = RememberMarksOption.Checked();
+  values.rules = std::move(rules_);
+  values.rememberMarks = RememberMarksOption.Checked();
   return true;
 }
 

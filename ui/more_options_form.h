@@ -14,15 +14,21 @@
 
 namespace gyrandel::ui {
 
+// What the window edits; each option of the window has its field here.
+struct MoreOptionsValues {
+  std::vector<WindowRule> rules;
+  bool rememberMarks = false;
+};
+
 class TMoreOptionsForm final : public toolkit::Form {
  public:
   // Owned by `owner`, which stays disabled while the window is open; codePage converts rule texts
   // for the edits of the "Window Rule" dialog.
   TMoreOptionsForm(HWND owner, const TextCodec& codePage);
 
-  // Shows the window with these rules and waits until it closes; true after OK, with the edits
-  // in `rules` and `rememberMarks`; false after Cancel or Esc, with both untouched.
-  bool Edit(std::vector<WindowRule>& rules, bool& rememberMarks);
+  // Shows the window with these values and waits until it closes; true after OK, with the edits
+  // in `values`; false after Cancel or Esc, with `values` untouched.
+  bool Edit(MoreOptionsValues& values);
 
   // The window of the "Window Rule" dialog while one is open, else this form's.
   HWND FrontWindow() const;

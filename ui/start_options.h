@@ -1,0 +1,14 @@
+#pragma once
+// What the command line asks of the first copy.
+#include <string>
+
+namespace gyrandel {
+
+struct StartOptions {
+  // Start in the tray and begin rotating at once, with no question box.
+  bool rotate = false;
+  // The settings file to use instead of the usual place, absolute, UTF-8; empty: the usual place.
+  std::string settingsPath;
+};
+
+}  // namespace gyrandel
