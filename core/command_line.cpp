@@ -100,7 +100,9 @@ std::string UsageMessage(const CommandLine& line) {
 }
 
 std::string EncodeStartRequest(const StartRequest& request) {
-  const char* word = request.kind == StartRequest::Kind::Close ? "close" : "rotate";
+  const char* word = "show";
+  if (request.kind == StartRequest::Kind::Rotate) word = "rotate";
+  if (request.kind == StartRequest::Kind::Close) word = "close";
   return word + std::string(1, kRequestSeparator) + request.settingsPath;
 }
 
@@ -109,7 +111,9 @@ std::optional<StartRequest> DecodeStartRequest(std::string_view bytes) {
   if (separator == std::string_view::npos) return std::nullopt;
   const std::string_view word = bytes.substr(0, separator);
   StartRequest request;
-  if (word == "rotate") {
+  if (word == "show") {
+    request.kind = StartRequest::Kind::Show;
+  } else if (word == "rotate") {
     request.kind = StartRequest::Kind::Rotate;
   } else if (word == "close") {
     request.kind = StartRequest::Kind::Close;

@@ -33,7 +33,8 @@ std::string UsageMessage(const CommandLine& line);
 
 // What a later copy asks of the running one.
 struct StartRequest {
-  enum class Kind { Rotate, Close };
+  // Show: the later copy brought the running one forward itself and only reports its /settings.
+  enum class Kind { Show, Rotate, Close };
   Kind kind = Kind::Rotate;
   // The later copy's /settings, absolute; the running copy keeps its own file and only reports it.
   std::string settingsPath;

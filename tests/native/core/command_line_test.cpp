@@ -124,6 +124,7 @@ TEST(StartRequestTest, RoundTripsEveryKindWithItsPath) {
       {StartRequest::Kind::Rotate, ""},
       {StartRequest::Kind::Rotate, "C:\\Screens\\lobby \xC3\xA9t\xC3\xA9.ini"},
       {StartRequest::Kind::Close, ""},
+      {StartRequest::Kind::Show, "D:\\x.ini"},
   };
   for (const StartRequest& request : requests) {
     const std::optional<StartRequest> decoded = DecodeStartRequest(EncodeStartRequest(request));
@@ -135,7 +136,7 @@ TEST(StartRequestTest, RoundTripsEveryKindWithItsPath) {
 TEST(StartRequestTest, RefusesBytesThatAreNoRequest) {
   using namespace std::string_view_literals;
   for (std::string_view bytes :
-       {""sv, "rotate"sv, "Rotate\n"sv, "show\n"sv, "close"sv, "rotate\na\nb"sv, "rotate\na\0b"sv,
+       {""sv, "rotate"sv, "Rotate\n"sv, "open\n"sv, "show"sv, "close"sv, "rotate\na\nb"sv, "rotate\na\0b"sv,
         "\nrotate"sv})
     EXPECT_FALSE(DecodeStartRequest(bytes).has_value()) << bytes;
 }
