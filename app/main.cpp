@@ -118,7 +118,8 @@ int CloseFirstCopy() {
 
 void ShowUsage(const gyrandel::CommandLine& line) {
   const UINT icon =
-      line.error == gyrandel::CommandLine::Error::None ? MB_ICONINFORMATION : MB_ICONERROR;
+      line.help || line.error == gyrandel::CommandLine::Error::None ? MB_ICONINFORMATION
+                                                                    : MB_ICONERROR;
   MessageBoxW(nullptr, gyrandel::toolkit::WideFromUtf8(gyrandel::UsageMessage(line)).c_str(),
               gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | icon);
 }

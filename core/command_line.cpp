@@ -82,6 +82,7 @@ std::string UsageText() {
 
 std::string UsageMessage(const CommandLine& line) {
   const std::string quoted = "\"" + line.errorWord + "\"";
+  if (line.help) return UsageText();
   std::string error;
   switch (line.error) {
     case CommandLine::Error::None:

@@ -28,7 +28,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words);
 
 // Each option with a line of its own.
 std::string UsageText();
-// What the usage box says: the usage, after the error naming the offending word when there is one.
+// What the usage box says: the usage, after the error naming the offending word when there is
+// one and no /? or /help.
 std::string UsageMessage(const CommandLine& line);
 
 // What a later copy asks of the running one.

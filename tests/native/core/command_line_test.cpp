@@ -100,6 +100,9 @@ TEST(UsageMessageTest, ListsEachOptionOnALineOfItsOwn) {
   for (const char* option : {"\n/rotate\t", "\n/settings PATH\t", "\n/close\t", "\n/?, /help\t"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(UsageMessage(ParseCommandLine({"/help"})), usage);
+  // Help wins over an error on the same line.
+  EXPECT_EQ(UsageMessage(ParseCommandLine({"/bogus", "/?"})), usage);
+  EXPECT_EQ(UsageMessage(ParseCommandLine({"/close", "/rotate", "-help"})), usage);
 }
 
 TEST(UsageMessageTest, NamesTheOffendingWordFirst) {
