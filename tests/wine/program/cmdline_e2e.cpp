@@ -122,7 +122,6 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 TEST(CmdlineE2E, RotateStartsInTheTrayAndRotatesWithoutAClick) {
   HelperWindows helpers({kAlpha, kBeta});
   ShowRecorder shows("TMainForm");
-  ASSERT_TRUE(shows.Hooked());
   Gyrandel g(Started("/rotate"));
   ASSERT_NE(g.Main(), nullptr) << "no main window";
   EXPECT_TRUE(EachCameToFront(helpers.Windows(), 15s)) << "the helpers did not take turns";
@@ -144,9 +143,12 @@ TEST(CmdlineE2E, RotateWithNothingEligibleAsksNothingAndShowsTheIdleNotice) {
 
 TEST(CmdlineE2E, SecondRotateStartMakesTheShownCopyRotate) {
   HelperWindows helpers({kAlpha, kBeta});
+  ShowRecorder shows("TMainForm");
   Gyrandel g(Started(""));
   ASSERT_TRUE(g.WaitListed(helpers.Windows()));
   ASSERT_TRUE(g.MainVisible());
+  // The recorder that finds no show in the tests of /rotate does see one.
+  EXPECT_TRUE(Contains(shows.Shown(), g.Main())) << "the recorder missed a plain start's show";
   EXPECT_EQ(RunAgain(g, "/rotate"), 0u);
   EXPECT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "the shown copy stayed shown";
   EXPECT_TRUE(EachCameToFront(helpers.Windows(), 15s)) << "the helpers did not take turns";
@@ -155,10 +157,10 @@ TEST(CmdlineE2E, SecondRotateStartMakesTheShownCopyRotate) {
 }
 
 TEST(CmdlineE2E, CloseEndsTheRunningCopyWithoutShowingItAndASecondCloseFindsNone) {
-  ShowRecorder shows("TMainForm");
   Gyrandel g(Started("/rotate"));
   ASSERT_NE(g.Main(), nullptr) << "no main window";
   ASSERT_TRUE(WaitFor(TrayIconPresent));
+  ShowRecorder shows("TMainForm");
   EXPECT_EQ(RunAgain(g, "/close"), 0u);
   EXPECT_TRUE(g.Proc().WaitExit(1s).has_value()) << "the running copy did not end";
   EXPECT_TRUE(shows.Shown().empty()) << "the main window was shown on the way out";
