@@ -167,6 +167,42 @@ TEST(CmdlineE2E, CloseEndsTheRunningCopyWithoutShowingItAndASecondCloseFindsNone
   EXPECT_EQ(RunAgain(g, "--Close"), 1u);
 }
 
+// A WM_COPYDATA as any program may send one; what the window answered, nullopt on a time-out.
+std::optional<LRESULT> SendCopyData(HWND window, ULONG_PTR marker, std::string bytes) {
+  COPYDATASTRUCT data{marker, static_cast<DWORD>(bytes.size()), bytes.data()};
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                           SMTO_ABORTIFHUNG, 3000, &answer))
+    return std::nullopt;
+  return static_cast<LRESULT>(answer);
+}
+
+TEST(CmdlineE2E, CopyDataThatIsNoRequestOfOursIsRefused) {
+  constexpr ULONG_PTR kMarker = 0x47595231;
+  Gyrandel g(Started(""));
+  ASSERT_TRUE(g.MainVisible());
+  struct Case {
+    const char* name;
+    ULONG_PTR marker;
+    std::string bytes;
+  };
+  const Case refused[] = {
+      {"another marker", 0x47595232, "rotate\n"},
+      {"no marker", 0, "rotate\n"},
+      {"an unknown request", kMarker, "spin\n"},
+      {"no request at all", kMarker, ""},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendCopyData(g.Main(), c.marker, c.bytes), FALSE);
+  }
+  Pause(1000ms);
+  EXPECT_TRUE(g.MainVisible()) << "went to the tray on copy data that is not ours";
+  // The same window does take the request in its own form.
+  EXPECT_EQ(SendCopyData(g.Main(), kMarker, "rotate\n"), TRUE);
+  EXPECT_TRUE(WaitFor([&] { return !g.MainVisible(); })) << "the request was not carried out";
+}
+
 // Detail box first, as the user opens it: a click on the processed label.
 std::optional<MessageBoxInfo> OpenDetailBox(Gyrandel& g) {
   HWND label = g.ProcessedLabel();
