@@ -173,7 +173,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     gyrandel::StartOptions options;
     options.rotate = line.rotate;
     // Relative to the folder the start was made in, fixed before anything else runs.
-    if (!line.settingsPath.empty()) options.settingsPath = gyrandel::AbsolutePath(line.settingsPath);
+    if (!line.settingsPath.empty())
+      options.settingsPath = gyrandel::AbsolutePath(line.settingsPath);
     return Start(showCommand, options);
   } catch (...) {
     // Start-up failed before the message loop could report it; never end without a word.

@@ -29,8 +29,13 @@ std::string QuoteCommandWord(std::string_view word) {
 std::string RunCommand(std::string_view exePath, std::string_view settingsPath) {
   // The program's own word is read up to the next quote, without escapes; a path of an exe holds
   // no quote.
-  std::string command = "\"" + std::string(exePath) + "\" /rotate";
-  if (!settingsPath.empty()) command += " /settings " + QuoteCommandWord(settingsPath);
+  std::string command = "\"";
+  command += exePath;
+  command += "\" /rotate";
+  if (!settingsPath.empty()) {
+    command += " /settings ";
+    command += QuoteCommandWord(settingsPath);
+  }
   return command;
 }
 

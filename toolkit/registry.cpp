@@ -21,14 +21,15 @@ std::optional<std::string> RegistryKey::ReadText(const std::string& name) const 
   const std::wstring wideName = WideFromUtf8(name);
   DWORD type = 0;
   DWORD bytes = 0;
-  if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type, nullptr, &bytes) !=
+      ERROR_SUCCESS)
     return std::nullopt;
   if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
   // Room for a terminator the stored value may lack; the value may also grow in between.
   std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 2, L'\0');
   bytes = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
-  if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                       &bytes) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type,
+                       reinterpret_cast<BYTE*>(text.data()), &bytes) != ERROR_SUCCESS)
     return std::nullopt;
   return Utf8FromWide(text.data());
 }

@@ -27,7 +27,8 @@ unsigned long SetStartWithWindows(bool on, const std::string& settingsPath) {
   const std::string exe = toolkit::ExecutablePath();
   if (!on) {
     // Another copy's value (or someone else's) is left alone.
-    const std::optional<std::string> command = toolkit::RegistryKey(kRunKey, false).ReadText(kRunValue);
+    const std::optional<std::string> command =
+        toolkit::RegistryKey(kRunKey, false).ReadText(kRunValue);
     if (!command || !CommandStartsProgram(*command, exe)) return ERROR_SUCCESS;
   }
   toolkit::RegistryKey key(kRunKey, true);

@@ -139,8 +139,8 @@ TEST(StartRequestTest, RoundTripsEveryKindWithItsPath) {
 TEST(StartRequestTest, RefusesBytesThatAreNoRequest) {
   using namespace std::string_view_literals;
   for (std::string_view bytes :
-       {""sv, "rotate"sv, "Rotate\n"sv, "open\n"sv, "show"sv, "close"sv, "rotate\na\nb"sv, "rotate\na\0b"sv,
-        "\nrotate"sv})
+       {""sv, "rotate"sv, "Rotate\n"sv, "open\n"sv, "show"sv, "close"sv, "rotate\na\nb"sv,
+        "rotate\na\0b"sv, "\nrotate"sv})
     EXPECT_FALSE(DecodeStartRequest(bytes).has_value()) << bytes;
 }
 

@@ -117,7 +117,9 @@ std::optional<bool> SetStartWithWindows(Gyrandel& g, bool on) {
   return shown;
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
 
 TEST(CmdlineE2E, RotateStartsInTheTrayAndRotatesWithoutAClick) {
   HelperWindows helpers({kAlpha, kBeta});
