@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/command_line.h"
+
 namespace gyrandel {
 
 inline constexpr char kMainWindowClass[] = "TMainForm";
@@ -24,5 +26,15 @@ HWND WaitForFirstCopy(const std::function<std::uint32_t()>& published, DWORD lim
 
 // The hand-over: shows the first copy's main window if it is hidden and brings it forward.
 void ActivateFirstCopy(HWND window);
+
+// Hands `request` to the first copy's main window; false when the window did not take it within
+// `limitMs` (or at once, when it has stopped responding).
+bool SendStartRequest(HWND window, const StartRequest& request, DWORD limitMs);
+
+// What /close ends with.
+enum class CloseOutcome { Closed, NotInTime };
+
+// Asks the first copy to close and waits up to `limitMs` for its process to end.
+CloseOutcome CloseFirstCopy(HWND window, DWORD limitMs);
 
 }  // namespace gyrandel

@@ -1,5 +1,6 @@
-// The program's entry: one copy per user. A second start shows the first copy's main window and
-// ends; the first copy runs the main window until it closes.
+// The program's entry: the command line, then one copy per user. A second start shows the first
+// copy's main window (or hands it its /rotate) and ends; /close asks the first copy to end; the
+// first copy runs the main window until it closes.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -10,24 +11,38 @@
 #include <memory>
 #include <system_error>
 
+#include "app/command_line_words.h"
 #include "app/first_copy.h"
 #include "app/shared_data.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
+#include "core/command_line.h"
 #include "res/resource.h"
 #include "toolkit/application.h"
+#include "toolkit/code_page.h"
 #include "toolkit/error_report.h"
 #include "toolkit/handles.h"
 #include "toolkit/system_library.h"
 #include "toolkit/system_error_text.h"
 #include "ui/idle_form.h"
 #include "ui/main_form.h"
+#include "ui/start_options.h"
 
 namespace {
 
 // How long a later copy waits for the first one to publish a main window that can be trusted:
 // start-up loads the settings between publishing the handle and setting the caption.
 constexpr DWORD kFirstCopyWaitMs = 5000;
+// How long a request to the first copy may take to be received; a hung copy refuses at once.
+constexpr DWORD kHandOverWaitMs = 3000;
+// How long /close waits for the first copy's process to end.
+constexpr DWORD kCloseWaitMs = 5000;
+
+// Exit codes.
+constexpr int kExitDone = 0;
+constexpr int kExitNoneRunning = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitNotInTime = 3;
 
 // COM for the shell link object of the desktop shortcut, single-threaded on this thread.
 class OleSession {
@@ -44,7 +59,8 @@ class OleSession {
 };
 
 // `shared` is null when the block's name is taken: the program then runs without publishing.
-int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand) {
+int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
+                 const gyrandel::StartOptions& options) {
   OleSession ole;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -57,14 +73,58 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand) {
       [shared](std::uint32_t h) {
         if (shared) shared->SetMainWindowHandle(h);
       },
-      &processes);
+      &processes, options);
   const auto idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   gyrandel::TIdleForm idleForm(idleIcon.get());
   mainForm.AttachIdleForm(idleForm);
   return application.Run(mainForm, showCommand);
 }
 
-int Start(int showCommand) {
+// A later start: the first copy comes forward, or begins rotating for /rotate. Its own /settings
+// is not used: the first copy keeps its file and reports the path.
+void HandOver(HWND first, const gyrandel::StartOptions& options) {
+  using gyrandel::StartRequest;
+  if (options.rotate) {
+    gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath},
+                               kHandOverWaitMs);
+    return;
+  }
+  gyrandel::ActivateFirstCopy(first);
+  if (!options.settingsPath.empty())
+    gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath},
+                               kHandOverWaitMs);
+}
+
+// The first copy's main window, found as a second start finds it; nullptr when none runs.
+HWND FindFirstCopy() {
+  try {
+    gyrandel::TSharedData block(gyrandel::kSharedDataName);
+    if (!block.AlreadyExisted()) return nullptr;
+    return gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
+                                      kFirstCopyWaitMs);
+  } catch (const gyrandel::SharedDataTaken&) {
+    HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
+    return gyrandel::IsMainWindowOfOurs(first) ? first : nullptr;
+  }
+}
+
+int CloseFirstCopy() {
+  HWND first = FindFirstCopy();
+  if (!first) return kExitNoneRunning;
+  return gyrandel::CloseFirstCopy(first, kCloseWaitMs) == gyrandel::CloseOutcome::Closed
+             ? kExitDone
+             : kExitNotInTime;
+}
+
+void ShowUsage(const gyrandel::CommandLine& line) {
+  const UINT icon =
+      line.help || line.error == gyrandel::CommandLine::Error::None ? MB_ICONINFORMATION
+                                                                    : MB_ICONERROR;
+  MessageBoxW(nullptr, gyrandel::toolkit::WideFromUtf8(gyrandel::UsageMessage(line)).c_str(),
+              gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | icon);
+}
+
+int Start(int showCommand, const gyrandel::StartOptions& options) {
   std::unique_ptr<gyrandel::TSharedData> shared;
   try {
     shared = std::make_unique<gyrandel::TSharedData>(gyrandel::kSharedDataName);
@@ -73,10 +133,10 @@ int Start(int showCommand) {
     // and can still be found by its window.
     HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
     if (gyrandel::IsMainWindowOfOurs(first)) {
-      gyrandel::ActivateFirstCopy(first);
-      return 0;
+      HandOver(first, options);
+      return kExitDone;
     }
-    return RunFirstCopy(nullptr, showCommand);
+    return RunFirstCopy(nullptr, showCommand, options);
   } catch (const std::system_error& e) {
     MessageBoxA(nullptr,
                 gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
@@ -88,13 +148,13 @@ int Start(int showCommand) {
     HWND first = gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
                                             kFirstCopyWaitMs);
     if (first) {
-      gyrandel::ActivateFirstCopy(first);
-      return 0;
+      HandOver(first, options);
+      return kExitDone;
     }
     // Garbage, a closed window, someone else's window: no copy of ours is there. This one
     // becomes the first and publishes its own handle over what the block held.
   }
-  return RunFirstCopy(shared.get(), showCommand);
+  return RunFirstCopy(shared.get(), showCommand, options);
 }
 
 }  // namespace
@@ -103,7 +163,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   gyrandel::toolkit::LoadDllsFromSystemFolderOnly();
   gyrandel::toolkit::SetErrorReportTitle(gyrandel::kMainWindowTitle);
   try {
-    return Start(showCommand);
+    const gyrandel::CommandLine line =
+        gyrandel::ParseCommandLine(gyrandel::CommandLineWords(GetCommandLineW()));
+    if (line.help || line.error != gyrandel::CommandLine::Error::None) {
+      ShowUsage(line);
+      return line.help ? kExitDone : kExitUsage;
+    }
+    if (line.close) return CloseFirstCopy();
+    gyrandel::StartOptions options;
+    options.rotate = line.rotate;
+    // Relative to the folder the start was made in, fixed before anything else runs.
+    if (!line.settingsPath.empty())
+      options.settingsPath = gyrandel::AbsolutePath(line.settingsPath);
+    return Start(showCommand, options);
   } catch (...) {
     // Start-up failed before the message loop could report it; never end without a word.
     gyrandel::toolkit::ReportCurrentException(nullptr);

@@ -16,6 +16,7 @@
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
+#include "ui/start_with_windows.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
@@ -30,6 +31,11 @@ constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
+// Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
+constexpr UINT WM_START_REQUESTS = WM_APP + 1;
+constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
+// A request holds a path; anything much longer is not one of ours.
+constexpr DWORD kMaxStartRequestBytes = 256 * 1024;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -249,11 +255,18 @@ void TMainForm::FormCreate() {
 
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
+
+  // A start with /rotate goes to the tray before the message loop would show the window, and
+  // begins once the loop runs, when the idle notice exists.
+  if (startOptions_.rotate) {
+    application_.Minimize();
+    PostMessageW(Handle(), WM_BEGIN_ROTATION, 0, 0);
+  }
 }
 
 bool TMainForm::FormCloseQuery() {
   Timer.SetEnabled(false);
-  if (!Visible()) RestoreFromTray();
+  if (!Visible() && !closeRequested_) RestoreFromTray();
   Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
@@ -393,6 +406,18 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   switch (message) {
+    case WM_COPYDATA:
+      return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case WM_START_REQUESTS:
+      RunStartRequests();
+      return 0;
+    case WM_ENABLE:
+      // A modal box of ours closed: the requests that came meanwhile go ahead.
+      if (wParam && !startRequests_.empty()) PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
+      break;
+    case WM_BEGIN_ROTATION:
+      BeginRotation(false);
+      return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
       // going to the tray.
@@ -451,12 +476,54 @@ void TMainForm::OnTaskbarCreated() {
   Shell_NotifyIconA(NIM_ADD, &trayIcon_);
 }
 
+bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
+  if (data.dwData != kStartRequestMarker || data.cbData > kMaxStartRequestBytes ||
+      (data.cbData > 0 && data.lpData == nullptr))
+    return false;
+  const std::optional<StartRequest> request = DecodeStartRequest(
+      std::string_view(static_cast<const char*>(data.lpData), data.cbData));
+  if (!request) return false;
+  if (!request->settingsPath.empty())
+    LogEvent("error", "a second start's /settings was not used: " + request->settingsPath);
+  // The later copy brought us forward itself.
+  if (request->kind == StartRequest::Kind::Show) return true;
+  // Sent messages arrive inside any message loop, a box's too: carried out from our own post.
+  startRequests_.push_back(request->kind);
+  PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
+  return true;
+}
+
+void TMainForm::RunStartRequests() {
+  while (!startRequests_.empty()) {
+    // Every box of ours disables the main window while it is open (the tray's are task-modal);
+    // WM_ENABLE brings the requests back when it closes.
+    if (!IsWindowEnabled(Handle())) return;
+    const StartRequest::Kind kind = startRequests_.front();
+    startRequests_.pop_front();
+    switch (kind) {
+      case StartRequest::Kind::Show:
+        break;
+      case StartRequest::Kind::Rotate:
+        // Hidden in the tray, it rotates already.
+        if (Visible()) BeginRotation(false);
+        break;
+      case StartRequest::Kind::Close:
+        closeRequested_ = true;
+        startRequests_.clear();
+        Close();
+        return;
+    }
+  }
+}
+
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
 
-void TMainForm::BeginRotationButtonClick() {
+void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
+
+void TMainForm::BeginRotation(bool ask) {
   // The seconds first: a refused field leaves everything as it was.
   if (!TraySeconds()) return;
-  if (CountEligibleWindows(windowRows_) == 0 &&
+  if (ask && CountEligibleWindows(windowRows_) == 0 &&
       toolkit::ShowMessageBox(Handle(), "There are no elibible windows, start anyway?", "Confirm!",
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
@@ -593,10 +660,21 @@ void TMainForm::MoreOptionsMenuClick() {
   ui::MoreOptionsValues values;
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  const bool startsWithWindows = StartsWithWindows();
+  values.startWithWindows = startsWithWindows;
   moreOptionsForm_ = &form;
   const bool applied = form.Edit(values);
   moreOptionsForm_ = nullptr;
-  if (applied) ApplyRules(std::move(values.rules), values.rememberMarks);
+  if (!applied) return;
+  ApplyRules(std::move(values.rules), values.rememberMarks);
+  // On is written again too: the value may name another settings file than this start's.
+  if (values.startWithWindows || startsWithWindows) {
+    const unsigned long error =
+        SetStartWithWindows(values.startWithWindows, startOptions_.settingsPath);
+    if (error != 0)
+      toolkit::ShowErrorReport(Handle(), "Error changing the start with Windows\n" +
+                                             toolkit::SystemErrorText(error));
+  }
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/event_log.h"
 #include "core/excluded_class_index.h"
 #include "core/inventory.h"
@@ -95,6 +97,10 @@ class TMainForm final : public toolkit::Form, private RotationHost {
 
   void OnTrayIcon(UINT mouseMessage);
   void OnTaskbarCreated();
+  // A later copy's request (WM_COPYDATA with our marker); false for anything else.
+  bool OnCopyData(const COPYDATASTRUCT& data);
+  // Carries out the queued requests of later copies, unless a modal box of ours is open.
+  void RunStartRequests();
 
   void TimerExpire();
   // After a tick: a window brought forward is checked a moment later.
@@ -105,6 +111,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
   void BeginRotationButtonClick();
+  // `ask`: the question when no window is eligible; a start with /rotate goes without it.
+  void BeginRotation(bool ask);
   void ExitButtonClick();
   void AboutButtonClick();
   void CreateDesktopShortcutButtonClick();
@@ -190,6 +198,10 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::unique_ptr<ui::TAboutForm> aboutForm_;
   // Set by LoadSettings when the file was there but could not be read.
   ReplaceQuestion replaceQuestion_;
+  // Later copies' requests not yet carried out: they wait while a modal box is open.
+  std::deque<StartRequest::Kind> startRequests_;
+  // A later copy's /close: the program ends from the tray without showing its window.
+  bool closeRequested_ = false;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;

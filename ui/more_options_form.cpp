@@ -35,7 +35,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   CreateForm({.className = "TMoreOptionsForm",
               .caption = "More Options",
               .clientWidth = 600,
-              .clientHeight = 322,
+              .clientHeight = 481,
               .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
               .exStyle = WS_EX_DLGMODALFRAME,
               .owner = owner});
@@ -54,6 +54,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
   OKButton.Create(*this, "OK");
   CancelButton.Create(*this, "Cancel");
 
@@ -66,12 +67,15 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
       {&MoveUpButton, nullptr, 496, 128, 96, 25},
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
-      {&OKButton, nullptr, 412, 289, 84, 25},
-      {&CancelButton, nullptr, 508, 289, 84, 25},
+      {&StartWithWindowsOption, nullptr, 8, 394, 300, 17},
+      {&OKButton, nullptr, 412, 448, 84, 25},
+      {&CancelButton, nullptr, 508, 448, 84, 25},
   });
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");
+  SetHint(StartWithWindowsOption.Handle(),
+          "Check to start Gyrandel in the tray at logon, rotating at once");
 
   AddButton.onClick = [this] { AddButtonClick(); };
   EditButton.onClick = [this] { EditButtonClick(); };
@@ -91,9 +95,11 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   }
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
+  StartWithWindowsOption.SetChecked(values.startWithWindows);
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();
+  values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, and "Remember My Check Marks". It works on a copy: OK hands the edited rules back, Cancel
-// and Esc drop them.
+// Down, "Remember My Check Marks" and "Start With Windows And Begin Rotating". It works on a copy:
+// OK hands the edited values back, Cancel and Esc drop them.
 
 #include <windows.h>
 
@@ -18,6 +18,8 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  // Kept in the user's Run value, not in the settings file.
+  bool startWithWindows = false;
 };
 
 class TMoreOptionsForm final : public toolkit::Form {
@@ -41,6 +43,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::CheckBox StartWithWindowsOption;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
 

@@ -4,6 +4,9 @@
 
 namespace gyrandel {
 
+// The dwData of a later copy's WM_COPYDATA request ("GYR1"): any other copy data is not ours.
+inline constexpr unsigned long kStartRequestMarker = 0x47595231;
+
 struct StartOptions {
   // Start in the tray and begin rotating at once, with no question box.
   bool rotate = false;

@@ -144,5 +144,21 @@ TEST(FirstCopyTest, GivesUpOnWhatNeverBecomesAMainWindowOfOurs) {
   }
 }
 
+// A window that does not take the request (not ours, or stuck) costs at most the limit, and /close
+// then reports that it did not close in time rather than waiting for the process.
+TEST(FirstCopyTest, ARequestNotTakenGivesUpWithinTheLimit) {
+  ThreadWindow refusing("TMainForm", "Gyrandel");  // its default procedure answers FALSE
+  ThreadWindow stuck("TMainForm", "Gyrandel");
+  stuck.Hang();
+  Sleep(50);
+  for (HWND window : {refusing.Handle(), stuck.Handle()}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SendStartRequest(window, {StartRequest::Kind::Rotate, "C:\\a.ini"}, 300));
+    EXPECT_EQ(CloseFirstCopy(window, 300), CloseOutcome::NotInTime);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+  stuck.Wake();
+}
+
 }  // namespace
 }  // namespace gyrandel

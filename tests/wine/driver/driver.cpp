@@ -773,7 +773,7 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
   if (options.beforeStart) options.beforeStart(folder_);
   for (const auto& [source, name] : options.extraFiles)
     CopyFileA(source.c_str(), (folder_ + "\\" + name).c_str(), FALSE);
-  process_ = Process::Start(exe_, "", folder_, options.showCommand);
+  process_ = Process::Start(exe_, options.arguments, folder_, options.showCommand);
   // The message loop shows the window once start-up is over: then every control exists.
   if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);
 }

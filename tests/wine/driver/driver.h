@@ -252,6 +252,7 @@ std::optional<int> RunHelperMode(int argc, char** argv);
 // --- Gyrandel ------------------------------------------------------------------------------------
 struct LaunchOptions {
   WORD showCommand = SW_SHOWNORMAL;
+  std::string arguments;  // the command line after the exe's own quoted path
   std::optional<std::string> settings;  // contents of Gyrandel.ini, written before the start
   std::optional<std::string> help;      // contents of Gyrandel.htm
   // {source path, file name}: files copied beside the exe before the start.

@@ -1,0 +1,133 @@
+#include "core/command_line.h"
+
+#include <cstddef>
+
+namespace gyrandel {
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The option's name in lower case without its prefix; nullopt for a word that is no option.
+std::optional<std::string> OptionName(std::string_view word) {
+  if (word.starts_with("--")) {
+    word.remove_prefix(2);
+  } else if (word.starts_with('/') || word.starts_with('-')) {
+    word.remove_prefix(1);
+  } else {
+    return std::nullopt;
+  }
+  return LowerAscii(word);
+}
+
+constexpr char kRequestSeparator = '\n';
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  CommandLine line;
+  auto fail = [&line](CommandLine::Error error, const std::string& word) {
+    if (line.error != CommandLine::Error::None) return;
+    line.error = error;
+    line.errorWord = word;
+  };
+  // The first option word other than /close, for the error of combining it.
+  std::string otherOption;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const std::optional<std::string> name = OptionName(word);
+    if (!name) {
+      fail(CommandLine::Error::UnknownWord, word);
+    } else if (*name == "?" || *name == "help") {
+      line.help = true;
+    } else if (*name == "rotate") {
+      line.rotate = true;
+      if (otherOption.empty()) otherOption = word;
+    } else if (*name == "close") {
+      line.close = true;
+    } else if (*name == "settings") {
+      if (otherOption.empty()) otherOption = word;
+      if (i + 1 == words.size() || words[i + 1].empty()) {
+        fail(CommandLine::Error::MissingPath, word);
+        ++i;
+        continue;
+      }
+      line.settingsPath = words[++i];
+    } else {
+      fail(CommandLine::Error::UnknownWord, word);
+    }
+  }
+  if (line.close && !otherOption.empty()) fail(CommandLine::Error::CloseCombined, otherOption);
+  return line;
+}
+
+std::string UsageText() {
+  return "Usage: gyrandel.exe [/rotate] [/settings PATH]\n"
+         "       gyrandel.exe /close\n"
+         "\n"
+         "/rotate\tStart in the tray and begin rotating at once.\n"
+         "/settings PATH\tUse PATH as the settings file, for reading and for Save.\n"
+         "/close\tAsk a running copy to close; exit code 0 when it closed, 1 when none was "
+         "running, 3 when it did not close within 5 seconds.\n"
+         "/?, /help\tShow this text.\n"
+         "\n"
+         "Options may also start with - or -- and do not depend on letter case.";
+}
+
+std::string UsageMessage(const CommandLine& line) {
+  const std::string quoted = "\"" + line.errorWord + "\"";
+  if (line.help) return UsageText();
+  std::string error;
+  switch (line.error) {
+    case CommandLine::Error::None:
+      return UsageText();
+    case CommandLine::Error::UnknownWord:
+      error = quoted + " is not an option.";
+      break;
+    case CommandLine::Error::MissingPath:
+      error = quoted + " needs the path of a settings file after it.";
+      break;
+    case CommandLine::Error::CloseCombined:
+      error = quoted + " cannot be combined with /close.";
+      break;
+  }
+  return error + "\n\n" + UsageText();
+}
+
+std::string EncodeStartRequest(const StartRequest& request) {
+  const char* word = "show";
+  if (request.kind == StartRequest::Kind::Rotate) word = "rotate";
+  if (request.kind == StartRequest::Kind::Close) word = "close";
+  return word + std::string(1, kRequestSeparator) + request.settingsPath;
+}
+
+std::optional<StartRequest> DecodeStartRequest(std::string_view bytes) {
+  const std::size_t separator = bytes.find(kRequestSeparator);
+  if (separator == std::string_view::npos) return std::nullopt;
+  const std::string_view word = bytes.substr(0, separator);
+  StartRequest request;
+  if (word == "show") {
+    request.kind = StartRequest::Kind::Show;
+  } else if (word == "rotate") {
+    request.kind = StartRequest::Kind::Rotate;
+  } else if (word == "close") {
+    request.kind = StartRequest::Kind::Close;
+  } else {
+    return std::nullopt;
+  }
+  const std::string_view path = bytes.substr(separator + 1);
+  // A path never holds these; bytes that do are not ours.
+  if (path.find('\0') != std::string_view::npos ||
+      path.find(kRequestSeparator) != std::string_view::npos)
+    return std::nullopt;
+  request.settingsPath = std::string(path);
+  return request;
+}
+
+}  // namespace gyrandel

@@ -1,0 +1,49 @@
+#pragma once
+// The program's command line, as words already split by the system's rules (UTF-8): what a start
+// asks for, the usage text, and the request a later copy hands to the running one.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gyrandel {
+
+struct CommandLine {
+  enum class Error { None, UnknownWord, MissingPath, CloseCombined };
+
+  bool rotate = false;
+  // As written; the entry makes it absolute. Empty: no /settings.
+  std::string settingsPath;
+  bool close = false;
+  // /? or /help: the usage, whatever else the line holds.
+  bool help = false;
+  Error error = Error::None;
+  // The word the error is about, as the user typed it.
+  std::string errorWord;
+};
+
+// Options are case-insensitive and start with "/", "-" or "--". The word after /settings is its
+// path, whatever it looks like; a repeated option counts as written last.
+CommandLine ParseCommandLine(const std::vector<std::string>& words);
+
+// Each option with a line of its own.
+std::string UsageText();
+// What the usage box says: the usage, after the error naming the offending word when there is
+// one and no /? or /help.
+std::string UsageMessage(const CommandLine& line);
+
+// What a later copy asks of the running one.
+struct StartRequest {
+  // Show: the later copy brought the running one forward itself and only reports its /settings.
+  enum class Kind { Show, Rotate, Close };
+  Kind kind = Kind::Rotate;
+  // The later copy's /settings, absolute; the running copy keeps its own file and only reports it.
+  std::string settingsPath;
+  bool operator==(const StartRequest&) const = default;
+};
+
+// The bytes carried in the hand-over message, and back; nullopt for bytes that are no request.
+std::string EncodeStartRequest(const StartRequest& request);
+std::optional<StartRequest> DecodeStartRequest(std::string_view bytes);
+
+}  // namespace gyrandel
