@@ -16,6 +16,7 @@
 #include "desktop/win32_process_queries.h"
 #include "res/resource.h"
 #include "toolkit/application.h"
+#include "toolkit/code_page.h"
 #include "toolkit/error_report.h"
 #include "toolkit/handles.h"
 #include "toolkit/system_library.h"
@@ -71,16 +72,19 @@ int Start(int showCommand) {
   } catch (const gyrandel::SharedDataTaken&) {
     // Another program holds the name. A copy of ours that met the same block runs without it,
     // and can still be found by its window.
-    HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
+    HWND first = FindWindowW(gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowClass).c_str(),
+                             gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str());
     if (gyrandel::IsMainWindowOfOurs(first)) {
       gyrandel::ActivateFirstCopy(first);
       return 0;
     }
     return RunFirstCopy(nullptr, showCommand);
   } catch (const std::system_error& e) {
-    MessageBoxA(nullptr,
-                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
-                gyrandel::kMainWindowTitle, MB_OK | MB_ICONERROR);
+    using gyrandel::toolkit::WideFromUtf8;
+    MessageBoxW(nullptr,
+                WideFromUtf8(gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())))
+                    .c_str(),
+                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }
   if (shared->AlreadyExisted()) {
