@@ -28,9 +28,9 @@ bool FileExists(const std::string& path) {
 }
 
 toolkit::unique_hfont ArialBold(int pixelHeight) {
-  return toolkit::unique_hfont(CreateFontA(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+  return toolkit::unique_hfont(CreateFontW(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
                                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
 }
 
 }  // namespace
