@@ -81,9 +81,9 @@ int Start(int showCommand) {
     return RunFirstCopy(nullptr, showCommand);
   } catch (const std::system_error& e) {
     using gyrandel::toolkit::WideFromUtf8;
-    MessageBoxW(nullptr,
-                WideFromUtf8(gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())))
-                    .c_str(),
+    const std::string text =
+        gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value()));
+    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
                 WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }

@@ -31,8 +31,9 @@ void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
 
 TSharedData::TSharedData(const char* name) {
   const std::wstring wideName = toolkit::WideFromUtf8(name != nullptr ? name : "");
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      kSharedDataSize, name != nullptr ? wideName.c_str() : nullptr);
+  HANDLE mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedDataSize,
+                         name != nullptr ? wideName.c_str() : nullptr);
   if (mapping == nullptr) {
     const DWORD error = GetLastError();
     // Another kind of object by that name, or a block we may not open.

@@ -100,13 +100,15 @@ bool User32WindowSystem::IsWindowCloaked(WindowHandle window) {
 std::string User32WindowSystem::GetWindowTextUtf8(WindowHandle window) {
   wchar_t text[256];
   const int length = ::GetWindowTextW(ToHwnd(window), text, 256);
-  return toolkit::Utf8FromWide(std::wstring_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+  return toolkit::Utf8FromWide(
+      std::wstring_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 std::string User32WindowSystem::GetClassNameUtf8(WindowHandle window) {
   wchar_t name[256];
   const int length = ::GetClassNameW(ToHwnd(window), name, 256);
-  return toolkit::Utf8FromWide(std::wstring_view(name, length > 0 ? static_cast<std::size_t>(length) : 0));
+  return toolkit::Utf8FromWide(
+      std::wstring_view(name, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 std::uint32_t User32WindowSystem::GetWindowProcessId(WindowHandle window) {

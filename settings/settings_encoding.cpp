@@ -7,7 +7,8 @@ namespace gyrandel {
 namespace {
 
 // Every text of the values in the code page; false when one of them does not fit it.
-bool ToCodePage(const SettingsValues& values, const TextCodec& codePage, SettingsValues& converted) {
+bool ToCodePage(const SettingsValues& values, const TextCodec& codePage,
+                SettingsValues& converted) {
   converted = values;
   const auto convert = [&codePage](std::string& text) {
     CodePageText bytes = codePage.ToCodePage(text);

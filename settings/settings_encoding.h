@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of "Gyrandel.ini". The file is in the system code page, as it always was, unless a
 // text (a window rule, an excluded class) holds a character the code page cannot represent: then
-// the whole file is UTF-8 and begins with a byte-order mark. A reader that knows nothing of this still finds every key, as
-// the mark only precedes the comment line.
+// the whole file is UTF-8 and begins with a byte-order mark. A reader that knows nothing of this
+// still finds every key, as the mark only precedes the comment line.
 #include <string>
 #include <string_view>
 

@@ -110,7 +110,7 @@ void Button::LoadGlyph(Form& form) {
   if (!iconId_) return;
   const int size = form.Scale(16);
   unique_hicon glyph(
-      static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(iconId_),
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId_),
                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   if (!glyph) return;
   // The button draws with the old icon until it has the new one.

@@ -99,7 +99,7 @@ void OpenInShell(const ShellRequest& request) {
 
 void Picture::Create(toolkit::Form& form, int iconId, int size) {
   CreateControl(form, {.className = WC_STATICA, .style = SS_ICON | SS_REALSIZEIMAGE});
-  icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleW(nullptr), MAKEINTRESOURCEA(iconId),
+  icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
                                             IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   if (icon_) SendMessageW(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
 }

@@ -41,7 +41,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t li
   while (bytes.size() < limit) {
     const std::size_t room = std::min(limit - bytes.size(), sizeof block);
     DWORD read = 0;
-    if (!::ReadFile(file.get(), block, static_cast<DWORD>(room), &read, nullptr)) return std::nullopt;
+    if (!::ReadFile(file.get(), block, static_cast<DWORD>(room), &read, nullptr))
+      return std::nullopt;
     if (read == 0) break;
     bytes.append(block, read);
   }

@@ -41,8 +41,8 @@ bool WriteAll(HANDLE file, const std::string& text) {
 bool WriteTemporary(const std::string& tempPath, const std::string& text, DWORD& lastError) {
   {
     const toolkit::unique_handle file =
-        OwnFile(CreateFileW(toolkit::WideFromUtf8(tempPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnFile(CreateFileW(toolkit::WideFromUtf8(tempPath).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       lastError = GetLastError();
       return false;
@@ -62,8 +62,9 @@ struct ReadAttempt {
 ReadAttempt ReadOnce(const std::string& path) {
   // Sharing writes too lets us read a file that an editor holds open.
   const toolkit::unique_handle file =
-      OwnFile(CreateFileW(toolkit::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      OwnFile(CreateFileW(toolkit::WideFromUtf8(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {std::nullopt, GetLastError()};
   std::string contents;
   char block[4096];
