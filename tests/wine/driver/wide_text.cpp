@@ -145,7 +145,10 @@ GyrandelInWideFolder::GyrandelInWideFolder(const std::string& folderName) {
     if (GetLastError() != ERROR_ALREADY_EXISTS) return;
   }
   const std::wstring source = WideFromUtf8(Gyrandel::SourceExe());
-  CopyFileW(source.c_str(), (folder_ + L"\\gyrandel.exe").c_str(), FALSE);
+  if (!CopyFileW(source.c_str(), (folder_ + L"\\gyrandel.exe").c_str(), FALSE)) {
+    RemoveWideFolder(folder_);
+    folder_.clear();
+  }
 }
 
 GyrandelInWideFolder::~GyrandelInWideFolder() {
@@ -153,8 +156,8 @@ GyrandelInWideFolder::~GyrandelInWideFolder() {
   RemoveWideFolder(folder_);
 }
 
-bool GyrandelInWideFolder::Start() {
-  if (folder_.empty()) return false;
+DWORD GyrandelInWideFolder::Start() {
+  if (folder_.empty()) return ERROR_PATH_NOT_FOUND;
   const std::wstring exe = folder_ + L"\\gyrandel.exe";
   std::wstring commandLine = L"\"" + exe + L"\"";
   STARTUPINFOW startup{};
@@ -164,11 +167,11 @@ bool GyrandelInWideFolder::Start() {
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder_.c_str(), &startup, &info))
-    return false;
+    return GetLastError();
   CloseHandle(info.hThread);
   process_.reset(info.hProcess);
   pid_ = info.dwProcessId;
-  return true;
+  return 0;
 }
 
 void GyrandelInWideFolder::Stop() {

@@ -44,13 +44,15 @@ class WideCaptionWindow {
 // functions) and started there; ended and its folder removed at the end.
 class GyrandelInWideFolder {
  public:
+  // Folder() is empty when the folder or the copy could not be made.
   explicit GyrandelInWideFolder(const std::string& folderName);
   GyrandelInWideFolder(const GyrandelInWideFolder&) = delete;
   GyrandelInWideFolder& operator=(const GyrandelInWideFolder&) = delete;
   ~GyrandelInWideFolder();
 
-  // Starts the copy in the folder (again, after Stop); false when it did not start.
-  bool Start();
+  // Starts the copy in the folder (again, after Stop); the system's error code when it did not
+  // start, 0 when it did.
+  DWORD Start();
   // Ends the copy and waits until it is gone.
   void Stop();
   DWORD Pid() const { return pid_; }

@@ -51,8 +51,8 @@ TEST(UnicodeE2E, ACaptionBeyondTheCodePageIsListedAsTheWindowHasIt) {
 
 TEST(UnicodeE2E, RunsFromAFolderTheCodePageCannotNameAndKeepsItsSettingsThere) {
   GyrandelInWideFolder g(kFolderName);
-  ASSERT_FALSE(g.Folder().empty()) << "no folder";
-  ASSERT_TRUE(g.Start());
+  ASSERT_FALSE(g.Folder().empty()) << "no folder with a copy of the program";
+  ASSERT_EQ(g.Start(), 0u);
   HWND main = WaitTopLevel(g.Pid(), "TMainForm", "Gyrandel", true, 10s);
   ASSERT_NE(main, nullptr) << "no main window";
 
@@ -79,7 +79,7 @@ TEST(UnicodeE2E, RunsFromAFolderTheCodePageCannotNameAndKeepsItsSettingsThere) {
 
   // The next start reads the entry back from there.
   g.Stop();
-  ASSERT_TRUE(g.Start());
+  ASSERT_EQ(g.Start(), 0u);
   main = WaitTopLevel(g.Pid(), "TMainForm", "Gyrandel", true, 10s);
   ASSERT_NE(main, nullptr) << "no main window at the second start";
   const auto lists = Descendants(main, "SysListView32");
