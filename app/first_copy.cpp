@@ -20,9 +20,9 @@ bool SameText(const wchar_t* wide, const char* ascii) {
 
 bool IsMainWindowOfOurs(HWND window) {
   if (window == nullptr || !IsWindow(window)) return false;
-  char className[sizeof kMainWindowClass + 1] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (lstrcmpA(className, kMainWindowClass) != 0) return false;
+  wchar_t className[sizeof kMainWindowClass + 1] = {};
+  GetClassNameW(window, className, static_cast<int>(std::size(className)));
+  if (!SameText(className, kMainWindowClass)) return false;
   wchar_t title[16] = {};
   InternalGetWindowText(window, title, static_cast<int>(sizeof title / sizeof title[0]));
   return SameText(title, kMainWindowTitle);

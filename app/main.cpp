@@ -96,6 +96,12 @@ void HandOver(HWND first, const gyrandel::StartOptions& options) {
 }
 
 // The first copy's main window, found as a second start finds it; nullptr when none runs.
+// Without the shared block a copy of ours can still be found by its window.
+HWND FindMainWindowByName() {
+  return FindWindowW(gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowClass).c_str(),
+                     gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str());
+}
+
 HWND FindFirstCopy() {
   try {
     gyrandel::TSharedData block(gyrandel::kSharedDataName);
@@ -103,7 +109,7 @@ HWND FindFirstCopy() {
     return gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
                                       kFirstCopyWaitMs);
   } catch (const gyrandel::SharedDataTaken&) {
-    HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
+    HWND first = FindMainWindowByName();
     return gyrandel::IsMainWindowOfOurs(first) ? first : nullptr;
   }
 }
@@ -131,16 +137,18 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
   } catch (const gyrandel::SharedDataTaken&) {
     // Another program holds the name. A copy of ours that met the same block runs without it,
     // and can still be found by its window.
-    HWND first = FindWindowA(gyrandel::kMainWindowClass, gyrandel::kMainWindowTitle);
+    HWND first = FindMainWindowByName();
     if (gyrandel::IsMainWindowOfOurs(first)) {
       HandOver(first, options);
       return kExitDone;
     }
     return RunFirstCopy(nullptr, showCommand, options);
   } catch (const std::system_error& e) {
-    MessageBoxA(nullptr,
-                gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value())).c_str(),
-                gyrandel::kMainWindowTitle, MB_OK | MB_ICONERROR);
+    using gyrandel::toolkit::WideFromUtf8;
+    const std::string text =
+        gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value()));
+    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
+                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }
   if (shared->AlreadyExisted()) {

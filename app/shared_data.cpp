@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "toolkit/code_page.h"
+
 namespace gyrandel {
 namespace {
 
@@ -28,8 +30,10 @@ void TSharedData::ReleaseAndClose(HANDLE mutex) noexcept {
 }
 
 TSharedData::TSharedData(const char* name) {
-  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      kSharedDataSize, name);
+  const std::wstring wideName = toolkit::WideFromUtf8(name != nullptr ? name : "");
+  HANDLE mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSharedDataSize,
+                         name != nullptr ? wideName.c_str() : nullptr);
   if (mapping == nullptr) {
     const DWORD error = GetLastError();
     // Another kind of object by that name, or a block we may not open.
@@ -69,7 +73,8 @@ void TSharedData::SetMainWindowHandle(std::uint32_t h) {
 
 TSharedData::unique_guard TSharedData::OpenGuardMutex(DWORD timeoutMs) const {
   const std::string mutexName = name_ + "MUTEX";
-  toolkit::unique_handle mutex(CreateMutexA(nullptr, FALSE, mutexName.c_str()));
+  toolkit::unique_handle mutex(
+      CreateMutexW(nullptr, FALSE, toolkit::WideFromUtf8(mutexName).c_str()));
   if (!mutex) return nullptr;
   switch (WaitForSingleObject(mutex.get(), timeoutMs)) {
     case WAIT_OBJECT_0:

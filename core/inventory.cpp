@@ -34,7 +34,8 @@ void WindowInventory::EnumWindowCallback(WindowSystem& system, const InventoryIn
     ++counters_.child;
     return;
   }
-  if (!system.IsWindowVisible(w)) {
+  // A cloaked window is drawn nowhere: bringing it forward would show the user nothing.
+  if (!system.IsWindowVisible(w) || system.IsWindowCloaked(w)) {
     ++counters_.hidden;
     return;
   }
@@ -42,12 +43,12 @@ void WindowInventory::EnumWindowCallback(WindowSystem& system, const InventoryIn
     ++counters_.minimized;
     return;
   }
-  std::string title = system.GetWindowTextA(w);
+  std::string title = system.GetWindowTextUtf8(w);
   if (title.empty() || title == kDesktopTitle) {
     ++counters_.untitled;
     return;
   }
-  std::string className = system.GetClassNameA(w);
+  std::string className = system.GetClassNameUtf8(w);
   if (inputs.excludedClasses != nullptr && inputs.excludedClasses->Excludes(className)) {
     ++counters_.classExcluded;
     return;

@@ -28,10 +28,14 @@ class WindowSystem {
   // Non-zero when the window has a parent or, for a pop-up, an owner.
   virtual WindowHandle GetParent(WindowHandle window) = 0;
   virtual bool IsWindowVisible(WindowHandle window) = 0;
+  // True when the system keeps a visible window off the screen (DWMWA_CLOAKED: a suspended store
+  // app, a window on another virtual desktop); false where that cannot be asked.
+  virtual bool IsWindowCloaked(WindowHandle window) = 0;
   virtual bool IsIconic(WindowHandle window) = 0;
-  // At most 255 characters, ANSI code page; empty when there is none.
-  virtual std::string GetWindowTextA(WindowHandle window) = 0;
-  virtual std::string GetClassNameA(WindowHandle window) = 0;
+  // UTF-8 of at most 255 UTF-16 units; empty when there is none. Not GetWindowText/GetClassName:
+  // <windows.h> makes those names macros, which would rename the members in some files only.
+  virtual std::string GetWindowTextUtf8(WindowHandle window) = 0;
+  virtual std::string GetClassNameUtf8(WindowHandle window) = 0;
   // The process that created the window (GetWindowThreadProcessId); 0 for a destroyed window.
   virtual std::uint32_t GetWindowProcessId(WindowHandle window) = 0;
   // True when the window's thread has stopped taking input (IsHungAppWindow). A show wakes an

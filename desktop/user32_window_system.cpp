@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "toolkit/code_page.h"
+#include "toolkit/system_library.h"
+
 namespace gyrandel {
 
 namespace {
@@ -80,16 +83,32 @@ bool User32WindowSystem::IsIconic(WindowHandle window) {
   return ::IsIconic(ToHwnd(window)) != FALSE;
 }
 
-std::string User32WindowSystem::GetWindowTextA(WindowHandle window) {
-  char text[256];
-  const int length = ::GetWindowTextA(ToHwnd(window), text, sizeof text);
-  return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+bool User32WindowSystem::IsWindowCloaked(WindowHandle window) {
+  if (!dwmLooked_) {
+    dwmLooked_ = true;
+    dwm_ = toolkit::LoadSystemLibrary(L"dwmapi.dll");
+    getWindowAttribute_ =
+        toolkit::ProcAddress<GetWindowAttribute>(dwm_.get(), "DwmGetWindowAttribute");
+  }
+  if (getWindowAttribute_ == nullptr) return false;
+  constexpr DWORD kCloaked = 14;  // DWMWA_CLOAKED, which the Windows 7 headers lack
+  DWORD cloaked = 0;
+  const HRESULT result = getWindowAttribute_(ToHwnd(window), kCloaked, &cloaked, sizeof cloaked);
+  return SUCCEEDED(result) && cloaked != 0;
 }
 
-std::string User32WindowSystem::GetClassNameA(WindowHandle window) {
-  char name[256];
-  const int length = ::GetClassNameA(ToHwnd(window), name, sizeof name);
-  return std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+std::string User32WindowSystem::GetWindowTextUtf8(WindowHandle window) {
+  wchar_t text[256];
+  const int length = ::GetWindowTextW(ToHwnd(window), text, 256);
+  return toolkit::Utf8FromWide(
+      std::wstring_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+}
+
+std::string User32WindowSystem::GetClassNameUtf8(WindowHandle window) {
+  wchar_t name[256];
+  const int length = ::GetClassNameW(ToHwnd(window), name, 256);
+  return toolkit::Utf8FromWide(
+      std::wstring_view(name, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 std::uint32_t User32WindowSystem::GetWindowProcessId(WindowHandle window) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/window_system.h"
+#include "toolkit/handles.h"
 
 namespace gyrandel {
 
@@ -19,13 +20,20 @@ inline HWND ToHwnd(WindowHandle window) {
 
 class User32WindowSystem final : public WindowSystem {
  public:
+  User32WindowSystem() = default;
+  User32WindowSystem(const User32WindowSystem&) = delete;
+  User32WindowSystem& operator=(const User32WindowSystem&) = delete;
+
   // An exception thrown by visit stops the enumeration and is rethrown once EnumWindows returns.
   void EnumWindows(const std::function<void(WindowHandle)>& visit) override;
   WindowHandle GetParent(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
+  // Through dwmapi.dll, loaded from the system folder on the first question; without it (or
+  // where the call fails, as under Wine) no window is cloaked.
+  bool IsWindowCloaked(WindowHandle window) override;
   bool IsIconic(WindowHandle window) override;
-  std::string GetWindowTextA(WindowHandle window) override;
-  std::string GetClassNameA(WindowHandle window) override;
+  std::string GetWindowTextUtf8(WindowHandle window) override;
+  std::string GetClassNameUtf8(WindowHandle window) override;
   std::uint32_t GetWindowProcessId(WindowHandle window) override;
   bool IsHungAppWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
@@ -37,6 +45,12 @@ class User32WindowSystem final : public WindowSystem {
   bool ForceForegroundWindow(WindowHandle window) override;
   // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+
+ private:
+  using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
+  bool dwmLooked_ = false;
+  toolkit::unique_hmodule dwm_;
+  GetWindowAttribute getWindowAttribute_ = nullptr;
 };
 
 }  // namespace gyrandel

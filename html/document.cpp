@@ -345,6 +345,8 @@ const std::u16string* Node::Attribute(std::string_view name) const {
   return nullptr;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 Charset DeclaredCharset(std::string_view page) {
   Tokenizer tokenizer(page.substr(0, 64 * 1024));
   Token token;
@@ -362,15 +364,16 @@ Charset DeclaredCharset(std::string_view page) {
   return Charset::CodePage;
 }
 
+Charset PageCharset(std::string_view page) {
+  if (page.starts_with(kUtf8Mark)) return Charset::Utf8;
+  return DeclaredCharset(page);
+}
+
 Document Parse(std::string_view page, const CodePage& codePage) {
   if (page.size() > kMaxInputBytes) page = page.substr(0, kMaxInputBytes);
   Document doc;
-  doc.charset = DeclaredCharset(page);
-  // A UTF-8 byte order mark says the same.
-  if (page.starts_with("\xEF\xBB\xBF")) {
-    doc.charset = Charset::Utf8;
-    page.remove_prefix(3);
-  }
+  doc.charset = PageCharset(page);
+  if (page.starts_with(kUtf8Mark)) page.remove_prefix(kUtf8Mark.size());
   {
     TreeBuilder builder(doc, codePage);
     Tokenizer tokenizer(page);

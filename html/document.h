@@ -59,6 +59,10 @@ struct Document {
 // The charset a page declares in a meta tag (charset=utf-8), CodePage otherwise.
 Charset DeclaredCharset(std::string_view page);
 
+// How a page's bytes are read: UTF-8 when it starts with a UTF-8 byte-order mark or declares
+// it, the code page otherwise.
+Charset PageCharset(std::string_view page);
+
 Document Parse(std::string_view page, const CodePage& codePage = Windows1252());
 
 }  // namespace gyrandel::html

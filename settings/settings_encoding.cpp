@@ -6,46 +6,51 @@ namespace gyrandel {
 
 namespace {
 
-// The rule's texts in the code page; false when one of them does not fit it.
-bool RuleToCodePage(const WindowRule& rule, const TextCodec& codePage, WindowRule& converted) {
-  converted = rule;
-  for (std::string WindowRule::*field :
-       {&WindowRule::program, &WindowRule::windowClass, &WindowRule::captionPattern}) {
-    CodePageText text = codePage.ToCodePage(rule.*field);
-    if (!text.exact) return false;
-    converted.*field = std::move(text.bytes);
+// Every text of the values in the code page; false when one of them does not fit it.
+bool ToCodePage(const SettingsValues& values, const TextCodec& codePage,
+                SettingsValues& converted) {
+  converted = values;
+  const auto convert = [&codePage](std::string& text) {
+    CodePageText bytes = codePage.ToCodePage(text);
+    if (!bytes.exact) return false;
+    text = std::move(bytes.bytes);
+    return true;
+  };
+  for (ExcludedClass& entry : converted.classes) {
+    if (!convert(entry.caption)) return false;
   }
-  // In double-byte code pages a second byte can be '|' (0x7C), which would split the field.
-  return RuleValue(converted).has_value() == RuleValue(rule).has_value();
+  if (!convert(converted.secondsText)) return false;
+  for (std::size_t i = 0; i < converted.rules.size(); ++i) {
+    WindowRule& rule = converted.rules[i];
+    for (std::string WindowRule::*field :
+         {&WindowRule::program, &WindowRule::windowClass, &WindowRule::captionPattern}) {
+      if (!convert(rule.*field)) return false;
+    }
+    // In double-byte code pages a second byte can be '|' (0x7C), which would split the field.
+    if (RuleValue(rule).has_value() != RuleValue(values.rules[i]).has_value()) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::string EncodeSettingsFile(const SettingsValues& values, const std::string& timestampLine,
                                const TextCodec& codePage) {
-  SettingsValues inCodePage = values;
-  bool fits = true;
-  for (std::size_t i = 0; i < values.rules.size() && fits; ++i) {
-    fits = RuleToCodePage(values.rules[i], codePage, inCodePage.rules[i]);
+  SettingsValues inCodePage;
+  if (ToCodePage(values, codePage, inCodePage)) {
+    // The time stamp is only a comment: a character the code page lacks does not make the file
+    // UTF-8.
+    return BuildSettingsText(inCodePage, codePage.ToCodePage(timestampLine).bytes);
   }
-  if (fits) return BuildSettingsText(inCodePage, timestampLine);
-
-  SettingsValues inUtf8 = values;
-  for (ExcludedClass& entry : inUtf8.classes) entry.caption = codePage.FromCodePage(entry.caption);
-  inUtf8.secondsText = codePage.FromCodePage(values.secondsText);
-  return std::string(kUtf8ByteOrderMark) +
-         BuildSettingsText(inUtf8, codePage.FromCodePage(timestampLine));
+  return std::string(kUtf8ByteOrderMark) + BuildSettingsText(values, timestampLine);
 }
 
 LoadedSettings DecodeSettingsFile(std::string_view fileBytes, const TextCodec& codePage) {
   if (fileBytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    LoadedSettings loaded = ParseSettingsText(fileBytes.substr(kUtf8ByteOrderMark.size()));
-    for (ExcludedClass& entry : loaded.classes) {
-      entry.caption = codePage.ToCodePage(entry.caption).bytes;
-    }
-    return loaded;
+    return ParseSettingsText(fileBytes.substr(kUtf8ByteOrderMark.size()));
   }
   LoadedSettings loaded = ParseSettingsText(fileBytes);
+  for (ExcludedClass& entry : loaded.classes) entry.caption = codePage.FromCodePage(entry.caption);
   for (WindowRule& rule : loaded.rules) {
     rule.program = codePage.FromCodePage(rule.program);
     rule.windowClass = codePage.FromCodePage(rule.windowClass);

@@ -1,7 +1,7 @@
 #pragma once
 // The text of the settings file "Gyrandel.ini": building it for Save and reading it back by key.
-// Texts are 8-bit strings in the system code page; rule texts are in the file's own encoding
-// (settings_encoding.h converts). Nothing here touches the file system.
+// Texts are in the file's own encoding (settings_encoding.h converts to and from UTF-8). Nothing
+// here touches the file system.
 #include <optional>
 #include <string>
 #include <string_view>

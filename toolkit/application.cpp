@@ -21,9 +21,9 @@ bool IsMinimizedShow(int showCommand) {
 }
 
 bool IsButton(HWND window) {
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  return lstrcmpiA(className, "Button") == 0;
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  return lstrcmpiW(className, L"Button") == 0;
 }
 
 }  // namespace
@@ -93,11 +93,11 @@ int Application::Run(Form& mainForm, int showCommand) {
   }
   MSG message{};
   for (;;) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     if (PreTranslate(message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   mainForm_ = nullptr;
   return static_cast<int>(message.wParam);
@@ -124,13 +124,14 @@ bool Application::PreTranslate(MSG& message) {
 
   if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
     const LRESULT code =
-        SendMessageA(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+        SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
     if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    SendMessageA(form, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+    SendMessageW(form, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
     return true;
   }
-  if (message.message == WM_SYSCHAR) {
+  // Mnemonics are ASCII letters and digits.
+  if (message.message == WM_SYSCHAR && message.wParam < 0x80) {
     const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(message.wParam)));
     for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
       if (!IsButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
@@ -138,12 +139,12 @@ bool Application::PreTranslate(MSG& message) {
       SetFocus(child);
       // A push button is pressed as its parent sees a click; BM_CLICK fails on Windows when
       // the form is not the active window. Check boxes toggle through BM_CLICK.
-      const LRESULT code = SendMessageA(child, WM_GETDLGCODE, 0, 0);
+      const LRESULT code = SendMessageW(child, WM_GETDLGCODE, 0, 0);
       if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-        PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), BN_CLICKED),
+        PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), BN_CLICKED),
                      reinterpret_cast<LPARAM>(child));
       } else {
-        PostMessageA(child, BM_CLICK, 0, 0);
+        PostMessageW(child, BM_CLICK, 0, 0);
       }
       return true;
     }
@@ -167,7 +168,7 @@ LRESULT Application::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
-      if (mainForm_) PostMessageA(mainForm_->Handle(), WM_CLOSE, 0, 0);
+      if (mainForm_) PostMessageW(mainForm_->Handle(), WM_CLOSE, 0, 0);
       return 0;
     default:
       break;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "toolkit/code_page.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 
@@ -17,36 +18,43 @@ constexpr UINT kDpiChangedAfterParent = 0x02E3;
 }  // namespace
 
 std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = GetWindowTextA(window, text.data(), length + 1);
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return text;
+  return Utf8FromWide(text);
+}
+
+void SetWindowTextUtf8(HWND window, const std::string& text) {
+  SetWindowTextW(window, WideFromUtf8(text).c_str());
 }
 
 SIZE TextExtent(HWND window, const std::string& text) {
   WindowDc dc(window);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   SelectObjectGuard select(dc.Dc(),
                            font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  const std::wstring wide = WideFromUtf8(text);
   SIZE size{};
-  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc.Dc(), &metrics);
+  GetTextExtentPoint32W(dc.Dc(), wide.c_str(), static_cast<int>(wide.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.Dc(), &metrics);
   size.cy = metrics.tmHeight;
   return size;
 }
 
 void Control::CreateControl(Form& form, const ControlArgs& args) {
   id_ = form.RegisterControl(*this);
-  HWND control = CreateWindowExA(args.exStyle, args.className, args.text,
+  const std::wstring className = WideFromUtf8(args.className);
+  const std::wstring text = WideFromUtf8(args.text);
+  HWND control = CreateWindowExW(args.exStyle, className.c_str(), text.c_str(),
                                  WS_CHILD | WS_VISIBLE | args.style, 0, 0, 0, 0, form.Handle(),
-                                 reinterpret_cast<HMENU>(id_), GetModuleHandleA(nullptr), nullptr);
+                                 reinterpret_cast<HMENU>(id_), GetModuleHandleW(nullptr), nullptr);
   if (!control) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                             args.className);
   }
-  SendMessageA(control, WM_SETFONT,
+  SendMessageW(control, WM_SETFONT,
                reinterpret_cast<WPARAM>(args.boldFont ? form.BoldFont() : form.Font()), FALSE);
   if (args.subclass) {
     Subclass(control);
@@ -102,11 +110,11 @@ void Button::LoadGlyph(Form& form) {
   if (!iconId_) return;
   const int size = form.Scale(16);
   unique_hicon glyph(
-      static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId_),
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId_),
                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   if (!glyph) return;
   // The button draws with the old icon until it has the new one.
-  SendMessageA(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
+  SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
   glyph_ = std::move(glyph);
 }
 
@@ -130,7 +138,7 @@ void Edit::Create(Form& form, const char* text, int maxLength) {
                        .style = WS_TABSTOP | ES_AUTOHSCROLL,
                        .exStyle = WS_EX_CLIENTEDGE,
                        .subclass = true});
-  if (maxLength > 0) SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+  if (maxLength > 0) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
 }
 
 LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,10 +154,13 @@ LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR:
       if (onKeyPress) {
-        char key = static_cast<char>(wParam);
+        // The filters know ASCII keys; any other character reaches them as one non-ASCII byte,
+        // and goes in as typed unless they swallow it.
+        const bool ascii = wParam < 0x80;
+        char key = ascii ? static_cast<char>(wParam) : static_cast<char>(0x80);
         onKeyPress(key);
         if (key == 0) return 0;
-        wParam = static_cast<unsigned char>(key);
+        if (ascii) wParam = static_cast<unsigned char>(key);
       }
       break;
     default:
@@ -161,8 +172,10 @@ LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void DropDown::Create(Form& form, const std::vector<std::string>& items) {
   CreateControl(form, {.className = WC_COMBOBOXA,
                        .style = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST});
-  for (const std::string& item : items)
-    SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  for (const std::string& item : items) {
+    const std::wstring wide = WideFromUtf8(item);
+    SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  }
 }
 
 void UpDown::Create(Form& form, Edit& buddy, int minimum, int maximum, int position) {
@@ -170,13 +183,13 @@ void UpDown::Create(Form& form, Edit& buddy, int minimum, int maximum, int posit
   maximum_ = maximum;
   CreateControl(form, {.className = UPDOWN_CLASSA,
                        .style = UDS_SETBUDDYINT | UDS_HORZ | UDS_ARROWKEYS | UDS_NOTHOUSANDS});
-  SendMessageA(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
-  SendMessageA(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
-  SendMessageA(Handle(), UDM_SETPOS32, 0, position);
+  SendMessageW(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
+  SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+  SendMessageW(Handle(), UDM_SETPOS32, 0, position);
 }
 
 int UpDown::Position() const {
-  return static_cast<int>(SendMessageA(Handle(), UDM_GETPOS32, 0, 0));
+  return static_cast<int>(SendMessageW(Handle(), UDM_GETPOS32, 0, 0));
 }
 
 void UpDown::SetPosition(int position) {
@@ -189,7 +202,7 @@ void UpDown::SetPosition(int position) {
                                                      : Direction::None;
     onChanging(allow, position, direction);
   }
-  if (allow) SendMessageA(Handle(), UDM_SETPOS32, 0, position);
+  if (allow) SendMessageW(Handle(), UDM_SETPOS32, 0, position);
 }
 
 std::optional<LRESULT> UpDown::OnNotify(NMHDR& header) {
@@ -216,13 +229,14 @@ void ListView::Create(Form& form, const ListArgs& args) {
   if (args.fullRowSelect) extended |= LVS_EX_FULLROWSELECT;
   ListView_SetExtendedListViewStyle(Handle(), extended);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    LVCOLUMNA column{};
+    std::wstring caption = WideFromUtf8(columns_[i].caption);
+    LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
     column.fmt = columns_[i].rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.pszText = const_cast<char*>(columns_[i].caption);
+    column.pszText = caption.data();
     column.cx = form.Scale(columns_[i].width);
     column.iSubItem = static_cast<int>(i);
-    SendMessageA(Handle(), LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
 }
 
@@ -313,7 +327,7 @@ LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYUP:
       if (onContextMenu && wParam == VK_APPS) {
-        SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), -1);
+        SendMessageW(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), -1);
         return 0;
       }
       if (onKeyUp) {
@@ -361,8 +375,8 @@ void Panel::OnPaint() {
   SelectObjectGuard select(paint.Dc(), font_ ? font_.get() : form_->Font());
   SetBkMode(paint.Dc(), TRANSPARENT);
   SetTextColor(paint.Dc(), GetSysColor(COLOR_BTNTEXT));
-  std::string caption = WindowText(Handle());
-  DrawTextA(paint.Dc(), caption.c_str(), static_cast<int>(caption.size()), &client,
+  const std::wstring caption = WideFromUtf8(WindowText(Handle()));
+  DrawTextW(paint.Dc(), caption.c_str(), static_cast<int>(caption.size()), &client,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
@@ -420,7 +434,7 @@ void Timer::Fire() {
 int PopupMenu::Add(const char* caption, std::function<void()> onClick) {
   items_.push_back(std::move(onClick));
   const int item = static_cast<int>(items_.size());
-  AppendMenuA(menu_.get(), MF_STRING, static_cast<UINT_PTR>(item), caption);
+  AppendMenuW(menu_.get(), MF_STRING, static_cast<UINT_PTR>(item), WideFromUtf8(caption).c_str());
   return item;
 }
 
@@ -442,7 +456,7 @@ void PopupMenu::Popup(HWND owner, int x, int y) {
 }
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
-  return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+  return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags);
 }
 
 }  // namespace gyrandel::toolkit

@@ -22,7 +22,9 @@ namespace gyrandel::toolkit {
 
 class Form;
 
+// Window texts in UTF-8, through the W functions.
 std::string WindowText(HWND window);
+void SetWindowTextUtf8(HWND window, const std::string& text);
 
 // Width and line height of text in the window's own font.
 SIZE TextExtent(HWND window, const std::string& text);
@@ -31,7 +33,7 @@ class Control : public Window {
  public:
   UINT_PTR Id() const { return id_; }
   std::string Text() const { return WindowText(Handle()); }
-  void SetText(const std::string& text) { SetWindowTextA(Handle(), text.c_str()); }
+  void SetText(const std::string& text) { SetWindowTextUtf8(Handle(), text); }
   bool Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
   void SetEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
   bool Visible() const { return IsWindowVisible(Handle()) != FALSE; }
@@ -87,7 +89,7 @@ class Button final : public Control {
   void Create(Form& form, const char* caption, int iconId = 0, bool flat = false);
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
-  void Click() { SendMessageA(Handle(), BM_CLICK, 0, 0); }
+  void Click() { SendMessageW(Handle(), BM_CLICK, 0, 0); }
   void OnDpiChanged(Form& form) override { LoadGlyph(form); }
 
  private:
@@ -99,10 +101,10 @@ class Button final : public Control {
 class CheckBox final : public Control {
  public:
   void Create(Form& form, const char* caption, bool checked);
-  bool Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  bool Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   // Sets the mark without running onClick.
   void SetChecked(bool checked) {
-    SendMessageA(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
@@ -111,9 +113,10 @@ class CheckBox final : public Control {
 class Edit final : public Control {
  public:
   void Create(Form& form, const char* text, int maxLength = 0);
-  // Runs for each typed character before the edit sees it; set the key to 0 to swallow it.
+  // Runs for each typed character before the edit sees it; set the key to 0 to swallow it. A
+  // character beyond ASCII comes as the byte 0x80.
   std::function<void(char& key)> onKeyPress;
-  void SelectAll() { SendMessageA(Handle(), EM_SETSEL, 0, -1); }
+  void SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -123,9 +126,9 @@ class Edit final : public Control {
 class DropDown final : public Control {
  public:
   void Create(Form& form, const std::vector<std::string>& items);
-  int Selected() const { return static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0)); }
-  void Select(int index) { SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
-  bool DroppedDown() const { return SendMessageA(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+  int Selected() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
+  void Select(int index) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  bool DroppedDown() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 };
 
 class UpDown final : public Control {
@@ -179,10 +182,10 @@ class ListView final : public Control {
   class RedrawPause {
    public:
     explicit RedrawPause(const ListView& list) : list_(list.Handle()) {
-      SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+      SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     }
     ~RedrawPause() {
-      SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+      SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
       InvalidateRect(list_, nullptr, TRUE);
     }
     RedrawPause(const RedrawPause&) = delete;
@@ -254,7 +257,7 @@ class Timer final {
 class PopupMenu final {
  public:
   int Add(const char* caption, std::function<void()> onClick);
-  void AddSeparator() { AppendMenuA(menu_.get(), MF_SEPARATOR, 0, nullptr); }
+  void AddSeparator() { AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr); }
   void SetItemEnabled(int item, bool enabled);
   bool ItemEnabled(int item) const;
   // Tracks the menu at screen coordinates; the chosen item's handler runs after it closes.

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "toolkit/code_page.h"
+
 namespace gyrandel::toolkit {
 
 namespace {
@@ -59,7 +61,8 @@ void ShowErrorReport(HWND owner, const std::string& message) noexcept {
   // A hidden owner (in the tray) would leave the box without a task-bar entry or focus, so it
   // is only used while visible.
   if (owner && !IsWindowVisible(owner)) owner = nullptr;
-  MessageBoxA(owner, message.c_str(), Title().c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(owner, WideFromUtf8(message).c_str(), WideFromUtf8(Title()).c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
   boxOpen = false;
 }
 

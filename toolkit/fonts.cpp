@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "toolkit/code_page.h"
 
 namespace gyrandel::toolkit {
 
 namespace {
 
-constexpr char kTrueTypeSuccessor[] = "Microsoft Sans Serif";
+constexpr wchar_t kTrueTypeSuccessor[] = L"Microsoft Sans Serif";
 // A strike this close to the asked size is used as it is.
 constexpr int kSizeTolerance = 1;
 
@@ -17,7 +20,7 @@ struct StrikeSearch {
   bool strikeFound = false;
 };
 
-int CALLBACK VisitFont(const LOGFONTA* /*font*/, const TEXTMETRICA* metrics, DWORD fontType,
+int CALLBACK VisitFont(const LOGFONTW* /*font*/, const TEXTMETRICW* metrics, DWORD fontType,
                        LPARAM context) {
   auto& search = *reinterpret_cast<StrikeSearch*>(context);
   if (!(fontType & RASTER_FONTTYPE)) return 0;  // scalable: every size is fine
@@ -31,21 +34,23 @@ int CALLBACK VisitFont(const LOGFONTA* /*font*/, const TEXTMETRICA* metrics, DWO
 }
 
 // True when the face is a bitmap face without a strike of about this size.
-bool NeedsScaledBitmap(const char* face, int characterHeight) {
-  LOGFONTA wanted{};
+bool NeedsScaledBitmap(const std::wstring& face, int characterHeight) {
+  LOGFONTW wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(wanted.lfFaceName, face, LF_FACESIZE);
+  lstrcpynW(wanted.lfFaceName, face.c_str(), LF_FACESIZE);
   StrikeSearch search{characterHeight};
   WindowDc screen(nullptr);
-  EnumFontFamiliesExA(screen.Dc(), &wanted, &VisitFont, reinterpret_cast<LPARAM>(&search), 0);
+  EnumFontFamiliesExW(screen.Dc(), &wanted, &VisitFont, reinterpret_cast<LPARAM>(&search), 0);
   return search.rasterFace && !search.strikeFound;
 }
 
 }  // namespace
 
 unique_hfont CreateUiFont(const char* face, int characterHeight, int weight) {
-  const char* chosen = NeedsScaledBitmap(face, characterHeight) ? kTrueTypeSuccessor : face;
-  return unique_hfont(CreateFontA(-characterHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE,
+  const std::wstring wanted = WideFromUtf8(face);
+  const wchar_t* chosen =
+      NeedsScaledBitmap(wanted, characterHeight) ? kTrueTypeSuccessor : wanted.c_str();
+  return unique_hfont(CreateFontW(-characterHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE,
                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, chosen));
 }

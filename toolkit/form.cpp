@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/application.h"
+#include "toolkit/code_page.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 
@@ -46,9 +47,9 @@ void Form::CreateForm(const FormArgs& args) {
                       .width = frame.right - frame.left,
                       .height = frame.bottom - frame.top,
                       .parent = owner});
-  if (args.icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
+  if (args.icon) SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
   if (HICON small = args.smallIcon ? args.smallIcon : args.icon)
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
   // The window may sit on a monitor whose DPI differs from the primary screen's.
   const int windowDpi = DpiForWindow(Handle());
@@ -61,17 +62,19 @@ void Form::CreateForm(const FormArgs& args) {
                  rescaled.bottom - rescaled.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
-  if (tooltip_) SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+                             GetModuleHandleW(nullptr), nullptr);
+  if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
   if (Application::Instance()) {
     Application::Instance()->AddForm(*this);
     SetHintHidePause(Application::Instance()->HintHidePause());
   }
   CenterOnScreen();
 }
+
+void Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(Handle(), caption); }
 
 void Form::MakeFonts() {
   font_ = MakeFormFont(dpi_, FW_NORMAL);
@@ -84,10 +87,10 @@ void Form::CenterOnScreen() {
   RECT work{};
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoA(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+  if (GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor)) {
     work = monitor.rcWork;
   } else {
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   }
   const int width = window.right - window.left;
   const int height = window.bottom - window.top;
@@ -123,14 +126,14 @@ int Form::ShowModal() {
   MSG message{};
   bool quit = false;
   while (modalResult_ == 0 && IsWindow(Handle()) && visible_) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       quit = true;
       break;
     }
     if (Application::Instance() && Application::Instance()->PreTranslate(message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   inModalLoop_ = false;
   // Enable the owner before hiding, or the system activates some other application's window.
@@ -177,17 +180,18 @@ void Form::PlaceRow(const LayoutRow& row) {
 
 void Form::SetHint(HWND control, const std::string& text) {
   if (!tooltip_) return;
-  TTTOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  std::wstring wide = WideFromUtf8(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = Handle();
   tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = const_cast<char*>(text.c_str());
-  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.lpszText = wide.data();
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Form::SetHintHidePause(int milliseconds) {
-  if (tooltip_) SendMessageA(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
+  if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 
 UINT_PTR Form::RegisterControl(Control& control) {
@@ -214,8 +218,8 @@ void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
       lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(Handle(), focus, wParam != 0);
   if (!next) return;
   SetFocus(next);
-  if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-    SendMessageA(next, EM_SETSEL, 0, -1);
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
 void Form::RestoreFocus() {
@@ -289,7 +293,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       for (const LayoutRow& row : layout_) {
         if (auto* control = dynamic_cast<Control*>(row.window)) {
           const bool bold = dynamic_cast<GroupBox*>(control) != nullptr;
-          SendMessageA(control->Handle(), WM_SETFONT,
+          SendMessageW(control->Handle(), WM_SETFONT,
                        reinterpret_cast<WPARAM>(bold ? BoldFont() : Font()), TRUE);
         }
       }

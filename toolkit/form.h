@@ -48,7 +48,7 @@ class Form : public Window {
   HFONT Font() const { return font_.get(); }
   HFONT BoldFont() const { return boldFont_.get(); }
 
-  void SetCaption(const std::string& caption) { SetWindowTextA(Handle(), caption.c_str()); }
+  void SetCaption(const std::string& caption);
   void CenterOnScreen();
   void Show();
   void Hide();
@@ -56,7 +56,7 @@ class Form : public Window {
   // from another process.
   bool Visible() const { return visible_; }
   void BringToFront();
-  void Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
+  void Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
   // Shows the form with its owner disabled and runs messages until EndModal or a close.
   int ShowModal();

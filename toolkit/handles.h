@@ -45,7 +45,7 @@ using unique_hmodule = unique_any<HMODULE, detail::CloseModule>;
 // SM_CXSMICON); null when there is no such icon.
 inline unique_hicon LoadIconResource(int id, int metric) {
   const int size = GetSystemMetrics(metric);
-  return unique_hicon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+  return unique_hicon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
                                                     IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 

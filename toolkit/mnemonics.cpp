@@ -21,14 +21,14 @@ char MnemonicOf(const std::string& caption) {
 bool FocusByLabelMnemonic(HWND form, char key) {
   key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
   for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char className[16] = {};
-    GetClassNameA(child, className, sizeof className);
-    if (lstrcmpiA(className, "Static") != 0) continue;
-    if (GetWindowLongA(child, GWL_STYLE) & SS_NOPREFIX) continue;
+    wchar_t className[16] = {};
+    GetClassNameW(child, className, 16);
+    if (lstrcmpiW(className, L"Static") != 0) continue;
+    if (GetWindowLongW(child, GWL_STYLE) & SS_NOPREFIX) continue;
     if (!IsWindowVisible(child) || MnemonicOf(WindowText(child)) != key) continue;
     HWND next = GetNextDlgTabItem(form, child, FALSE);
     if (!next) return false;
-    SendMessageA(form, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+    SendMessageW(form, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 namespace gyrandel::toolkit {
 
+// Paths are UTF-8; the W file functions take them through WideFromUtf8.
 // Full path of the running executable; empty when the system cannot tell.
 std::string ExecutablePath();
 

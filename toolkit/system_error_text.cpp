@@ -1,15 +1,17 @@
 #include "toolkit/system_error_text.h"
 
+#include "toolkit/code_page.h"
+
 namespace gyrandel::toolkit {
 
 std::string SystemErrorText(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (buffer) {
-    text.assign(buffer, length);
+    text = Utf8FromWide(std::wstring_view(buffer, length));
     LocalFree(buffer);
   }
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "toolkit/code_page.h"
 #include "toolkit/error_report.h"
 
 namespace gyrandel::toolkit {
@@ -12,7 +13,7 @@ namespace {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-HINSTANCE ThisModule() { return GetModuleHandleA(nullptr); }
+HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
 }  // namespace
 
@@ -26,17 +27,18 @@ Window::~Window() {
 
 Window* Window::FromHandle(HWND window) {
   if (!window) return nullptr;
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) != &Window::Thunk)
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &Window::Thunk)
     return nullptr;
-  return reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  return reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 void Window::RegisterWindowClass(const ClassArgs& args) {
-  WNDCLASSEXA existing{};
+  const std::wstring name = WideFromUtf8(args.name);
+  WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
-  if (GetClassInfoExA(ThisModule(), args.name, &existing)) return;
+  if (GetClassInfoExW(ThisModule(), name.c_str(), &existing)) return;
 
-  WNDCLASSEXA wc{};
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = args.style;
   wc.lpfnWndProc = &Window::Thunk;
@@ -45,13 +47,15 @@ void Window::RegisterWindowClass(const ClassArgs& args) {
   wc.hIconSm = args.smallIcon;
   wc.hCursor = args.cursor ? args.cursor : LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = args.background;
-  wc.lpszClassName = args.name;
-  if (!RegisterClassExA(&wc)) ThrowLastError("RegisterClassEx");
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&wc)) ThrowLastError("RegisterClassEx");
 }
 
 void Window::CreateWindowHandle(const CreateArgs& args) {
-  HWND window = CreateWindowExA(args.exStyle, args.className, args.text, args.style, args.x, args.y,
-                                args.width, args.height, args.parent,
+  const std::wstring className = WideFromUtf8(args.className);
+  const std::wstring text = WideFromUtf8(args.text);
+  HWND window = CreateWindowExW(args.exStyle, className.c_str(), text.c_str(), args.style, args.x,
+                                args.y, args.width, args.height, args.parent,
                                 reinterpret_cast<HMENU>(args.id), ThisModule(), this);
   if (!window) ThrowLastError("CreateWindowEx");
 }
@@ -59,9 +63,9 @@ void Window::CreateWindowHandle(const CreateArgs& args) {
 void Window::Subclass(HWND control) {
   hwnd_ = control;
   tie_ = Tie::Subclassed;
-  SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   previous_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Thunk)));
+      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Thunk)));
 }
 
 void Window::DestroyWindowHandle() {
@@ -74,8 +78,8 @@ void Window::Unbind() {
     hwnd_ = nullptr;
     return;
   }
-  if (previous_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+  if (previous_) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   previous_ = nullptr;
 }
@@ -85,23 +89,23 @@ LRESULT Window::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (previous_) return CallWindowProcA(previous_, hwnd_, message, wParam, lParam);
-  return DefWindowProcA(hwnd_, message, wParam, lParam);
+  if (previous_) return CallWindowProcW(previous_, hwnd_, message, wParam, lParam);
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* self = nullptr;
   if (message == WM_NCCREATE) {
-    self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     if (self) {
       self->hwnd_ = window;
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
   } else {
-    self = reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) and after unbinding have no object.
-  if (!self) return DefWindowProcA(window, message, wParam, lParam);
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
 
   LRESULT result = 0;
   try {

@@ -27,7 +27,7 @@ class Window {
   static Window* FromHandle(HWND window);
 
   struct ClassArgs {
-    const char* name = nullptr;
+    const char* name = nullptr;  // UTF-8, as every text we hand to the system
     UINT style = CS_DBLCLKS;
     HICON icon = nullptr;
     HICON smallIcon = nullptr;

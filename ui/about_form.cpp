@@ -9,6 +9,7 @@
 
 #include "html/links.h"
 #include "res/resource.h"
+#include "toolkit/code_page.h"
 #include "toolkit/module_path.h"
 #include "toolkit/system_library.h"
 
@@ -22,14 +23,14 @@ constexpr const char* kFallbackBuild = "Build 1.24.08.N";
 constexpr int kBuildLabelRight = 11 + 543;
 
 bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(toolkit::WideFromUtf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 toolkit::unique_hfont ArialBold(int pixelHeight) {
-  return toolkit::unique_hfont(CreateFontA(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+  return toolkit::unique_hfont(CreateFontW(-pixelHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
                                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"));
 }
 
 }  // namespace
@@ -40,25 +41,26 @@ std::string BuildLabelText(const std::string& modulePath) {
   const toolkit::unique_hmodule versionDll = toolkit::LoadSystemLibrary(L"version.dll");
   const HMODULE dll = versionDll.get();
   const auto infoSize =
-      toolkit::ProcAddress<decltype(&GetFileVersionInfoSizeA)>(dll, "GetFileVersionInfoSizeA");
+      toolkit::ProcAddress<decltype(&GetFileVersionInfoSizeW)>(dll, "GetFileVersionInfoSizeW");
   const auto info =
-      toolkit::ProcAddress<decltype(&GetFileVersionInfoA)>(dll, "GetFileVersionInfoA");
-  const auto queryValue = toolkit::ProcAddress<decltype(&VerQueryValueA)>(dll, "VerQueryValueA");
+      toolkit::ProcAddress<decltype(&GetFileVersionInfoW)>(dll, "GetFileVersionInfoW");
+  const auto queryValue = toolkit::ProcAddress<decltype(&VerQueryValueW)>(dll, "VerQueryValueW");
   if (!infoSize || !info || !queryValue) return kFallbackBuild;
+  const std::wstring path = toolkit::WideFromUtf8(modulePath);
   DWORD ignored = 0;
-  const DWORD size = infoSize(modulePath.c_str(), &ignored);
+  const DWORD size = infoSize(path.c_str(), &ignored);
   if (size != 0) {
     std::vector<char> block(size);
-    if (info(modulePath.c_str(), 0, size, block.data())) {
+    if (info(path.c_str(), 0, size, block.data())) {
       void* value = nullptr;
       UINT length = 0;
-      if (queryValue(block.data(), "\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
+      if (queryValue(block.data(), L"\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
           value) {
-        const char* text = static_cast<const char*>(value);
-        // The length may or may not count the terminating zero.
+        const wchar_t* text = static_cast<const wchar_t*>(value);
+        // The length (in characters) may or may not count the terminating zero.
         size_t n = 0;
-        while (n < length && text[n] != '\0') ++n;
-        label = "Build " + std::string(text, n);
+        while (n < length && text[n] != L'\0') ++n;
+        label = "Build " + toolkit::Utf8FromWide(std::wstring_view(text, n));
       }
     }
   }
@@ -97,9 +99,9 @@ void OpenInShell(const ShellRequest& request) {
 
 void Picture::Create(toolkit::Form& form, int iconId, int size) {
   CreateControl(form, {.className = WC_STATICA, .style = SS_ICON | SS_REALSIZEIMAGE});
-  icon_.reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId),
+  icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId),
                                             IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
-  if (icon_) SendMessageA(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
+  if (icon_) SendMessageW(Handle(), STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
 }
 
 TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
@@ -118,8 +120,8 @@ TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
   NextButton.Create(*this, "", IDI_GLYPH_NEXT, true);
   BuildLabel.Create(*this, "", toolkit::Label::Align::Right);
   OKButton.Create(*this, "OK");
-  SetWindowLongPtrA(OKButton.Handle(), GWL_STYLE,
-                    GetWindowLongPtrA(OKButton.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
+  SetWindowLongPtrW(OKButton.Handle(), GWL_STYLE,
+                    GetWindowLongPtrW(OKButton.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
   MakeFonts();
 
   ApplyLayout({
@@ -150,8 +152,8 @@ TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
 void TAboutForm::MakeFonts() {
   productFont_ = ArialBold(Scale(19));
   buildFont_ = ArialBold(MulDiv(8, Dpi(), 72));
-  SendMessageA(ProductLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(productFont_.get()), TRUE);
-  SendMessageA(BuildLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(buildFont_.get()), TRUE);
+  SendMessageW(ProductLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(productFont_.get()), TRUE);
+  SendMessageW(BuildLabel.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(buildFont_.get()), TRUE);
 }
 
 void TAboutForm::OnDpiChanged() {
@@ -177,13 +179,13 @@ void TAboutForm::ShowBuildLabel() {
 
 // Sized to its text with the right edge kept, as a right-aligned label that sizes itself.
 void TAboutForm::PlaceBuildLabel() {
-  const std::string text = BuildLabel.Text();
+  const std::wstring text = toolkit::WideFromUtf8(BuildLabel.Text());
   toolkit::WindowDc dc(BuildLabel.Handle());
   toolkit::SelectObjectGuard select(dc.Dc(), buildFont_.get());
   SIZE size{};
-  GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc.Dc(), &metrics);
+  GetTextExtentPoint32W(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.Dc(), &metrics);
   const int right = Scale(kBuildLabelRight);
   const int width = std::max<int>(size.cx, Scale(kBuildLabelRight - 483));
   SetWindowPos(BuildLabel.Handle(), nullptr, right - width, Scale(289), width, metrics.tmHeight,
@@ -205,7 +207,7 @@ void TAboutForm::CenterOnOwner() {
   // Stay on the owner's screen.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoA(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+  if (GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor)) {
     x = std::clamp<int>(x, monitor.rcWork.left, std::max<int>(monitor.rcWork.right - width, monitor.rcWork.left));
     y = std::clamp<int>(y, monitor.rcWork.top, std::max<int>(monitor.rcWork.bottom - height, monitor.rcWork.top));
   }
@@ -252,7 +254,7 @@ bool TAboutForm::PreviewKey(const MSG& message) {
   // The buttons' handlers run from the form's own procedure, as a click's would.
   auto press = [this](toolkit::Button& button) {
     if (button.Enabled()) {
-      PostMessageA(Handle(), WM_COMMAND, MAKEWPARAM(button.Id(), BN_CLICKED),
+      PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(button.Id(), BN_CLICKED),
                    reinterpret_cast<LPARAM>(button.Handle()));
     }
     return true;

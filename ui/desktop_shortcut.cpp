@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "toolkit/code_page.h"
 #include "toolkit/module_path.h"
 
 namespace gyrandel {
@@ -45,30 +46,21 @@ class ShellIdList {
   LPITEMIDLIST pidl_ = nullptr;
 };
 
-std::string DesktopDirectory() {
+std::wstring DesktopDirectory() {
   ShellIdList pidl;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, pidl.Put())) ||
       pidl.get() == nullptr)
     return {};
-  char path[261] = {};
-  if (!SHGetPathFromIDListA(pidl.get(), path)) return {};
+  wchar_t path[MAX_PATH + 1] = {};
+  if (!SHGetPathFromIDListW(pidl.get(), path)) return {};
   return path;
-}
-
-std::wstring Widen(const std::string& text) {
-  int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length) - 1);
-  return wide;
 }
 
 }  // namespace
 
 void CreateDesktopShortcut() {
-  ComPtr<IShellLinkA> link;
-  CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Put());
+  ComPtr<IShellLinkW> link;
+  CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Put());
   if (!link) return;
   ComPtr<IPersistFile> file;
   link->QueryInterface(IID_IPersistFile, file.Put());
@@ -76,15 +68,13 @@ void CreateDesktopShortcut() {
 
   const std::string exe = toolkit::ExecutablePath();
   if (exe.empty()) return;
-  link->SetPath(exe.c_str());
-  link->SetWorkingDirectory(toolkit::DirectoryOf(exe).c_str());
+  link->SetPath(toolkit::WideFromUtf8(exe).c_str());
+  link->SetWorkingDirectory(toolkit::WideFromUtf8(toolkit::DirectoryOf(exe)).c_str());
 
   // Without a desktop folder the name alone would land in the current drive's root.
-  const std::string desktop = DesktopDirectory();
+  const std::wstring desktop = DesktopDirectory();
   if (desktop.empty()) return;
-  const std::wstring target = Widen(desktop + "\\Gyrandel.lnk");
-  if (target.empty()) return;
-  file->Save(target.c_str(), FALSE);
+  file->Save((desktop + L"\\Gyrandel.lnk").c_str(), FALSE);
 }
 
 }  // namespace gyrandel

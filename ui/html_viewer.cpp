@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "html/links.h"
 #include "html/text.h"
+#include "toolkit/code_page.h"
 #include "toolkit/dpi.h"
+#include "toolkit/handles.h"
 
 namespace gyrandel::ui {
 
@@ -16,22 +17,36 @@ namespace {
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
 
+// CreateFileW reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
+HANDLE OwnFile(HANDLE file) { return file == INVALID_HANDLE_VALUE ? nullptr : file; }
+
 COLORREF ToColorRef(html::Color color) {
   return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
-std::string ToAnsi(std::u16string_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, Wide(text), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, Wide(text), static_cast<int>(text.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
+// Link targets and anchors travel as UTF-8, as every text of the program.
+std::u16string FromUtf8(std::string_view text) {
+  return html::DecodeBytes(text, html::Charset::Utf8, SystemCodePage());
 }
 
-std::u16string FromAnsi(std::string_view text) {
-  return html::DecodeBytes(text, html::Charset::CodePage, SystemCodePage());
+// At most `limit` bytes of the file; nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t limit) {
+  const toolkit::unique_handle file(OwnFile(
+      CreateFileW(toolkit::WideFromUtf8(path).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char block[64 * 1024];
+  while (bytes.size() < limit) {
+    const std::size_t room = std::min(limit - bytes.size(), sizeof block);
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), block, static_cast<DWORD>(room), &read, nullptr))
+      return std::nullopt;
+    if (read == 0) break;
+    bytes.append(block, read);
+  }
+  return bytes;
 }
 
 // Wheel and arrow steps in lines of the default font.
@@ -189,18 +204,8 @@ void HtmlViewer::Create(HWND parent) {
 }
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
   // The engine reads no more than its limit: neither do we.
-  std::string page;
-  page.resize(static_cast<size_t>(std::clamp<std::streamoff>(
-      size, 0, static_cast<std::streamoff>(html::kMaxInputBytes))));
-  in.read(page.data(), static_cast<std::streamsize>(page.size()));
-  if (in.bad()) return std::nullopt;
-  page.resize(static_cast<size_t>(in.gcount()));
-  return page;
+  return ReadFileBytes(file, html::kMaxInputBytes);
 }
 
 bool HtmlViewer::LoadFromFile(const std::string& file) {
@@ -305,7 +310,7 @@ void HtmlViewer::SetHistoryIndex(int index) {
 }
 
 bool HtmlViewer::ScrollToAnchor(const std::string& anchor) {
-  auto y = display_.AnchorY(FromAnsi(anchor));
+  auto y = display_.AnchorY(FromUtf8(anchor));
   if (!y) return false;
   SetPosition(*y);
   StartTabAt(*y);
@@ -334,7 +339,7 @@ void HtmlViewer::FollowLink(const std::string& src) {
     if (link.anchor.empty()) return;
     // Within the document: a history entry of its own, so that Back returns to where the
     // reader was.
-    const auto y = display_.AnchorY(FromAnsi(link.anchor));
+    const auto y = display_.AnchorY(FromUtf8(link.anchor));
     if (!y) return;
     if (const html::HistoryEntry* current = history_.Current()) {
       html::HistoryEntry entry = *current;
@@ -532,7 +537,7 @@ void HtmlViewer::OnVScroll(WORD code) {
 
 void HtmlViewer::OnMouseWheel(short delta) {
   UINT lines = 3;
-  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   if (lines == WHEEL_PAGESCROLL) lines = static_cast<UINT>(std::max(ClientHeight() / LineStep(), 1));
   wheelRemainder_ += delta;
   const int notches = wheelRemainder_ / WHEEL_DELTA;
@@ -564,7 +569,7 @@ bool HtmlViewer::OnKeyDown(WPARAM key) {
       return true;
     case VK_RETURN:
       if (focusedLink_ < 0) return false;
-      FollowLink(ToAnsi(display_.links[static_cast<size_t>(focusedLink_)]));
+      FollowLink(html::ToUtf8(display_.links[static_cast<size_t>(focusedLink_)]));
       return true;
     default:
       return false;
@@ -631,7 +636,7 @@ void HtmlViewer::OnLButtonUp(int x, int y) {
     selectionAnchor_.reset();
     selectionCaret_.reset();
     InvalidateRect(Handle(), nullptr, FALSE);
-    FollowLink(ToAnsi(display_.links[static_cast<size_t>(link)]));
+    FollowLink(html::ToUtf8(display_.links[static_cast<size_t>(link)]));
   }
   pressedLink_ = -1;
 }

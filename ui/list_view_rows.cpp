@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "toolkit/code_page.h"
+
 namespace gyrandel {
 
 namespace {
@@ -10,36 +12,37 @@ constexpr int kFirstBufferSize = 260;
 }  // namespace
 
 int ListViewRows::Count() const {
-  return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+  return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
 }
 
 int ListViewRows::ColumnCount() const {
-  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
-  return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
 }
 
 std::string ListViewRows::ItemText(int index, int column) const {
-  std::string buffer;
+  std::wstring buffer;
   for (int size = kFirstBufferSize;; size *= 4) {
-    buffer.assign(static_cast<std::size_t>(size), '\0');
-    LVITEMA item{};
+    buffer.assign(static_cast<std::size_t>(size), L'\0');
+    LVITEMW item{};
     item.iSubItem = column;
     item.pszText = buffer.data();
     item.cchTextMax = size;
-    const int length = static_cast<int>(SendMessageA(
-        list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    const int length = static_cast<int>(SendMessageW(
+        list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
     if (length < size - 1 || size >= (1 << 20)) {
       buffer.resize(static_cast<std::size_t>(length));
-      return buffer;
+      return toolkit::Utf8FromWide(buffer);
     }
   }
 }
 
 void ListViewRows::SetItemText(int index, int column, const std::string& text) {
-  LVITEMA item{};
+  std::wstring wide = toolkit::WideFromUtf8(text);
+  LVITEMW item{};
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  SendMessageA(list_, LVM_SETITEMTEXTA, static_cast<WPARAM>(index),
+  item.pszText = wide.data();
+  SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
                reinterpret_cast<LPARAM>(&item));
 }
 
@@ -64,44 +67,44 @@ void ListViewRows::SetSubItem(int index, int subItem, const std::string& text) {
 
 bool ListViewRows::Checked(int index) const {
   const auto state = static_cast<UINT>(
-      SendMessageA(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+      SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
   // State image 1 is the empty box, 2 the checked one.
   return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
 }
 
 void ListViewRows::SetChecked(int index, bool checked) {
-  LVITEMA item{};
+  LVITEMW item{};
   item.stateMask = LVIS_STATEIMAGEMASK;
   item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
-  SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
                reinterpret_cast<LPARAM>(&item));
 }
 
 std::uint32_t ListViewRows::Data(int index) const {
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = index;
-  if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  if (!SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return 0;
   return static_cast<std::uint32_t>(item.lParam);
 }
 
 void ListViewRows::SetData(int index, std::uint32_t data) {
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = index;
   item.lParam = static_cast<LPARAM>(data);
-  SendMessageA(list_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 int ListViewRows::Append(const std::string& caption, const std::vector<std::string>& subItems,
                          bool checked, std::uint32_t data) {
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = Count();
-  item.pszText = const_cast<char*>("");
+  item.pszText = const_cast<wchar_t*>(L"");
   item.lParam = static_cast<LPARAM>(data);
   const int index =
-      static_cast<int>(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+      static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   if (index < 0) return index;
   // The caption is set after insertion, so that the list reports it as a text change as it
   // does for any later edit.
@@ -114,7 +117,7 @@ int ListViewRows::Append(const std::string& caption, const std::vector<std::stri
 }
 
 void ListViewRows::Delete(int index) {
-  SendMessageA(list_, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+  SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
 }
 
 }  // namespace gyrandel

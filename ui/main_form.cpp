@@ -68,11 +68,11 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       system_(system),
       publishHandle_(std::move(publishHandle)),
       programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
-      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, &codePage_),
+      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
       showWatch_(system, processes, showReports_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   toolkit::SetErrorSink(&errorLog_);
-  taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
+  taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   CreateForm({.className = "TMainForm",
@@ -212,28 +212,28 @@ void TMainForm::FormCreate() {
   // 1. Publish the handle for a second copy to find.
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
-  // 2. The tray record, in its first (88-byte) version.
+  // 2. The tray record, in its first version.
   trayIcon_ = {};
-  trayIcon_.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  trayIcon_.cbSize = NOTIFYICONDATAW_V1_SIZE;
   trayIcon_.hWnd = Handle();
   trayIcon_.uID = kTrayIconId;
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = WM_TRAYICON;
   trayIcon_.hIcon = smallIcon_.get();
-  lstrcpynA(trayIcon_.szTip, kTitle, sizeof trayIcon_.szTip);
+  lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kTitle).c_str(), std::size(trayIcon_.szTip));
 
   // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.
   MinimizeToTray();
 
   // 4. Keeps the program off the task bar.
-  SetWindowLongA(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 
   // 5. Move and Close only.
   HMENU systemMenu = GetSystemMenu(Handle(), FALSE);
   for (UINT command : {SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE, SC_SIZE})
     DeleteMenu(systemMenu, command, MF_BYCOMMAND);
-  InsertMenuA(systemMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kMoreOptionsCommand,
-              "More Options...");
+  InsertMenuW(systemMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kMoreOptionsCommand,
+              L"More Options...");
 
   // 6.
   inventory_ = std::make_unique<WindowInventory>();
@@ -267,7 +267,7 @@ void TMainForm::FormCreate() {
 bool TMainForm::FormCloseQuery() {
   Timer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
-  Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+  Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
 }
@@ -298,7 +298,7 @@ bool TMainForm::MinimizeToTray() {
   const std::optional<int> seconds = TraySeconds();
   // Already in the tray, a refused field keeps the rotation going at the old interval.
   if (!seconds) return !Visible();
-  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
@@ -379,9 +379,10 @@ void TMainForm::ShowCheckTimerExpire() {
 
 void TMainForm::UpdateTrayTip() {
   const std::string& tip = showWatch_.TrayTip();
-  if (tip == trayIcon_.szTip) return;
-  lstrcpynA(trayIcon_.szTip, tip.c_str(), sizeof trayIcon_.szTip);
-  Shell_NotifyIconA(NIM_MODIFY, &trayIcon_);
+  const std::wstring wide = toolkit::WideFromUtf8(tip);
+  if (wide == trayIcon_.szTip) return;
+  lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
+  Shell_NotifyIconW(NIM_MODIFY, &trayIcon_);
 }
 
 void TMainForm::TimerExpire() {
@@ -463,7 +464,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       POINT cursor{};
       GetCursorPos(&cursor);
       TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
-      PostMessageA(Handle(), WM_NULL, 0, 0);
+      PostMessageW(Handle(), WM_NULL, 0, 0);
       break;
     }
     default:
@@ -473,7 +474,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
 
 void TMainForm::OnTaskbarCreated() {
   // Explorer restarted: its new tray knows nothing of our icon.
-  Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
@@ -597,8 +598,8 @@ TMainForm::RowWindow TMainForm::WindowOfRow(int row) {
   const std::string handleText = windowRows_.SubItem(row, kHandleColumn);
   window.handle = static_cast<WindowHandle>(std::strtoul(handleText.c_str(), nullptr, 10));
   window.program = ProgramNameOf(window.handle);
-  window.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
-  window.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
+  window.windowClass = windowRows_.SubItem(row, kClassColumn);
+  window.caption = windowRows_.SubItem(row, kTitleColumn);
   return window;
 }
 
@@ -635,7 +636,7 @@ void TMainForm::DisplayTimeMenuClick() {
     shown.windowClass = window.windowClass;
     shown.captionPattern = window.caption;
   }
-  ui::TWindowRuleDialog dialog(Handle(), codePage_);
+  ui::TWindowRuleDialog dialog(Handle());
   windowRuleDialog_ = dialog.Handle();
   const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
   windowRuleDialog_ = nullptr;
@@ -656,7 +657,7 @@ void TMainForm::MoreOptionsMenuClick() {
     SetForegroundWindow(dialog);
     return;
   }
-  ui::TMoreOptionsForm form(Handle(), codePage_);
+  ui::TMoreOptionsForm form(Handle());
   ui::MoreOptionsValues values;
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;

@@ -175,7 +175,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
   toolkit::unique_hicon smallIcon_;
-  NOTIFYICONDATAA trayIcon_{};
+  NOTIFYICONDATAW trayIcon_{};
   std::unique_ptr<WindowInventory> inventory_;
   toolkit::SystemCodePage codePage_;
   std::vector<WindowRule> rules_;

@@ -31,7 +31,7 @@ void SetCellText(HWND list, int row, int column, const std::string& utf8) {
 
 }  // namespace
 
-TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : codePage_(codePage) {
+TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   CreateForm({.className = "TMoreOptionsForm",
               .caption = "More Options",
               .clientWidth = 600,
@@ -106,11 +106,11 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
 HWND TMoreOptionsForm::FrontWindow() const { return ruleDialog_ ? ruleDialog_ : Handle(); }
 
 void TMoreOptionsForm::InsertRow(int index) {
-  LVITEMA item{};
+  LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = index;
-  item.pszText = const_cast<char*>("");
-  ListView_InsertItem(RuleList.Handle(), &item);
+  item.pszText = const_cast<wchar_t*>(L"");
+  SendMessageW(RuleList.Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   ShowRow(index);
 }
 
@@ -130,7 +130,7 @@ void TMoreOptionsForm::SelectRow(int index) {
 }
 
 bool TMoreOptionsForm::EditRule(WindowRule& rule) {
-  TWindowRuleDialog dialog(Handle(), codePage_);
+  TWindowRuleDialog dialog(Handle());
   ruleDialog_ = dialog.Handle();
   const std::optional<WindowRule> edited = dialog.Edit(rule, RuleField::Program);
   ruleDialog_ = nullptr;
@@ -190,7 +190,7 @@ bool TMoreOptionsForm::PreviewKey(const MSG& message) {
                                     &MoveDownButton, &OKButton,   &CancelButton};
       for (toolkit::Button* button : buttons) {
         if (message.hwnd != button->Handle()) continue;
-        PostMessageA(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),
+        PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),
                      reinterpret_cast<LPARAM>(button->Handle()));
         return true;
       }

@@ -24,9 +24,8 @@ struct MoreOptionsValues {
 
 class TMoreOptionsForm final : public toolkit::Form {
  public:
-  // Owned by `owner`, which stays disabled while the window is open; codePage converts rule texts
-  // for the edits of the "Window Rule" dialog.
-  TMoreOptionsForm(HWND owner, const TextCodec& codePage);
+  // Owned by `owner`, which stays disabled while the window is open.
+  explicit TMoreOptionsForm(HWND owner);
 
   // Shows the window with these values and waits until it closes; true after OK, with the edits
   // in `values`; false after Cancel or Esc, with `values` untouched.
@@ -62,7 +61,6 @@ class TMoreOptionsForm final : public toolkit::Form {
   void ShowRow(int index);
   void SelectRow(int index);
 
-  const TextCodec& codePage_;
   std::vector<WindowRule> rules_;
   HWND ruleDialog_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/code_page.h"
 #include "toolkit/handles.h"
 #include "toolkit/module_path.h"
 
@@ -12,7 +13,7 @@ namespace gyrandel {
 
 namespace {
 
-// CreateFileA reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
+// CreateFileW reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
 toolkit::unique_handle OwnFile(HANDLE file) {
   return toolkit::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
@@ -40,8 +41,8 @@ bool WriteAll(HANDLE file, const std::string& text) {
 bool WriteTemporary(const std::string& tempPath, const std::string& text, DWORD& lastError) {
   {
     const toolkit::unique_handle file =
-        OwnFile(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnFile(CreateFileW(toolkit::WideFromUtf8(tempPath).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
       lastError = GetLastError();
       return false;
@@ -49,7 +50,7 @@ bool WriteTemporary(const std::string& tempPath, const std::string& text, DWORD&
     if (WriteAll(file.get(), text) && FlushFileBuffers(file.get())) return true;
     lastError = GetLastError();
   }
-  DeleteFileA(tempPath.c_str());
+  DeleteFileW(toolkit::WideFromUtf8(tempPath).c_str());
   return false;
 }
 
@@ -61,8 +62,9 @@ struct ReadAttempt {
 ReadAttempt ReadOnce(const std::string& path) {
   // Sharing writes too lets us read a file that an editor holds open.
   const toolkit::unique_handle file =
-      OwnFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      OwnFile(CreateFileW(toolkit::WideFromUtf8(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {std::nullopt, GetLastError()};
   std::string contents;
   char block[4096];
@@ -109,7 +111,8 @@ SettingsFileRead ReadSettingsFile(const std::string& path) {
 bool WriteSettingsFile(const std::string& path, const std::string& text, unsigned long& lastError) {
   // Windows refuses to move a file over a read-only one, Wine does not: check it here, so that a
   // read-only file stops the save everywhere, as writing it in place would.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring widePath = toolkit::WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(widePath.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     lastError = ERROR_ACCESS_DENIED;
     return false;
@@ -122,25 +125,25 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, unsigne
     lastError = error;
     return false;
   }
-  if (MoveFileExA(tempPath.c_str(), path.c_str(),
+  const std::wstring wideTemp = toolkit::WideFromUtf8(tempPath);
+  if (MoveFileExW(wideTemp.c_str(), widePath.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   lastError = GetLastError();
-  DeleteFileA(tempPath.c_str());
+  DeleteFileW(wideTemp.c_str());
   return false;
 }
 
 std::string SettingsTimestamp() {
-  char date[128];
-  char time[128];
+  wchar_t date[128];
+  wchar_t time[128];
   // Both answer the length with the terminating null, 0 on failure.
   const int dateLength =
-      GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
-  const int timeLength =
-      GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
-  return std::string(date, dateLength > 0 ? dateLength - 1 : 0) + " " +
-         std::string(time, timeLength > 0 ? timeLength - 1 : 0);
+      GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
+  const int timeLength = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
+  return toolkit::Utf8FromWide(std::wstring_view(date, dateLength > 0 ? dateLength - 1 : 0)) +
+         " " + toolkit::Utf8FromWide(std::wstring_view(time, timeLength > 0 ? timeLength - 1 : 0));
 }
 
 }  // namespace gyrandel

@@ -11,8 +11,7 @@ constexpr COLORREF kErrorColour = RGB(192, 0, 0);
 
 }  // namespace
 
-TWindowRuleDialog::TWindowRuleDialog(HWND owner, const TextCodec& codePage)
-    : codePage_(codePage) {
+TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   CreateForm({.className = "TWindowRuleDialog",
               .caption = "Window Rule",
               .clientWidth = 400,
@@ -62,9 +61,9 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner, const TextCodec& codePage)
 std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleField focus) {
   original_ = rule;
   result_.reset();
-  ProgramEdit.SetText(codePage_.ToCodePage(rule.program).bytes);
-  ClassEdit.SetText(codePage_.ToCodePage(rule.windowClass).bytes);
-  CaptionEdit.SetText(codePage_.ToCodePage(rule.captionPattern).bytes);
+  ProgramEdit.SetText(rule.program);
+  ClassEdit.SetText(rule.windowClass);
+  CaptionEdit.SetText(rule.captionPattern);
   SecondsEdit.SetText(SecondsText(rule.seconds));
   int markIndex = 0;
   for (int i = 0; i < static_cast<int>(std::size(kMarkChoices)); ++i)
@@ -72,7 +71,7 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
   MarkSelector.Select(markIndex);
   ErrorLabel.SetText("");
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
-  PostMessageA(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(focus)), TRUE);
+  PostMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(focus)), TRUE);
   ShowModal();
   return result_;
 }
@@ -88,18 +87,11 @@ HWND TWindowRuleDialog::FieldWindow(RuleField field) {
   return ProgramEdit.Handle();
 }
 
-std::string TWindowRuleDialog::FieldText(const toolkit::Edit& edit,
-                                         const std::string& original) const {
-  const std::string shown = edit.Text();
-  if (shown == codePage_.ToCodePage(original).bytes) return original;
-  return codePage_.FromCodePage(shown);
-}
-
 void TWindowRuleDialog::OKButtonClick() {
   RuleTexts texts;
-  texts.program = FieldText(ProgramEdit, original_.program);
-  texts.windowClass = FieldText(ClassEdit, original_.windowClass);
-  texts.caption = FieldText(CaptionEdit, original_.captionPattern);
+  texts.program = ProgramEdit.Text();
+  texts.windowClass = ClassEdit.Text();
+  texts.caption = CaptionEdit.Text();
   texts.seconds = SecondsEdit.Text();
   const int markIndex = MarkSelector.Selected();
   if (markIndex >= 0 && markIndex < static_cast<int>(std::size(kMarkChoices)))
@@ -108,7 +100,7 @@ void TWindowRuleDialog::OKButtonClick() {
   if (auto* error = std::get_if<RuleTextError>(&read)) {
     ErrorLabel.SetText(error->message);
     MessageBeep(MB_ICONWARNING);
-    SendMessageA(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(error->field)),
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(error->field)),
                  TRUE);
     return;
   }

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/rule_texts.h"
-#include "core/text_codec.h"
 #include "core/window_rules.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -17,12 +16,10 @@ namespace gyrandel::ui {
 
 class TWindowRuleDialog final : public toolkit::Form {
  public:
-  // The fields are edits of the system code page; codePage converts the rule's UTF-8 texts.
-  TWindowRuleDialog(HWND owner, const TextCodec& codePage);
+  explicit TWindowRuleDialog(HWND owner);
 
   // Shows the dialog filled with `rule`, the focus on `focus`, and waits until it closes: the rule
-  // as the user left it after OK, nothing after Cancel or Esc. A field the user did not change
-  // keeps the rule's own text, also where the code page cannot show all of it.
+  // as the user left it after OK, nothing after Cancel or Esc.
   std::optional<WindowRule> Edit(const WindowRule& rule, RuleField focus);
 
   toolkit::Label ProgramLabel;
@@ -47,10 +44,6 @@ class TWindowRuleDialog final : public toolkit::Form {
  private:
   void OKButtonClick();
   HWND FieldWindow(RuleField field);
-  // The field's text in UTF-8: the rule's own when the field still shows what it was given.
-  std::string FieldText(const toolkit::Edit& edit, const std::string& original) const;
-
-  const TextCodec& codePage_;
   WindowRule original_;
   std::optional<WindowRule> result_;
 };

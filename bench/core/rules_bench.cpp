@@ -86,7 +86,7 @@ void BM_EnumerateAndReadTexts(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t bytes = 0;
     system.EnumWindows([&](WindowHandle w) {
-      bytes += system.GetWindowTextA(w).size() + system.GetClassNameA(w).size();
+      bytes += system.GetWindowTextUtf8(w).size() + system.GetClassNameUtf8(w).size();
     });
     benchmark::DoNotOptimize(bytes);
   }

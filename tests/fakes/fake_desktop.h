@@ -27,6 +27,7 @@ struct FakeWindow {
   bool refusesForeground = false;  // SetForegroundWindow answers false
   // SetForegroundWindow answers true, but this window ends up in front instead (0: none).
   WindowHandle handsForegroundTo = 0;
+  bool cloaked = false;  // visible, but kept off the screen by the system
 };
 
 struct DesktopCall {
@@ -134,16 +135,20 @@ class FakeDesktop final : public WindowSystem {
     const FakeWindow* w = Find(window);
     return w != nullptr && w->visible;
   }
+  bool IsWindowCloaked(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr && w->cloaked;
+  }
   bool IsIconic(WindowHandle window) override {
     const FakeWindow* w = Find(window);
     return w != nullptr && w->iconic;
   }
-  std::string GetWindowTextA(WindowHandle window) override {
+  std::string GetWindowTextUtf8(WindowHandle window) override {
     if (onTitleRead) onTitleRead(window);
     const FakeWindow* w = Find(window);
     return w != nullptr ? w->title.substr(0, 255) : std::string();
   }
-  std::string GetClassNameA(WindowHandle window) override {
+  std::string GetClassNameUtf8(WindowHandle window) override {
     const FakeWindow* w = Find(window);
     return w != nullptr ? w->className.substr(0, 255) : std::string();
   }

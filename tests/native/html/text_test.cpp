@@ -108,6 +108,27 @@ TEST(Charset, MetaDeclaresUtf8) {
   EXPECT_EQ(DeclaredCharset("<body><meta charset=utf-8>"), Charset::CodePage);
 }
 
+TEST(Charset, HelpFileIsUtf8OnlyByItsMarkOrItsMeta) {
+  struct Case {
+    const char* page;
+    Charset expected;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF<p>caf\xC3\xA9</p>", Charset::Utf8},
+      {"<meta charset=utf-8><p>caf\xC3\xA9</p>", Charset::Utf8},
+      {"\xEF\xBB\xBF<meta charset=windows-1252>", Charset::Utf8},  // the mark wins
+      {"<p>caf\xC3\xA9</p>", Charset::CodePage},             // UTF-8-looking bytes alone
+      {"<p>caf\xE9</p>", Charset::CodePage},
+      {" \xEF\xBB\xBF<p>x</p>", Charset::CodePage},  // a mark after the start is text
+      {"\xEF\xBB<p>x</p>", Charset::CodePage},        // a cut mark
+      {"", Charset::CodePage},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageCharset(c.page), c.expected) << c.page;
+    EXPECT_EQ(Parse(c.page).charset, c.expected) << c.page;
+  }
+}
+
 TEST(Charset, ParseDecodesTextAsDeclared) {
   auto text = [](const Document& doc) {
     for (const Node& node : doc.nodes) {

@@ -187,7 +187,7 @@ TEST(RuleFile, RulesThatFitTheCodePageKeepTheFileInIt) {
   const fakes::Latin1CodePage latin1;
   SettingsValues values =
       WithRules({Rule(9, RuleMark::Checked, "caf\xC3\xA9.exe", "Fen\xC3\xAAtre", "Men\xC3\xBA*")});
-  values.classes = {{"Cl\xE9", true}};  // the list holds code page text
+  values.classes = {{"Cl\xC3\xA9", true}};
   const std::string bytes = EncodeSettingsFile(values, "t", latin1);
   EXPECT_EQ(bytes,
             "#Gyrandel Settings From t\r\n"
@@ -206,8 +206,8 @@ TEST(RuleFile, ARuleTheCodePageCannotHoldMakesTheWholeFileUtf8) {
   const fakes::Latin1CodePage latin1;
   SettingsValues values = WithRules({Rule(std::nullopt, RuleMark::None, "", "", "caf\xC3\xA9"),
                                      Rule(2, RuleMark::None, "", "", "\xE2\x82\xAC rates")});
-  values.classes = {{"Cl\xE9", false}};
-  const std::string bytes = EncodeSettingsFile(values, "t\xE9", latin1);
+  values.classes = {{"Cl\xC3\xA9", false}};
+  const std::string bytes = EncodeSettingsFile(values, "t\xC3\xA9", latin1);
   EXPECT_EQ(bytes,
             "\xEF\xBB\xBF#Gyrandel Settings From t\xC3\xA9\r\n"
             "classnames=1\r\n"
@@ -230,9 +230,56 @@ TEST(RuleFile, ARuleTheCodePageCannotHoldMakesTheWholeFileUtf8) {
 
 TEST(RuleFile, WithoutRulesTheFileIsByteForByteTheOldOne) {
   const fakes::Latin1CodePage latin1;
-  SettingsValues values{{{"Cl\xE9", true}, {"a,b", false}}, false, "12"};
+  const SettingsValues values{{{"Cl\xC3\xA9", true}, {"a,b", false}}, false, "12"};
+  const SettingsValues inCodePage{{{"Cl\xE9", true}, {"a,b", false}}, false, "12"};
   EXPECT_EQ(EncodeSettingsFile(values, "22/12/2026 03:04:05", latin1),
-            BuildSettingsText(values, "22/12/2026 03:04:05"));
+            BuildSettingsText(inCodePage, "22/12/2026 03:04:05"));
+}
+
+// A file an older version wrote, class names in the code page: read into UTF-8 and written
+// again, it comes out as it went in, byte for byte.
+TEST(SettingsFile, ACodePageFileRoundTripsByteForByte) {
+  const fakes::Latin1CodePage latin1;
+  const std::string old =
+      "#Gyrandel Settings From 22.12.2026 03:04:05\r\n"
+      "classnames=3\r\n"
+      "classname0=Fen\xEAtre\xE9\xFF,X\r\n"
+      "classname1=TApplication\r\n"
+      "classname2=\xC4\r\n"
+      "excludeminimized=no\r\n"
+      "seconds=12\r\n";
+  const LoadedSettings loaded = DecodeSettingsFile(old, latin1);
+  ASSERT_EQ(loaded.classes.size(), 3u);
+  EXPECT_EQ(loaded.classes[0].caption, "Fen\xC3\xAAtre\xC3\xA9\xC3\xBF");
+  EXPECT_EQ(loaded.classes[2].caption, "\xC3\x84");
+
+  SettingsValues again{loaded.classes, loaded.excludeMinimized, std::to_string(loaded.seconds)};
+  EXPECT_EQ(EncodeSettingsFile(again, "22.12.2026 03:04:05", latin1), old);
+}
+
+TEST(SettingsFile, AClassNameTheCodePageCannotHoldMakesTheWholeFileUtf8) {
+  const fakes::Latin1CodePage latin1;
+  const std::string wideClass = "\xE7\x9B\xA3\xE8\xA6\x96Window";  // U+76E3 U+8996
+  SettingsValues values{{{"Caf\xC3\xA9", true}, {wideClass, false}}, true, "4"};
+  const std::string bytes = EncodeSettingsFile(values, "t", latin1);
+  EXPECT_EQ(bytes,
+            "\xEF\xBB\xBF#Gyrandel Settings From t\r\n"
+            "classnames=2\r\n"
+            "classname0=Caf\xC3\xA9,X\r\n"
+            "classname1=" + wideClass + "\r\n"
+            "excludeminimized=yes\r\n"
+            "seconds=4\r\n");
+  EXPECT_EQ(DecodeSettingsFile(bytes, latin1).classes, values.classes);
+}
+
+// Bytes that are not UTF-8 in a file marked as UTF-8 (an editor that kept the mark but saved in
+// the code page) are kept as they are; they show as the system shows invalid text.
+TEST(SettingsFile, InvalidUtf8AfterTheMarkIsKeptAsItStands) {
+  const fakes::Latin1CodePage latin1;
+  const LoadedSettings loaded =
+      DecodeSettingsFile("\xEF\xBB\xBF" "classnames=1\r\nclassname0=Cl\xE9\r\n", latin1);
+  ASSERT_EQ(loaded.classes.size(), 1u);
+  EXPECT_EQ(loaded.classes[0].caption, "Cl\xE9");
 }
 
 TEST(RuleFile, OnlyAByteOrderMarkMakesAFileUtf8) {

@@ -36,9 +36,10 @@ class FaultyDesktop final : public WindowSystem {
   }
   WindowHandle GetParent(WindowHandle w) override { return desktop.GetParent(w); }
   bool IsWindowVisible(WindowHandle w) override { return desktop.IsWindowVisible(w); }
+  bool IsWindowCloaked(WindowHandle w) override { return desktop.IsWindowCloaked(w); }
   bool IsIconic(WindowHandle w) override { return desktop.IsIconic(w); }
-  std::string GetWindowTextA(WindowHandle w) override { return desktop.GetWindowTextA(w); }
-  std::string GetClassNameA(WindowHandle w) override { return desktop.GetClassNameA(w); }
+  std::string GetWindowTextUtf8(WindowHandle w) override { return desktop.GetWindowTextUtf8(w); }
+  std::string GetClassNameUtf8(WindowHandle w) override { return desktop.GetClassNameUtf8(w); }
   std::uint32_t GetWindowProcessId(WindowHandle w) override { return desktop.GetWindowProcessId(w); }
   bool IsHungAppWindow(WindowHandle w) override { return desktop.IsHungAppWindow(w); }
   WindowHandle GetForegroundWindow() override {

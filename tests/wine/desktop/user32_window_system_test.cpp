@@ -29,6 +29,12 @@ const char kHelperFlag[] = "--helper-windows";
 const char kClassA[] = "GyrandelHelperA";
 const char kClassB[] = "GyrandelHelperB";
 const std::string kLongTitle = "Helper Long " + std::string(300, 'x');
+// Beyond every ANSI code page: only the W calls carry it unchanged.
+const wchar_t kWideClass[] = L"GyrandelHelper\u76e3\u8996";
+const wchar_t kWideTitle[] = L"\u00dcberwachung \u2014 \u76e3\u8996 \u2713 Caf\u00e9";
+const char kWideClassUtf8[] = "GyrandelHelper\xE7\x9B\xA3\xE8\xA6\x96";
+const char kWideTitleUtf8[] =
+    "\xC3\x9C" "berwachung \xE2\x80\x94 \xE7\x9B\xA3\xE8\xA6\x96 \xE2\x9C\x93 Caf\xC3\xA9";
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -67,7 +73,14 @@ int RunHelperWindows(const char* readyEventName, DWORD parentId) {
     windowClass.lpszClassName = name;
     if (RegisterClassA(&windowClass) == 0) return 3;
   }
+  WNDCLASSW wideClass{};
+  wideClass.lpfnWndProc = DefWindowProcW;
+  wideClass.hInstance = GetModuleHandleW(nullptr);
+  wideClass.lpszClassName = kWideClass;
+  if (RegisterClassW(&wideClass) == 0) return 3;
   const DWORD overlapped = WS_OVERLAPPEDWINDOW;
+  CreateWindowExW(0, kWideClass, kWideTitle, overlapped | WS_VISIBLE, 300, 40, 240, 160, nullptr,
+                  nullptr, GetModuleHandleW(nullptr), nullptr);
   HWND alpha = CreateHelperWindow(kClassA, "Helper Alpha", overlapped | WS_VISIBLE, nullptr, 10);
   HWND beta = CreateHelperWindow(kClassB, "Helper Beta", overlapped, nullptr, 60);
   ShowWindow(beta, SW_SHOWMINNOACTIVE);
@@ -152,7 +165,7 @@ class User32WindowSystemTest : public testing::Test {
     system_.EnumWindows([&](WindowHandle w) {
       DWORD process = 0;
       GetWindowThreadProcessId(ToHwnd(w), &process);
-      if (process == helper_->Id()) windows.emplace(system_.GetWindowTextA(w), w);
+      if (process == helper_->Id()) windows.emplace(system_.GetWindowTextUtf8(w), w);
     });
     return windows;
   }
@@ -188,13 +201,16 @@ TEST_F(User32WindowSystemTest, EnumerationAnswersForHelperWindows) {
       {"Helper Popup", kClassB, true, false, "Helper Alpha"},
       {"Helper Gamma", kClassA, true, false, nullptr},
       {kLongTitle.substr(0, 255), kClassB, false, false, nullptr},
+      {kWideTitleUtf8, kWideClassUtf8, true, false, nullptr},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.title.substr(0, 40));
     const WindowHandle w = HelperWindow(e.title);
     ASSERT_NE(w, 0u);
-    EXPECT_EQ(system_.GetClassNameA(w), e.className);
+    EXPECT_EQ(system_.GetClassNameUtf8(w), e.className);
     EXPECT_EQ(system_.IsWindowVisible(w), e.visible);
+    // Wine's dwmapi answers E_NOTIMPL, which must count as not cloaked.
+    EXPECT_FALSE(system_.IsWindowCloaked(w));
     EXPECT_EQ(system_.IsIconic(w), e.iconic);
     EXPECT_EQ(system_.GetParent(w), e.ownerTitle ? HelperWindow(e.ownerTitle) : 0u);
   }

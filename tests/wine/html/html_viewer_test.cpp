@@ -415,6 +415,32 @@ TEST(HtmlViewer, CodePageTextAndReferencesBeyondIt) {
   EXPECT_EQ(host.viewer.Display().runs[0].text, u"caf\u00E9 \u263A \u20AC");
 }
 
+// The help file and its pages as the system names them: in a folder the code page cannot name,
+// read as UTF-8 by their mark or their meta element, in the code page otherwise.
+TEST(HtmlViewer, PagesInAFolderBeyondTheCodePageAndTheirCharsets) {
+  TempFolder folder("Pr\xC3\xBC" "fung \xE7\x9B\xA3\xE8\xA6\x96 ");
+  const std::string marked = "\xE7\x9B\xA3\xE8\xA6\x96.htm";
+  const std::string help = folder.Write(
+      "Gyrandel.htm", "\xEF\xBB\xBF<title>\xE7\x9B\xA3\xE8\xA6\x96</title><p><a href=\"" + marked +
+                          "\">x</a></p>");
+  folder.Write(marked, "<meta charset=\"utf-8\"><p>\xC3\x9C" "ber \xE2\x9C\x93</p>");
+  folder.Write("plain.htm", "<p>caf\xE9 \xC3\xA9</p>");
+  ViewerHost host;
+  HtmlViewer& v = host.viewer;
+  ASSERT_TRUE(v.LoadFromFile(help));
+  EXPECT_EQ(v.Title(), u"\u76E3\u8996");
+
+  v.FollowLink(marked);
+  EXPECT_EQ(v.CurrentFile(), help.substr(0, help.size() - std::string("Gyrandel.htm").size()) + marked);
+  ASSERT_EQ(v.Display().runs.size(), 1u);
+  EXPECT_EQ(v.Display().runs[0].text, u"\u00DCber \u2713");
+
+  // Neither mark nor meta: the code page, even for bytes that would be UTF-8.
+  v.FollowLink("plain.htm");
+  ASSERT_EQ(v.Display().runs.size(), 1u);
+  EXPECT_EQ(v.Display().runs[0].text, u"caf\u00E9 \u00C3\u00A9");
+}
+
 TEST(BuildLabel, FallsBackWithoutAVersionResource) {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, MAX_PATH);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "toolkit/code_page.h"
 #include "toolkit/form.h"
 #include "ui/html_viewer.h"
 
@@ -33,19 +34,21 @@ class ViewerHost final : public toolkit::Form {
 // A folder of its own under the temporary directory, removed with its files.
 class TempFolder {
  public:
-  TempFolder() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    path_ = std::string(base) + "gyrandel-html-" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
+  // Paths and names in UTF-8, made with the W functions.
+  explicit TempFolder(const std::string& name = "gyrandel-html-") {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    path_ = toolkit::Utf8FromWide(base) + name + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryW(toolkit::WideFromUtf8(path_).c_str(), nullptr);
   }
   ~TempFolder() {
-    for (const auto& f : files_) DeleteFileA(f.c_str());
-    RemoveDirectoryA(path_.c_str());
+    for (const auto& f : files_) DeleteFileW(toolkit::WideFromUtf8(f).c_str());
+    RemoveDirectoryW(toolkit::WideFromUtf8(path_).c_str());
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::string file = path_ + name;
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(toolkit::WideFromUtf8(file).c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(h);
