@@ -35,7 +35,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   CreateForm({.className = "TMoreOptionsForm",
               .caption = "More Options",
               .clientWidth = 600,
-              .clientHeight = 322,
+              .clientHeight = 481,
               .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
               .exStyle = WS_EX_DLGMODALFRAME,
               .owner = owner});
@@ -54,6 +54,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  SettingsFileLabel.Create(*this, "Settings File:");
+  SettingsFileEdit.Create(*this, "");
+  // Read-only: it still takes the focus, so the path can be selected and copied.
+  SendMessageW(SettingsFileEdit.Handle(), EM_SETREADONLY, TRUE, 0);
   OKButton.Create(*this, "OK");
   CancelButton.Create(*this, "Cancel");
 
@@ -66,8 +70,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
       {&MoveUpButton, nullptr, 496, 128, 96, 25},
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
-      {&OKButton, nullptr, 412, 289, 84, 25},
-      {&CancelButton, nullptr, 508, 289, 84, 25},
+      {&SettingsFileLabel, nullptr, 8, 422, 0, 0},
+      {&SettingsFileEdit, nullptr, 90, 418, 502, 21},
+      {&OKButton, nullptr, 412, 448, 84, 25},
+      {&CancelButton, nullptr, 508, 448, 84, 25},
   });
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
@@ -91,6 +97,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   }
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
+  SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();

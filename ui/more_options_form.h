@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "core/text_codec.h"
@@ -18,6 +19,8 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  // The settings file in use, UTF-8; shown, not edited.
+  std::string settingsPath;
 };
 
 class TMoreOptionsForm final : public toolkit::Form {
@@ -41,6 +44,8 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::Label SettingsFileLabel;
+  toolkit::Edit SettingsFileEdit;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
 
