@@ -756,7 +756,8 @@ void TMainForm::OnSettingsNews(LPARAM lParam) {
   replaceQuestion_.Started(SettingsReadOutcome::Read);
   // Rotating in the tray, the new seconds take over as going to the tray would take them.
   if (!Visible()) {
-    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text())) SetMainSeconds(*seconds);
+    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
+      SetMainSeconds(*seconds);
   }
   ExcludedClassListWindowPosChanging();
   RefreshWindowList();

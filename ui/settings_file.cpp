@@ -81,7 +81,8 @@ ReadAttempt ReadOnce(const std::string& path) {
   if (!file) return {std::nullopt, {}, GetLastError()};
   // Taken before reading: a write during the read changes the stamp, and the watcher reads again.
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(file.get(), &information)) return {std::nullopt, {}, GetLastError()};
+  if (!GetFileInformationByHandle(file.get(), &information))
+    return {std::nullopt, {}, GetLastError()};
   std::string contents;
   char block[4096];
   for (;;) {
@@ -119,8 +120,8 @@ std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + kSettin
 
 SettingsLocation FindSettingsLocation(const std::string& givenPath) {
   Win32SettingsFolders folders;
-  return ChooseSettingsLocation({givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder()},
-                                folders);
+  return ChooseSettingsLocation(
+      {givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder()}, folders);
 }
 
 bool Win32SettingsFolders::CanWrite(const std::string& folder) {
@@ -158,7 +159,8 @@ void CreateFolderOf(const std::string& path) {
 SettingsFileRead ReadSettingsFile(const std::string& path) {
   for (int failed = 1;; ++failed) {
     ReadAttempt attempt = ReadOnce(path);
-    if (attempt.text) return {SettingsReadOutcome::Read, std::move(*attempt.text), attempt.stamp, 0};
+    if (attempt.text)
+      return {SettingsReadOutcome::Read, std::move(*attempt.text), attempt.stamp, 0};
     const SettingsReadStep step = AfterFailedRead(FailureOf(attempt.error), failed);
     if (!step.tryAgain) return {step.outcome, {}, {}, attempt.error};
     Sleep(step.waitMs);
@@ -181,7 +183,8 @@ FileCheck CheckSettingsFile(const std::string& path, unsigned long& lastError) {
       lastError = ERROR_ACCESS_DENIED;
       return {FileCheck::Kind::Unreadable, {}};
     }
-    return {FileCheck::Kind::Found, StampOf(data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow)};
+    return {FileCheck::Kind::Found,
+            StampOf(data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow)};
   }
   lastError = GetLastError();
   return {FailureOf(lastError) == SettingsReadFailure::NotFound ? FileCheck::Kind::Missing

@@ -55,21 +55,22 @@ void SettingsWatcher::Run(std::stop_token stop) {
     try {
       const std::string path = path_;
       const std::uint32_t saves = saves_;
+      auto post = [&](bool read, std::string text, unsigned long lastError) {
+        Post(std::make_unique<SettingsNews>(
+            SettingsNews{path, read, std::move(text), lastError, saves}));
+      };
       // The file system may take long on a share: never with the lock held.
       lock.unlock();
       unsigned long lastError = 0;
       const FileCheck check = CheckSettingsFile(path, lastError);
       lock.lock();
+      // A save moved the file meanwhile: the next check looks at the new one.
       if (path != path_) continue;
-      auto news = std::make_unique<SettingsNews>();
-      news->path = path;
-      news->saves = saves;
       switch (watch_.Checked(check)) {
         case SettingsWatch::Next::Wait:
           break;
         case SettingsWatch::Next::Report:
-          news->lastError = lastError;
-          Post(std::move(news));
+          post(false, {}, lastError);
           break;
         case SettingsWatch::Next::Read: {
           lock.unlock();
@@ -77,13 +78,9 @@ void SettingsWatcher::Run(std::stop_token stop) {
           lock.lock();
           if (path != path_) break;
           if (file.outcome == SettingsReadOutcome::Read) {
-            if (!watch_.ReadSucceeded(file.stamp)) break;
-            news->read = true;
-            news->text = std::move(file.text);
-            Post(std::move(news));
+            if (watch_.ReadSucceeded(file.stamp)) post(true, std::move(file.text), 0);
           } else if (watch_.ReadFailed()) {
-            news->lastError = file.lastError;
-            Post(std::move(news));
+            post(false, {}, file.lastError);
           }
           break;
         }

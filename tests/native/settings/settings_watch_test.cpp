@@ -24,7 +24,9 @@ struct Step {
   bool yes = false;        // for ReadOk: applied; for ReadFails: reported
 };
 
-Step Found(FileStamp stamp, Next next) { return {Step::Kind::Check, FileCheck::Kind::Found, stamp, next}; }
+Step Found(FileStamp stamp, Next next) {
+  return {Step::Kind::Check, FileCheck::Kind::Found, stamp, next};
+}
 Step Missing() { return {Step::Kind::Check, FileCheck::Kind::Missing, {}, Next::Wait}; }
 Step Away(Next next) { return {Step::Kind::Check, FileCheck::Kind::Unreadable, {}, next}; }
 Step ReadOk(FileStamp stamp, bool applied) { return {Step::Kind::ReadOk, {}, stamp, {}, applied}; }
@@ -52,7 +54,8 @@ TEST(SettingsWatch, ReadsAChangeOnlyOnceItIsStableAndNotItsOwn) {
        {Save(kB), Found(kB, Next::Wait), Found(kB, Next::Wait), Found(kB, Next::Wait)}},
       {"own save while a change waited to settle",
        kA,
-       {Found(kB, Next::Wait), Save(kBLater), Found(kBLater, Next::Wait), Found(kBLater, Next::Wait)}},
+       {Found(kB, Next::Wait), Save(kBLater), Found(kBLater, Next::Wait),
+        Found(kBLater, Next::Wait)}},
       {"own save while the change was being read",
        kA,
        {Found(kB, Next::Wait), Found(kB, Next::Read), Save(kBLater), ReadOk(kBLater, false),
