@@ -17,6 +17,7 @@
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
 #include "ui/start_with_windows.h"
+#include "ui/settings_watcher.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
@@ -24,6 +25,8 @@ namespace gyrandel {
 namespace {
 
 constexpr UINT WM_TRAYICON = WM_USER + 1;
+// The settings watcher's news; lParam owns a SettingsNews.
+constexpr UINT WM_SETTINGS_NEWS = WM_APP + 0x31;
 constexpr UINT kTrayIconId = 0;
 constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
@@ -88,6 +91,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
 }
 
 TMainForm::~TMainForm() {
+  StopSettingsWatcher();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
 }
@@ -265,6 +269,7 @@ void TMainForm::FormCreate() {
 }
 
 bool TMainForm::FormCloseQuery() {
+  StopSettingsWatcher();
   Timer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
@@ -400,6 +405,10 @@ void TMainForm::TimerExpire() {
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TRAYICON) {
     if (wParam == kTrayIconId) OnTrayIcon(LOWORD(lParam));
+    return 0;
+  }
+  if (message == WM_SETTINGS_NEWS) {
+    OnSettingsNews(lParam);
     return 0;
   }
   if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
@@ -663,6 +672,7 @@ void TMainForm::MoreOptionsMenuClick() {
   values.rememberMarks = rememberMarks_;
   const bool startsWithWindows = StartsWithWindows();
   values.startWithWindows = startsWithWindows;
+  values.settingsPath = ShownSettingsPath(settingsLocation_);
   moreOptionsForm_ = &form;
   const bool applied = form.Edit(values);
   moreOptionsForm_ = nullptr;
@@ -768,29 +778,75 @@ void TMainForm::AddDefaultExcludedClasses() {
 }
 
 void TMainForm::LoadSettings() {
-  const SettingsFileRead file = ReadSettingsFile(SettingsFilePath());
+  settingsLocation_ = FindSettingsLocation(startOptions_.settingsPath);
+  const std::string& path = settingsLocation_.readPath;
+  const SettingsFileRead file = ReadSettingsFile(path);
   replaceQuestion_.Started(file.outcome);
-  // Loading rows is not a change by the user: no Save, no pass.
-  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-  excludedClassIndex_.Invalidate();
-  if (file.outcome != SettingsReadOutcome::Read) {
+  std::optional<FileStamp> applied;
+  if (file.outcome == SettingsReadOutcome::Read) {
+    ApplyLoadedSettings(DecodeSettingsFile(file.text, codePage_));
+    SaveSettingsButton.SetEnabled(false);
+    applied = file.stamp;
+    LogEvent("settings read", path);
+  } else {
+    if (file.outcome == SettingsReadOutcome::Unreadable)
+      LogEvent("settings unreadable", path + ": " + toolkit::SystemErrorText(file.lastError));
+    // Loading rows is not a change by the user: no Save, no pass.
+    auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
+    excludedClassIndex_.Invalidate();
     AddDefaultExcludedClasses();
     ExcludedClassList.onChange = std::move(changeHandler);
-    return;
   }
-  const LoadedSettings loaded = DecodeSettingsFile(file.text, codePage_);
+  // Only now: start-up reads the file itself, with its own retries.
+  settingsWatcher_ = std::make_unique<SettingsWatcher>(Handle(), WM_SETTINGS_NEWS, path, applied);
+}
+
+void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   rules_ = loaded.rules;
   rememberMarks_ = loaded.rememberMarks;
   RulesChanged();
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
+  // Loading rows is not a change by the user: no Save, no pass.
+  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
   {
     const toolkit::ListView::RedrawPause pause(ExcludedClassList);
+    for (int i = excludedClassRows_.Count() - 1; i >= 0; --i) excludedClassRows_.Delete(i);
     for (const ExcludedClass& entry : loaded.classes)
       excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
   }
+  excludedClassIndex_.Invalidate();
   ExcludedClassList.onChange = std::move(changeHandler);
+}
+
+void TMainForm::OnSettingsNews(LPARAM lParam) {
+  const std::unique_ptr<SettingsNews> news = SettingsWatcher::TakeNews(lParam);
+  // A save since the read has put the window's own settings in the file.
+  if (!news || !settingsWatcher_ || !settingsWatcher_->Current(*news)) return;
+  if (!news->read) {
+    // The settings in force stay; the watcher tries again at its next check.
+    LogEvent("settings unreadable", news->path + ": " + toolkit::SystemErrorText(news->lastError));
+    return;
+  }
+  // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
+  ApplyLoadedSettings(DecodeSettingsFile(news->text, codePage_));
   SaveSettingsButton.SetEnabled(false);
+  // A file that could not be read at start-up has been read now.
+  replaceQuestion_.Started(SettingsReadOutcome::Read);
+  // Rotating in the tray, the new seconds take over as going to the tray would take them.
+  if (!Visible()) {
+    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
+      SetMainSeconds(*seconds);
+  }
+  ExcludedClassListWindowPosChanging();
+  RefreshWindowList();
+  LogEvent("settings read", news->path);
+}
+
+void TMainForm::StopSettingsWatcher() {
+  if (!settingsWatcher_) return;
+  settingsWatcher_.reset();
+  if (Handle()) SettingsWatcher::DiscardPosted(Handle(), WM_SETTINGS_NEWS);
 }
 
 int TMainForm::SaveSettings() {
@@ -802,7 +858,7 @@ int TMainForm::SaveSettings() {
                               kTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return 2;
   }
-  const std::string path = SettingsFilePath();
+  const std::string path = settingsLocation_.savePath;
   unsigned long lastError = 0;
   if (WriteSettings(path, lastError)) return 1;
   toolkit::ShowMessageBox(Handle(),
@@ -819,18 +875,28 @@ bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError)
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  if (settingsLocation_.createSaveFolder) CreateFolderOf(path);
   if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
                          lastError))
     return false;
   SaveSettingsButton.SetEnabled(false);
   replaceQuestion_.Saved();
+  SettingsSaved(settingsLocation_);
+  if (settingsWatcher_) {
+    // The watcher must not take the program's own save for a change made elsewhere.
+    unsigned long checkError = 0;
+    const FileCheck written = CheckSettingsFile(path, checkError);
+    settingsWatcher_->Saved(path, written.kind == FileCheck::Kind::Found
+                                      ? std::optional<FileStamp>(written.stamp)
+                                      : std::nullopt);
+  }
   return true;
 }
 
 void TMainForm::SaveSettingsQuietly() {
   // A file that could not be read at the start is replaced only after the user's Yes.
   if (replaceQuestion_.MustAsk()) return;
-  const std::string path = SettingsFilePath();
+  const std::string path = settingsLocation_.savePath;
   unsigned long lastError = 0;
   if (!WriteSettings(path, lastError))
     errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));

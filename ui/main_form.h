@@ -27,6 +27,8 @@
 #include "core/window_rules.h"
 #include "core/window_system.h"
 #include "settings/settings_file_rules.h"
+#include "settings/settings_location.h"
+#include "settings/settings_text.h"
 #include "toolkit/application.h"
 #include "toolkit/code_page.h"
 #include "toolkit/controls.h"
@@ -39,6 +41,7 @@
 namespace gyrandel {
 
 class TIdleForm;
+class SettingsWatcher;
 namespace ui {
 class TAboutForm;
 class TMoreOptionsForm;
@@ -157,6 +160,12 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void LogEvent(std::string_view event, std::string_view details = {});
 
   void LoadSettings();
+  // Puts loaded settings in force, at start-up and when the file changed on disk: the fields,
+  // the excluded classes and the rules. Not a change by the user: Save stays as it is.
+  void ApplyLoadedSettings(const LoadedSettings& loaded);
+  // News from the settings watcher: a changed file read whole, or one that cannot be read.
+  void OnSettingsNews(LPARAM news);
+  void StopSettingsWatcher();
   // The rules changed (loaded or edited): whatever caches them starts afresh.
   void RulesChanged();
   int SaveSettings();
@@ -202,6 +211,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::deque<StartRequest::Kind> startRequests_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
+  SettingsLocation settingsLocation_;
+  // Runs from the end of start-up until the window closes.
+  std::unique_ptr<SettingsWatcher> settingsWatcher_;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;

@@ -55,6 +55,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
+  SettingsFileLabel.Create(*this, "Settings File:");
+  SettingsFileEdit.Create(*this, "");
+  // Read-only: it still takes the focus, so the path can be selected and copied.
+  SendMessageW(SettingsFileEdit.Handle(), EM_SETREADONLY, TRUE, 0);
   OKButton.Create(*this, "OK");
   CancelButton.Create(*this, "Cancel");
 
@@ -68,6 +72,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
       {&StartWithWindowsOption, nullptr, 8, 394, 300, 17},
+      {&SettingsFileLabel, nullptr, 8, 422, 0, 0},
+      {&SettingsFileEdit, nullptr, 90, 418, 502, 21},
       {&OKButton, nullptr, 412, 448, 84, 25},
       {&CancelButton, nullptr, 508, 448, 84, 25},
   });
@@ -96,6 +102,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
   StartWithWindowsOption.SetChecked(values.startWithWindows);
+  SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();

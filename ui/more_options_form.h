@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "core/text_codec.h"
@@ -20,6 +21,8 @@ struct MoreOptionsValues {
   bool rememberMarks = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
+  // The settings file in use, UTF-8; shown, not edited.
+  std::string settingsPath;
 };
 
 class TMoreOptionsForm final : public toolkit::Form {
@@ -43,6 +46,8 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
   toolkit::CheckBox StartWithWindowsOption;
+  toolkit::Label SettingsFileLabel;
+  toolkit::Edit SettingsFileEdit;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
 

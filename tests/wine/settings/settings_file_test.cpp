@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/code_page.h"
+
 namespace gyrandel {
 namespace {
 
@@ -252,6 +254,103 @@ TEST_F(SettingsFileTest, AMissingFolderFailsWithTheSystemError) {
   EXPECT_FALSE(WriteSettingsFile(path, kNewText, error));
   EXPECT_EQ(error, static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(SettingsFileTest, AFolderIsWritableWhenAFileCanBeCreatedInItAndNothingIsLeft) {
+  Win32SettingsFolders folders;
+  EXPECT_TRUE(folders.CanWrite(dir_));
+  EXPECT_TRUE(Files().empty()) << "the probe file was left behind";
+  EXPECT_FALSE(folders.CanWrite(dir_ + "absent\\"));
+  // A file of the folder's name is no folder to write in.
+  Put(kOldText);
+  EXPECT_FALSE(folders.CanWrite(path_ + "\\"));
+}
+
+TEST_F(SettingsFileTest, OnlyAFileExists) {
+  Win32SettingsFolders folders;
+  EXPECT_FALSE(folders.Exists(path_));
+  Put(kOldText);
+  EXPECT_TRUE(folders.Exists(path_));
+  ASSERT_TRUE(CreateDirectoryA((dir_ + "folder").c_str(), nullptr));
+  EXPECT_FALSE(folders.Exists(dir_ + "folder"));
+}
+
+TEST_F(SettingsFileTest, TheCheckSeesEveryWriteAndMatchesTheReadStamp) {
+  unsigned long error = 0;
+  EXPECT_EQ(CheckSettingsFile(path_, error).kind, FileCheck::Kind::Missing);
+  EXPECT_EQ(CheckSettingsFile(dir_ + "absent\\Gyrandel.ini", error).kind, FileCheck::Kind::Missing);
+  ASSERT_TRUE(WriteSettingsFile(path_, kOldText, error)) << error;
+  const FileCheck first = CheckSettingsFile(path_, error);
+  ASSERT_EQ(first.kind, FileCheck::Kind::Found);
+  EXPECT_EQ(first.stamp.size, kOldText.size());
+  EXPECT_EQ(ReadSettingsFile(path_).stamp, first.stamp);
+  EXPECT_EQ(ReadSettingsFileOnce(path_).stamp, first.stamp);
+  // Same size, later time: the time alone tells the change.
+  Sleep(50);
+  std::string sameSize = kOldText;
+  sameSize[sameSize.size() - 3] = '3';
+  ASSERT_TRUE(WriteSettingsFile(path_, sameSize, error)) << error;
+  const FileCheck second = CheckSettingsFile(path_, error);
+  ASSERT_EQ(second.kind, FileCheck::Kind::Found);
+  EXPECT_EQ(second.stamp.size, first.stamp.size);
+  EXPECT_NE(second.stamp.writeTime, first.stamp.writeTime);
+}
+
+TEST_F(SettingsFileTest, AFolderInThePlaceOfTheFileCannotBeReadByTheWatcher) {
+  ASSERT_TRUE(CreateDirectoryA(path_.c_str(), nullptr));
+  unsigned long error = 0;
+  EXPECT_EQ(CheckSettingsFile(path_, error).kind, FileCheck::Kind::Unreadable);
+  EXPECT_EQ(ReadSettingsFileOnce(path_).outcome, SettingsReadOutcome::Unreadable);
+}
+
+TEST_F(SettingsFileTest, AHeldFileIsUnreadableAtOnceForTheWatcher) {
+  Put(kOldText);
+  const HANDLE held = HoldExclusively(path_);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const DWORD started = GetTickCount();
+  const SettingsFileRead read = ReadSettingsFileOnce(path_);
+  const DWORD took = GetTickCount() - started;
+  CloseHandle(held);
+  EXPECT_EQ(read.outcome, SettingsReadOutcome::Unreadable);
+  EXPECT_EQ(read.lastError, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+  EXPECT_LT(took, 500u) << "the watcher's read waited for the file";
+}
+
+TEST_F(SettingsFileTest, PathsAreUtf8) {
+  // "Écrans" with a character beyond the code page, in the folder and the file name.
+  const std::string folder = dir_ + "\xC3\x89" "crans \xE2\x82\xAC\xE6\x97\xA5\\";
+  CreateFolderOf(folder + "x.ini");
+  Win32SettingsFolders folders;
+  ASSERT_TRUE(folders.CanWrite(folder));
+  const std::string path = folder + "lobby \xE6\x97\xA5" ".ini";
+  unsigned long error = 0;
+  ASSERT_TRUE(WriteSettingsFile(path, kNewText, error)) << error;
+  EXPECT_TRUE(folders.Exists(path));
+  const SettingsFileRead read = ReadSettingsFile(path);
+  EXPECT_EQ(read.outcome, SettingsReadOutcome::Read);
+  EXPECT_EQ(read.text, kNewText);
+  const std::wstring wide = toolkit::WideFromUtf8(path);
+  EXPECT_TRUE(DeleteFileW(wide.c_str()));
+  EXPECT_TRUE(RemoveDirectoryW(toolkit::WideFromUtf8(folder).c_str()));
+}
+
+TEST(ApplicationDataFolder, IsAnExistingFolderWithItsBackslash) {
+  const std::string folder = ApplicationDataFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  const DWORD attributes = GetFileAttributesW(toolkit::WideFromUtf8(folder).c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << folder;
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u) << folder;
+}
+
+TEST(FindSettingsLocation, AGivenPathIsUsedForReadingAndSaving) {
+  const SettingsLocation location = FindSettingsLocation("C:\\screens\\lobby.ini");
+  EXPECT_EQ(location.readPath, "C:\\screens\\lobby.ini");
+  EXPECT_EQ(location.savePath, "C:\\screens\\lobby.ini");
+  // Without one, a test's own folder is writable: the file beside the executable.
+  const SettingsLocation beside = FindSettingsLocation("");
+  EXPECT_EQ(beside.readPath, SettingsFilePath());
+  EXPECT_EQ(beside.savePath, SettingsFilePath());
 }
 
 TEST(SettingsFilePath, IsBesideTheExecutable) {
