@@ -13,6 +13,7 @@
 #include "toolkit/system_error_text.h"
 #include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
+#include "ui/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
@@ -54,18 +55,53 @@ class TMainForm::IdleNoticeLink final : public IdleNotice {
   TIdleForm* form_ = nullptr;
 };
 
+// Errors no box shows: kept for the program, and written to the log.
+class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
+ public:
+  explicit ErrorLogLink(TMainForm& form) : form_(form) {}
+  void Record(const std::string& message) noexcept override {
+    form_.errorLog_.Record(message);
+    form_.LogEvent("error", message);
+  }
+
+ private:
+  TMainForm& form_;
+};
+
+// The show check's reports: kept for the program, and the troubles that start go to the log. Their
+// ends are not taken from here: a closed window is only forgotten, a recovery is told by
+// ShowWatch::onInFront.
+class TMainForm::ShowReportLink final : public ReportSink {
+ public:
+  explicit ShowReportLink(TMainForm& form) : form_(form) {}
+  void Write(const ShowReport& report) override {
+    form_.showReports_.Write(report);
+    if (!report.started) return;
+    form_.windowTrouble_.Trouble(form_.DescribeWindow(report.window),
+                                 report.problem == ShowProblem::HigherRights
+                                     ? WindowTrouble::HigherRights
+                                     : WindowTrouble::Refused);
+  }
+
+ private:
+  TMainForm& form_;
+};
+
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
-    : startOptions_(std::move(startOptions)),
+    : errorLink_(std::make_unique<ErrorLogLink>(*this)),
+      startOptions_(std::move(startOptions)),
       application_(application),
       system_(system),
       publishHandle_(std::move(publishHandle)),
       programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, &codePage_),
-      showWatch_(system, processes, showReports_),
+      showReportLink_(std::make_unique<ShowReportLink>(*this)),
+      showWatch_(system, processes, *showReportLink_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
-  toolkit::SetErrorSink(&errorLog_);
+  toolkit::SetErrorSink(errorLink_.get());
+  showWatch_.onInFront = [this](WindowHandle window) { windowTrouble_.CameForward(window); };
   taskbarCreatedMessage_ = RegisterWindowMessageA("TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -254,6 +290,7 @@ void TMainForm::FormCreate() {
 bool TMainForm::FormCloseQuery() {
   Timer.SetEnabled(false);
   if (!Visible()) RestoreFromTray();
+  LogEnd({});
   Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
@@ -276,7 +313,7 @@ std::optional<int> TMainForm::TraySeconds() {
     toolkit::ShowErrorReport(Handle(), message);
   } else {
     // In the tray no one is there to read a box, and the next switch would cover it.
-    errorLog_.Record(message);
+    errorLink_->Record(message);
   }
   return std::nullopt;
 }
@@ -285,10 +322,16 @@ bool TMainForm::MinimizeToTray() {
   const std::optional<int> seconds = TraySeconds();
   // Already in the tray, a refused field keeps the rotation going at the old interval.
   if (!seconds) return !Visible();
+  // At creation the window is hidden already: it is shown next, and nothing rotates.
+  const bool wasVisible = Visible();
   Shell_NotifyIconA(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
+  if (wasVisible && !rotating_) {
+    rotating_ = true;
+    LogEvent("rotation begun");
+  }
   return true;
 }
 
@@ -301,6 +344,10 @@ void TMainForm::RestoreFromTray() {
     Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
   }
   if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
+  if (rotating_) {
+    rotating_ = false;
+    LogEvent("rotation stopped");
+  }
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -327,8 +374,11 @@ void TMainForm::RefreshWindowList() {
     return rowRules_.JoinCheckMark(handle, includeNewWindows);
   });
   settingMarks_ = wasSettingMarks;
-  showWatch_.KeepOnly(
-      [this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
+  const auto listed = [this](WindowHandle window) {
+    return FindWindowRow(windowRows_, window) >= 0;
+  };
+  showWatch_.KeepOnly(listed);
+  windowTrouble_.KeepOnly(listed);
 }
 
 void TMainForm::StartTimer(int seconds) {
@@ -354,6 +404,8 @@ void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
   const std::string caption = row >= 0 ? windowRows_.SubItem(row, kTitleColumn) : std::string();
   if (showWatch_.WindowShown(outcome.window, caption, ProgramNameOf(outcome.window)))
     ShowCheckTimer.SetEnabled(true);
+  else
+    windowTrouble_.CameForward(outcome.window);  // nothing to check it against: it came forward
 }
 
 void TMainForm::ShowCheckTimerExpire() {
@@ -373,13 +425,15 @@ void TMainForm::UpdateTrayTip() {
 
 void TMainForm::TimerExpire() {
   try {
-    WatchShownWindow(rotation_->TimerExpire());
+    const StepOutcome outcome = rotation_->TimerExpire();
+    windowTrouble_.StepDone(outcome, [this](WindowHandle window) { return DescribeWindow(window); });
+    WatchShownWindow(outcome);
   } catch (...) {
     if (Visible()) throw;
     // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
     // fault, come back every interval. The timer runs on (the step restarts it whatever
     // happens), so the next tick tries again.
-    errorLog_.Record(toolkit::CurrentExceptionMessage());
+    errorLink_->Record(toolkit::CurrentExceptionMessage());
   }
 }
 
@@ -404,6 +458,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         MoreOptionsMenuClick();
         return 0;
       }
+      break;
+    case WM_ENDSESSION:
+      // The process may end right after this answer, without a close.
+      if (wParam) LogEnd("Windows is ending the session");
       break;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
@@ -584,6 +642,31 @@ void TMainForm::LogEvent(std::string_view event, std::string_view details) {
   if (eventLog_) eventLog_->Record(event, details);
 }
 
+void TMainForm::SetKeepLog(bool keepLog) {
+  keepLog_ = keepLog;
+  if (!keepLog)
+    eventLog_.reset();
+  else if (!eventLog_)
+    eventLog_ = ui::OpenLocalEventLog();
+}
+
+void TMainForm::LogEnd(std::string_view details) {
+  if (std::exchange(ended_, true)) return;
+  LogEvent("end", details);
+}
+
+TroubleWindow TMainForm::DescribeWindow(WindowHandle window) {
+  TroubleWindow described;
+  described.handle = window;
+  described.program = ProgramNameOf(window);
+  const int row = FindWindowRow(windowRows_, window);
+  if (row >= 0) {
+    described.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
+    described.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
+  }
+  return described;
+}
+
 void TMainForm::MoreOptionsMenuClick() {
   if (HWND dialog = OpenDialog()) {
     SetForegroundWindow(dialog);
@@ -593,10 +676,16 @@ void TMainForm::MoreOptionsMenuClick() {
   ui::MoreOptionsValues values;
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  values.keepLog = keepLog_;
   moreOptionsForm_ = &form;
   const bool applied = form.Edit(values);
   moreOptionsForm_ = nullptr;
-  if (applied) ApplyRules(std::move(values.rules), values.rememberMarks);
+  if (!applied) return;
+  ApplyRules(std::move(values.rules), values.rememberMarks);
+  if (values.keepLog != keepLog_) {
+    SetKeepLog(values.keepLog);
+    SaveSettingsButton.SetEnabled(true);
+  }
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
@@ -689,8 +778,11 @@ void TMainForm::AddDefaultExcludedClasses() {
 }
 
 void TMainForm::LoadSettings() {
-  const SettingsFileRead file = ReadSettingsFile(SettingsFilePath());
+  const std::string path = SettingsFilePath();
+  const SettingsFileRead file = ReadSettingsFile(path);
   replaceQuestion_.Started(file.outcome);
+  if (file.outcome == SettingsReadOutcome::Unreadable)
+    LogEvent("settings unreadable", path + ": " + toolkit::SystemErrorText(file.lastError));
   // Loading rows is not a change by the user: no Save, no pass.
   auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
   excludedClassIndex_.Invalidate();
@@ -712,6 +804,10 @@ void TMainForm::LoadSettings() {
   }
   ExcludedClassList.onChange = std::move(changeHandler);
   SaveSettingsButton.SetEnabled(false);
+  // The option comes from the file: the log begins once it is read.
+  SetKeepLog(loaded.keepLog);
+  LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + path);
+  LogEvent("settings read", path);
 }
 
 int TMainForm::SaveSettings() {
@@ -726,6 +822,7 @@ int TMainForm::SaveSettings() {
   const std::string path = SettingsFilePath();
   unsigned long lastError = 0;
   if (WriteSettings(path, lastError)) return 1;
+  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
   toolkit::ShowMessageBox(Handle(),
                           "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
                           "Save Settngs Failed!", MB_ICONERROR);
@@ -740,9 +837,11 @@ bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError)
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  values.keepLog = keepLog_;
   if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
                          lastError))
     return false;
+  LogEvent("settings saved", path);
   SaveSettingsButton.SetEnabled(false);
   replaceQuestion_.Saved();
   return true;
@@ -753,8 +852,10 @@ void TMainForm::SaveSettingsQuietly() {
   if (replaceQuestion_.MustAsk()) return;
   const std::string path = SettingsFilePath();
   unsigned long lastError = 0;
-  if (!WriteSettings(path, lastError))
-    errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
+  if (WriteSettings(path, lastError)) return;
+  // Kept for the program; the log has its own line for it, not an "error" one.
+  errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
+  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
 }
 
 void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {

@@ -4,6 +4,7 @@
 
 #include "core/rule_texts.h"
 #include "toolkit/code_page.h"
+#include "ui/event_log_file.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -35,7 +36,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   CreateForm({.className = "TMoreOptionsForm",
               .caption = "More Options",
               .clientWidth = 600,
-              .clientHeight = 322,
+              .clientHeight = 481,
               .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
               .exStyle = WS_EX_DLGMODALFRAME,
               .owner = owner});
@@ -54,6 +55,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  KeepLogOption.Create(*this, "Keep A &Log", false);
+  OpenLogButton.Create(*this, "&Open Log");
   OKButton.Create(*this, "OK");
   CancelButton.Create(*this, "Cancel");
 
@@ -66,18 +69,25 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner, const TextCodec& codePage) : code
       {&MoveUpButton, nullptr, 496, 128, 96, 25},
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
-      {&OKButton, nullptr, 412, 289, 84, 25},
-      {&CancelButton, nullptr, 508, 289, 84, 25},
+      {&KeepLogOption, nullptr, 8, 366, 180, 17},
+      {&OpenLogButton, nullptr, 200, 362, 96, 25},
+      {&OKButton, nullptr, 412, 448, 84, 25},
+      {&CancelButton, nullptr, 508, 448, 84, 25},
   });
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");
+  SetHint(KeepLogOption.Handle(),
+          "Check to write what Gyrandel does, and which windows it could not show, to a log file "
+          "on this computer");
+  SetHint(OpenLogButton.Handle(), "Click to view the log file");
 
   AddButton.onClick = [this] { AddButtonClick(); };
   EditButton.onClick = [this] { EditButtonClick(); };
   RemoveButton.onClick = [this] { RemoveButtonClick(); };
   MoveUpButton.onClick = [this] { MoveButtonClick(-1); };
   MoveDownButton.onClick = [this] { MoveButtonClick(1); };
+  OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
 }
@@ -91,9 +101,11 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   }
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
+  KeepLogOption.SetChecked(values.keepLog);
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();
+  values.keepLog = KeepLogOption.Checked();
   return true;
 }
 
@@ -172,6 +184,17 @@ void TMoreOptionsForm::MoveButtonClick(int step) {
   SelectRow(target);
 }
 
+void TMoreOptionsForm::OpenLogButtonClick() {
+  if (OpenLogFileInViewer()) return;
+  // Said rather than a button greyed out: the user learns where the log will be.
+  const std::wstring path = LogFilePath();
+  const std::wstring text =
+      path.empty() ? std::wstring(L"Gyrandel has not written a log yet.")
+                   : L"Gyrandel has not written a log yet. With \"Keep A Log\" on, it writes "
+                     L"one to " + path + L".";
+  MessageBoxW(Handle(), text.c_str(), L"Open Log", MB_ICONINFORMATION | MB_OK);
+}
+
 bool TMoreOptionsForm::PreviewKey(const MSG& message) {
   if (message.message != WM_KEYDOWN) return false;
   switch (message.wParam) {
@@ -180,8 +203,9 @@ bool TMoreOptionsForm::PreviewKey(const MSG& message) {
       return true;
     case VK_RETURN: {
       // Enter presses the focused button, as in a dialog; anywhere else it is OK.
-      toolkit::Button* buttons[] = {&AddButton,      &EditButton, &RemoveButton, &MoveUpButton,
-                                    &MoveDownButton, &OKButton,   &CancelButton};
+      toolkit::Button* buttons[] = {&AddButton,     &EditButton,     &RemoveButton,
+                                    &MoveUpButton,  &MoveDownButton, &OpenLogButton,
+                                    &OKButton,      &CancelButton};
       for (toolkit::Button* button : buttons) {
         if (message.hwnd != button->Handle()) continue;
         PostMessageA(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),

@@ -1,6 +1,6 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, and "Remember My Check Marks". It works on a copy: OK hands the edited rules back, Cancel
+// Down, "Remember My Check Marks", and "Keep A Log" with "Open Log". It works on a copy: OK hands the edited rules back, Cancel
 // and Esc drop them.
 
 #include <windows.h>
@@ -18,6 +18,7 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  bool keepLog = false;
 };
 
 class TMoreOptionsForm final : public toolkit::Form {
@@ -41,6 +42,8 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::CheckBox KeepLogOption;
+  toolkit::Button OpenLogButton;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
 
@@ -52,6 +55,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   void EditButtonClick();
   void RemoveButtonClick();
   void MoveButtonClick(int step);
+  void OpenLogButtonClick();
 
   // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.
   bool EditRule(WindowRule& rule);
