@@ -45,6 +45,41 @@ bool IsStamp(const std::string& s) {
   return true;
 }
 
+// "More Options..." of the system menu, as its command reaches the main window.
+HWND OpenMoreOptions(Gyrandel& g) {
+  PostMessageA(g.Main(), WM_SYSCOMMAND, 0x0100, 0);
+  return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
+}
+
+// Windows opens .log files with its text viewer; a fresh Wine prefix knows no viewer for them.
+// Set up as on Windows for the test's length, when the prefix has none of its own.
+class LogFileViewer {
+ public:
+  LogFileViewer() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".log", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return;
+    }
+    // Wine's HKEY_CLASSES_ROOT does not show HKCU\Software\Classes: the machine's key it is.
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L".log", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    static constexpr wchar_t kClass[] = L"txtfile";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kClass), sizeof kClass);
+    RegCloseKey(key);
+    created_ = true;
+  }
+  ~LogFileViewer() {
+    if (created_) RegDeleteKeyW(HKEY_CLASSES_ROOT, L".log");
+  }
+
+ private:
+  bool created_ = false;
+};
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 class LogE2E : public testing::Test {
  protected:
   void SetUp() override { RemoveLogFiles(); }
@@ -59,6 +94,71 @@ TEST_F(LogE2E, WithoutTheOptionNoLogIsWritten) {
   PostTrayClick(g.Main(), WM_LBUTTONUP);
   ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));
   EXPECT_EQ(GetFileAttributesW(LogFilePathInPrefix().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The option and "Open Log" as a user finds them in More Options, and the settings key they save.
+TEST_F(LogE2E, KeepALogIsTurnedOnAndOffInMoreOptions) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings("classnames=0\r\nexcludeminimized=no\r\nseconds=2\r\n"));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  HWND form = OpenMoreOptions(g);
+  ASSERT_NE(form, nullptr) << "no More Options window";
+  HWND option = FindDescendant(form, "Button", "Keep A &Log");
+  HWND openLog = FindDescendant(form, "Button", "&Open Log");
+  ASSERT_NE(option, nullptr);
+  ASSERT_NE(openLog, nullptr);
+  EXPECT_FALSE(IsChecked(option));
+
+  // No log yet: the user is told where it will be.
+  Click(openLog);
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "Open Log without a log said nothing";
+  EXPECT_NE(box->text.find("has not written a log yet"), std::string::npos) << box->text;
+  EXPECT_NE(box->text.find(Narrow(LogFilePathInPrefix())), std::string::npos) << box->text;
+  ASSERT_TRUE(Answer(*box, IDOK));
+
+  Click(option);
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(option); }));
+  Click(FindDescendant(form, "Button", "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+  HWND save = g.Button("Save Settings For Next Time");
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); })) << "a changed option leaves Save asleep";
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); }));
+  EXPECT_NE(ReadFile(g.SettingsPath()).find("\r\nlog=yes\r\n"), std::string::npos)
+      << ReadFile(g.SettingsPath());
+  // On from OK: the save is the log's first line.
+  const std::vector<LogEntry> log = ReadLogEntries();
+  EXPECT_EQ(Events(log), std::vector<std::string>{"settings saved"}) << Describe(log);
+
+  form = OpenMoreOptions(g);
+  ASSERT_NE(form, nullptr);
+  option = FindDescendant(form, "Button", "Keep A &Log");
+  EXPECT_TRUE(IsChecked(option)) << "the option as it is now";
+  // With a log: the system's viewer shows it, and More Options stays open.
+  const LogFileViewer association;
+  Click(FindDescendant(form, "Button", "&Open Log"));
+  HWND viewer = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    for (HWND w : TopLevelWindows(0, nullptr, true))
+      if (WindowText(w).find("Gyrandel.log") != std::string::npos) viewer = w;
+    return viewer != nullptr;
+  }, 10s)) << "no window shows Gyrandel.log";
+  if (viewer) {
+    PostMessageA(viewer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(viewer); })) << "the viewer did not close";
+  }
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value());
+  EXPECT_TRUE(IsWindowVisible(form));
+  Click(option);
+  ASSERT_TRUE(WaitFor([&] { return !IsChecked(option); }));
+  Click(FindDescendant(form, "Button", "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); }));
+  EXPECT_EQ(ReadFile(g.SettingsPath()).find("log="), std::string::npos);
+  EXPECT_EQ(ReadLogEntries().size(), 1u) << "written while off: " << Describe(ReadLogEntries());
 }
 
 TEST_F(LogE2E, TheProgramsEventsFromStartToEnd) {
