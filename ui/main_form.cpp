@@ -322,16 +322,13 @@ bool TMainForm::MinimizeToTray() {
   const std::optional<int> seconds = TraySeconds();
   // Already in the tray, a refused field keeps the rotation going at the old interval.
   if (!seconds) return !Visible();
-  // At creation the window is hidden already: it is shown next, and nothing rotates.
+  // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
   Shell_NotifyIconA(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
-  if (wasVisible && !rotating_) {
-    rotating_ = true;
-    LogEvent("rotation begun");
-  }
+  if (wasVisible) RotationBegun();
   return true;
 }
 
@@ -423,7 +420,14 @@ void TMainForm::UpdateTrayTip() {
   Shell_NotifyIconA(NIM_MODIFY, &trayIcon_);
 }
 
+void TMainForm::RotationBegun() {
+  if (std::exchange(rotating_, true)) return;
+  LogEvent("rotation begun");
+}
+
 void TMainForm::TimerExpire() {
+  // A start in the tray (a minimized shortcut) rotates from its first tick.
+  if (!Visible()) RotationBegun();
   try {
     const StepOutcome outcome = rotation_->TimerExpire();
     windowTrouble_.StepDone(outcome, [this](WindowHandle window) { return DescribeWindow(window); });

@@ -154,6 +154,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void SetKeepLog(bool keepLog);
   // A window as the log names it, from its row of the window list.
   TroubleWindow DescribeWindow(WindowHandle window);
+  // "rotation begun", unless it is running already.
+  void RotationBegun();
   // Once: the program closes or Windows ends the session.
   void LogEnd(std::string_view details);
 

@@ -191,6 +191,23 @@ TEST_F(LogE2E, TheProgramsEventsFromStartToEnd) {
   EXPECT_EQ(log[4].details, settings);
 }
 
+// A minimized shortcut starts straight in the tray: the rotation begins with its first tick.
+TEST_F(LogE2E, AStartInTheTrayBeginsTheRotationOnce) {
+  HelperWindows helpers({kAlpha, kBeta});
+  LaunchOptions options = WithSettings(
+      "classnames=0\r\nexcludeminimized=yes\r\nseconds=1\r\nlog=yes\r\n");
+  options.showCommand = SW_SHOWMINNOACTIVE;
+  options.waitForMainWindow = false;
+  Gyrandel g(options);
+  ASSERT_TRUE(WaitFor([&] { return !EntriesOf(ReadLogEntries(), "rotation begun").empty(); }, 5s))
+      << Describe(ReadLogEntries());
+  Pause(2500ms);
+  const std::vector<LogEntry> log = ReadLogEntries();
+  EXPECT_EQ(Events(log),
+            (std::vector<std::string>{"start", "settings read", "rotation begun"}))
+      << Describe(log);
+}
+
 TEST_F(LogE2E, AWindowThatStopsAnsweringIsPassedOverOnceAndRecoversOnce) {
   HelperWindows helpers({kAlpha, kBeta, kGamma});
   StallingWindows stalling({{"GyrLogStall", "Helper Stops Answering", Stall::OnRequest}});
