@@ -430,7 +430,8 @@ void TMainForm::TimerExpire() {
   if (!Visible()) RotationBegun();
   try {
     const StepOutcome outcome = rotation_->TimerExpire();
-    windowTrouble_.StepDone(outcome, [this](WindowHandle window) { return DescribeWindow(window); });
+    windowTrouble_.StepDone(outcome,
+                            [this](WindowHandle window) { return DescribeWindow(window); });
     WatchShownWindow(outcome);
   } catch (...) {
     if (Visible()) throw;

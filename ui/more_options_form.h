@@ -1,7 +1,7 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, "Remember My Check Marks", and "Keep A Log" with "Open Log". It works on a copy: OK hands the edited rules back, Cancel
-// and Esc drop them.
+// Down, "Remember My Check Marks", and "Keep A Log" with "Open Log". It works on a copy: OK hands
+// the edited values back, Cancel and Esc drop them.
 
 #include <windows.h>
 

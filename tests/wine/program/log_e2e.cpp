@@ -18,7 +18,8 @@ constexpr char kLogSettings[] = "classnames=0\r\nexcludeminimized=no\r\nseconds=
 
 std::string Describe(const std::vector<LogEntry>& log) {
   std::string text;
-  for (const LogEntry& entry : log) text += entry.stamp + " " + entry.event + ": " + entry.details + "\n";
+  for (const LogEntry& entry : log)
+    text += entry.stamp + " " + entry.event + ": " + entry.details + "\n";
   return text;
 }
 
@@ -233,7 +234,8 @@ TEST_F(LogE2E, AWindowThatStopsAnsweringIsPassedOverOnceAndRecoversOnce) {
   // It answers again after the stall, and comes forward at a later turn.
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == stall; }, 35s))
       << "it never came forward again: " << Describe(ReadLogEntries());
-  ASSERT_TRUE(WaitFor([&] { return !EntriesOf(ReadLogEntries(), "recovered", handle).empty(); }, 3s))
+  ASSERT_TRUE(
+      WaitFor([&] { return !EntriesOf(ReadLogEntries(), "recovered", handle).empty(); }, 3s))
       << Describe(ReadLogEntries());
   // Another round with it answering: nothing more about it.
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() != stall; }, 6s));
@@ -246,7 +248,8 @@ TEST_F(LogE2E, AWindowThatStopsAnsweringIsPassedOverOnceAndRecoversOnce) {
   ASSERT_EQ(passed.size(), 1u) << Describe(log);
   ASSERT_EQ(recovered.size(), 1u) << Describe(log);
   EXPECT_TRUE(EntriesOf(log, "refused", handle).empty()) << Describe(log);
-  EXPECT_EQ(passed[0].details.rfind("not responding\t" + handle + "\t", 0), 0u) << passed[0].details;
+  EXPECT_EQ(passed[0].details.rfind("not responding\t" + handle + "\t", 0), 0u)
+      << passed[0].details;
   const std::string tail = "\tGyrLogStall\tHelper Stops Answering";
   EXPECT_EQ(passed[0].details.substr(passed[0].details.size() - tail.size()), tail)
       << passed[0].details;
