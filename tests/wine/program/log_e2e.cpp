@@ -3,6 +3,8 @@
 // written once when its trouble starts and once when it is over.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
