@@ -73,6 +73,7 @@ bool ShowWatch::Check() {
       Write(ShowProblem::Refused, false, found->second);
       refused_.erase(found);
     }
+    if (onInFront) onInFront(shown_.window);
     return false;
   }
   if (phase_ == Phase::FirstCheck) {

@@ -78,6 +78,9 @@ class ShowWatch {
   // The tray icon's tip: the last refusal until a window comes forward again.
   const std::string& TrayTip() const { return tip_; }
 
+  // A check found the window shown in front: it has come forward.
+  std::function<void(WindowHandle)> onInFront;
+
  private:
   enum class Phase { Idle, FirstCheck, SecondCheck };
   struct Shown {

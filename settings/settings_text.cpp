@@ -103,6 +103,7 @@ std::string BuildSettingsText(const SettingsValues& values, const std::string& t
   AppendLine(text, "seconds=" + values.secondsText);
   AppendRuleLines(text, values.rules);
   if (values.rememberMarks) AppendLine(text, "remembermarks=yes");
+  if (values.keepLog) AppendLine(text, "log=yes");
   return text;
 }
 
@@ -224,6 +225,7 @@ LoadedSettings ParseSettingsText(std::string_view fileText) {
   }
   MarkRemembered(keys.Value(kRememberedRulesKey), ruleOfKey, loaded.rules);
   loaded.rememberMarks = keys.Value("remembermarks") == "yes";
+  loaded.keepLog = keys.Value("log") == "yes";
   return loaded;
 }
 

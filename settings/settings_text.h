@@ -37,6 +37,7 @@ struct SettingsValues {
   std::string secondsText;
   std::vector<WindowRule> rules{};
   bool rememberMarks = false;
+  bool keepLog = false;
 };
 
 // The lines in file order, each ended by CR LF: the comment "#Gyrandel Settings From " +
@@ -44,7 +45,8 @@ struct SettingsValues {
 // yes|no", "seconds=<text>". Captions are written unchanged, commas included.
 // Then, only when there are rules: "rules=N", "rule<K>=" + RuleValue, and "rememberedrules=" +
 // the K of the remembered ones, comma-separated, when there are any; and "remembermarks=yes"
-// when that option is on. Without rules and the option the text is exactly the one above.
+// when that option is on; "log=yes" when "Keep A Log" is on. Without rules and the options the
+// text is exactly the one above.
 // A rule that cannot be read back as itself (see RuleValue) is left out.
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine);
 
@@ -54,6 +56,7 @@ struct LoadedSettings {
   std::vector<ExcludedClass> classes;
   std::vector<WindowRule> rules{};
   bool rememberMarks = false;
+  bool keepLog = false;  // "log=yes", exactly
 };
 
 LoadedSettings ParseSettingsText(std::string_view fileText);

@@ -13,6 +13,7 @@
 #include "toolkit/system_error_text.h"
 #include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
+#include "ui/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
@@ -63,18 +64,53 @@ class TMainForm::IdleNoticeLink final : public IdleNotice {
   TIdleForm* form_ = nullptr;
 };
 
+// Errors no box shows: kept for the program, and written to the log.
+class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
+ public:
+  explicit ErrorLogLink(TMainForm& form) : form_(form) {}
+  void Record(const std::string& message) noexcept override {
+    form_.errorLog_.Record(message);
+    form_.LogEvent("error", message);
+  }
+
+ private:
+  TMainForm& form_;
+};
+
+// The show check's reports: kept for the program, and the troubles that start go to the log. Their
+// ends are not taken from here: a closed window is only forgotten, a recovery is told by
+// ShowWatch::onInFront.
+class TMainForm::ShowReportLink final : public ReportSink {
+ public:
+  explicit ShowReportLink(TMainForm& form) : form_(form) {}
+  void Write(const ShowReport& report) override {
+    form_.showReports_.Write(report);
+    if (!report.started) return;
+    form_.windowTrouble_.Trouble(form_.DescribeWindow(report.window),
+                                 report.problem == ShowProblem::HigherRights
+                                     ? WindowTrouble::HigherRights
+                                     : WindowTrouble::Refused);
+  }
+
+ private:
+  TMainForm& form_;
+};
+
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
-    : startOptions_(std::move(startOptions)),
+    : errorLink_(std::make_unique<ErrorLogLink>(*this)),
+      startOptions_(std::move(startOptions)),
       application_(application),
       system_(system),
       publishHandle_(std::move(publishHandle)),
       programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
-      showWatch_(system, processes, showReports_),
+      showReportLink_(std::make_unique<ShowReportLink>(*this)),
+      showWatch_(system, processes, *showReportLink_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
-  toolkit::SetErrorSink(&errorLog_);
+  toolkit::SetErrorSink(errorLink_.get());
+  showWatch_.onInFront = [this](WindowHandle window) { windowTrouble_.CameForward(window); };
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -272,6 +308,7 @@ bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
   Timer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
+  LogEnd({});
   Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
@@ -294,7 +331,7 @@ std::optional<int> TMainForm::TraySeconds() {
     toolkit::ShowErrorReport(Handle(), message);
   } else {
     // In the tray no one is there to read a box, and the next switch would cover it.
-    errorLog_.Record(message);
+    errorLink_->Record(message);
   }
   return std::nullopt;
 }
@@ -303,10 +340,13 @@ bool TMainForm::MinimizeToTray() {
   const std::optional<int> seconds = TraySeconds();
   // Already in the tray, a refused field keeps the rotation going at the old interval.
   if (!seconds) return !Visible();
+  // At creation the window is hidden already and is shown next: no rotation begins here.
+  const bool wasVisible = Visible();
   Shell_NotifyIconW(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
+  if (wasVisible) RotationBegun();
   return true;
 }
 
@@ -319,6 +359,10 @@ void TMainForm::RestoreFromTray() {
     Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
   }
   if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
+  if (rotating_) {
+    rotating_ = false;
+    LogEvent("rotation stopped");
+  }
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -345,8 +389,11 @@ void TMainForm::RefreshWindowList() {
     return rowRules_.JoinCheckMark(handle, includeNewWindows);
   });
   settingMarks_ = wasSettingMarks;
-  showWatch_.KeepOnly(
-      [this](WindowHandle window) { return FindWindowRow(windowRows_, window) >= 0; });
+  const auto listed = [this](WindowHandle window) {
+    return FindWindowRow(windowRows_, window) >= 0;
+  };
+  showWatch_.KeepOnly(listed);
+  windowTrouble_.KeepOnly(listed);
 }
 
 void TMainForm::StartTimer(int seconds) {
@@ -372,6 +419,8 @@ void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
   const std::string caption = row >= 0 ? windowRows_.SubItem(row, kTitleColumn) : std::string();
   if (showWatch_.WindowShown(outcome.window, caption, ProgramNameOf(outcome.window)))
     ShowCheckTimer.SetEnabled(true);
+  else
+    windowTrouble_.CameForward(outcome.window);  // nothing to check it against: it came forward
 }
 
 void TMainForm::ShowCheckTimerExpire() {
@@ -390,15 +439,25 @@ void TMainForm::UpdateTrayTip() {
   Shell_NotifyIconW(NIM_MODIFY, &trayIcon_);
 }
 
+void TMainForm::RotationBegun() {
+  if (std::exchange(rotating_, true)) return;
+  LogEvent("rotation begun");
+}
+
 void TMainForm::TimerExpire() {
+  // A start in the tray (a minimized shortcut) rotates from its first tick.
+  if (!Visible()) RotationBegun();
   try {
-    WatchShownWindow(rotation_->TimerExpire());
+    const StepOutcome outcome = rotation_->TimerExpire();
+    windowTrouble_.StepDone(outcome,
+                            [this](WindowHandle window) { return DescribeWindow(window); });
+    WatchShownWindow(outcome);
   } catch (...) {
     if (Visible()) throw;
     // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
     // fault, come back every interval. The timer runs on (the step restarts it whatever
     // happens), so the next tick tries again.
-    errorLog_.Record(toolkit::CurrentExceptionMessage());
+    errorLink_->Record(toolkit::CurrentExceptionMessage());
   }
 }
 
@@ -439,6 +498,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         MoreOptionsMenuClick();
         return 0;
       }
+      break;
+    case WM_ENDSESSION:
+      // The process may end right after this answer, without a close.
+      if (wParam) LogEnd("Windows is ending the session");
       break;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
@@ -661,6 +724,31 @@ void TMainForm::LogEvent(std::string_view event, std::string_view details) {
   if (eventLog_) eventLog_->Record(event, details);
 }
 
+void TMainForm::SetKeepLog(bool keepLog) {
+  keepLog_ = keepLog;
+  if (!keepLog)
+    eventLog_.reset();
+  else if (!eventLog_)
+    eventLog_ = ui::OpenLocalEventLog();
+}
+
+void TMainForm::LogEnd(std::string_view details) {
+  if (std::exchange(ended_, true)) return;
+  LogEvent("end", details);
+}
+
+TroubleWindow TMainForm::DescribeWindow(WindowHandle window) {
+  TroubleWindow described;
+  described.handle = window;
+  described.program = ProgramNameOf(window);
+  const int row = FindWindowRow(windowRows_, window);
+  if (row >= 0) {
+    described.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
+    described.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
+  }
+  return described;
+}
+
 void TMainForm::MoreOptionsMenuClick() {
   if (HWND dialog = OpenDialog()) {
     SetForegroundWindow(dialog);
@@ -670,6 +758,7 @@ void TMainForm::MoreOptionsMenuClick() {
   ui::MoreOptionsValues values;
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  values.keepLog = keepLog_;
   const bool startsWithWindows = StartsWithWindows();
   values.startWithWindows = startsWithWindows;
   values.settingsPath = ShownSettingsPath(settingsLocation_);
@@ -678,6 +767,10 @@ void TMainForm::MoreOptionsMenuClick() {
   moreOptionsForm_ = nullptr;
   if (!applied) return;
   ApplyRules(std::move(values.rules), values.rememberMarks);
+  if (values.keepLog != keepLog_) {
+    SetKeepLog(values.keepLog);
+    SaveSettingsButton.SetEnabled(true);
+  }
   // On is written again too: the value may name another settings file than this start's.
   if (values.startWithWindows || startsWithWindows) {
     const unsigned long error =
@@ -787,6 +880,8 @@ void TMainForm::LoadSettings() {
     ApplyLoadedSettings(DecodeSettingsFile(file.text, codePage_));
     SaveSettingsButton.SetEnabled(false);
     applied = file.stamp;
+    // The option comes from the file: the log begins once it is read.
+    LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + path);
     LogEvent("settings read", path);
   } else {
     if (file.outcome == SettingsReadOutcome::Unreadable)
@@ -817,6 +912,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   }
   excludedClassIndex_.Invalidate();
   ExcludedClassList.onChange = std::move(changeHandler);
+  SetKeepLog(loaded.keepLog);
 }
 
 void TMainForm::OnSettingsNews(LPARAM lParam) {
@@ -861,6 +957,7 @@ int TMainForm::SaveSettings() {
   const std::string path = settingsLocation_.savePath;
   unsigned long lastError = 0;
   if (WriteSettings(path, lastError)) return 1;
+  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
   toolkit::ShowMessageBox(Handle(),
                           "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
                           "Save Settngs Failed!", MB_ICONERROR);
@@ -876,9 +973,11 @@ bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError)
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
   if (settingsLocation_.createSaveFolder) CreateFolderOf(path);
+  values.keepLog = keepLog_;
   if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
                          lastError))
     return false;
+  LogEvent("settings saved", path);
   SaveSettingsButton.SetEnabled(false);
   replaceQuestion_.Saved();
   SettingsSaved(settingsLocation_);
@@ -898,8 +997,10 @@ void TMainForm::SaveSettingsQuietly() {
   if (replaceQuestion_.MustAsk()) return;
   const std::string path = settingsLocation_.savePath;
   unsigned long lastError = 0;
-  if (!WriteSettings(path, lastError))
-    errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
+  if (WriteSettings(path, lastError)) return;
+  // Kept for the program; the log has its own line for it, not an "error" one.
+  errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
+  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
 }
 
 void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {

@@ -26,6 +26,7 @@
 #include "core/show_reports.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
+#include "core/window_trouble.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
 #include "settings/settings_text.h"
@@ -83,6 +84,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
 
  private:
   class IdleNoticeLink;
+  class ErrorLogLink;
+  class ShowReportLink;
 
   void CreateControls();
   void FormCreate();
@@ -158,6 +161,14 @@ class TMainForm final : public toolkit::Form, private RotationHost {
 
   // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
   void LogEvent(std::string_view event, std::string_view details = {});
+  // "Keep A Log" turned on or off: the log is opened or dropped.
+  void SetKeepLog(bool keepLog);
+  // A window as the log names it, from its row of the window list.
+  TroubleWindow DescribeWindow(WindowHandle window);
+  // "rotation begun", unless it is running already.
+  void RotationBegun();
+  // Once: the program closes or Windows ends the session.
+  void LogEnd(std::string_view details);
 
   void LoadSettings();
   // Puts loaded settings in force, at start-up and when the file changed on disk: the fields,
@@ -175,9 +186,16 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void SaveSettingsQuietly();
 
   toolkit::LastErrorRecord errorLog_;
+  // The error sink: errorLog_ and the log's "error" lines.
+  std::unique_ptr<ErrorLogLink> errorLink_;
   StartOptions startOptions_;
   // Null while "Keep A Log" is off.
   std::unique_ptr<EventLog> eventLog_;
+  bool keepLog_ = false;
+  WindowTroubleLog windowTrouble_{[this] { return eventLog_.get(); }};
+  // Between "rotation begun" and "rotation stopped".
+  bool rotating_ = false;
+  bool ended_ = false;
   toolkit::Application& application_;
   WindowSystem& system_;
   std::function<void(std::uint32_t)> publishHandle_;
@@ -195,6 +213,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // The timer runs a rule's display time, not the main seconds.
   bool ruleIntervalRunning_ = false;
   RecentReports showReports_;
+  // showReports_ and the log's trouble lines.
+  std::unique_ptr<ShowReportLink> showReportLink_;
   ShowWatch showWatch_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;

@@ -4,6 +4,7 @@
 
 #include "core/rule_texts.h"
 #include "toolkit/code_page.h"
+#include "ui/event_log_file.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -54,6 +55,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  KeepLogOption.Create(*this, "Keep A &Log", false);
+  OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
   SettingsFileLabel.Create(*this, "Settings File:");
   SettingsFileEdit.Create(*this, "");
@@ -71,6 +74,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&MoveUpButton, nullptr, 496, 128, 96, 25},
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
+      {&KeepLogOption, nullptr, 8, 366, 180, 17},
+      {&OpenLogButton, nullptr, 200, 362, 96, 25},
       {&StartWithWindowsOption, nullptr, 8, 394, 300, 17},
       {&SettingsFileLabel, nullptr, 8, 422, 0, 0},
       {&SettingsFileEdit, nullptr, 90, 418, 502, 21},
@@ -80,6 +85,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");
+  SetHint(KeepLogOption.Handle(),
+          "Check to write what Gyrandel does, and which windows it could not show, to a log file "
+          "on this computer");
+  SetHint(OpenLogButton.Handle(), "Click to view the log file");
   SetHint(StartWithWindowsOption.Handle(),
           "Check to start Gyrandel in the tray at logon, rotating at once");
 
@@ -88,6 +97,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   RemoveButton.onClick = [this] { RemoveButtonClick(); };
   MoveUpButton.onClick = [this] { MoveButtonClick(-1); };
   MoveDownButton.onClick = [this] { MoveButtonClick(1); };
+  OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
 }
@@ -101,11 +111,13 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   }
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
+  KeepLogOption.SetChecked(values.keepLog);
   StartWithWindowsOption.SetChecked(values.startWithWindows);
   SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();
+  values.keepLog = KeepLogOption.Checked();
   values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
 }
@@ -185,6 +197,17 @@ void TMoreOptionsForm::MoveButtonClick(int step) {
   SelectRow(target);
 }
 
+void TMoreOptionsForm::OpenLogButtonClick() {
+  if (OpenLogFileInViewer()) return;
+  // Said rather than a button greyed out: the user learns where the log will be.
+  const std::wstring path = LogFilePath();
+  const std::wstring text =
+      path.empty() ? std::wstring(L"Gyrandel has not written a log yet.")
+                   : L"Gyrandel has not written a log yet. With \"Keep A Log\" on, it writes "
+                     L"one to " + path + L".";
+  MessageBoxW(Handle(), text.c_str(), L"Open Log", MB_ICONINFORMATION | MB_OK);
+}
+
 bool TMoreOptionsForm::PreviewKey(const MSG& message) {
   if (message.message != WM_KEYDOWN) return false;
   switch (message.wParam) {
@@ -193,8 +216,9 @@ bool TMoreOptionsForm::PreviewKey(const MSG& message) {
       return true;
     case VK_RETURN: {
       // Enter presses the focused button, as in a dialog; anywhere else it is OK.
-      toolkit::Button* buttons[] = {&AddButton,      &EditButton, &RemoveButton, &MoveUpButton,
-                                    &MoveDownButton, &OKButton,   &CancelButton};
+      toolkit::Button* buttons[] = {&AddButton,     &EditButton,     &RemoveButton,
+                                    &MoveUpButton,  &MoveDownButton, &OpenLogButton,
+                                    &OKButton,      &CancelButton};
       for (toolkit::Button* button : buttons) {
         if (message.hwnd != button->Handle()) continue;
         PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),

@@ -1,7 +1,7 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, "Remember My Check Marks" and "Start With Windows And Begin Rotating". It works on a copy:
-// OK hands the edited values back, Cancel and Esc drop them.
+// Down, and the options beneath it. It works on a copy: OK hands the edited values back, Cancel
+// and Esc drop them.
 
 #include <windows.h>
 
@@ -19,6 +19,7 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  bool keepLog = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
   // The settings file in use, UTF-8; shown, not edited.
@@ -45,6 +46,8 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::CheckBox KeepLogOption;
+  toolkit::Button OpenLogButton;
   toolkit::CheckBox StartWithWindowsOption;
   toolkit::Label SettingsFileLabel;
   toolkit::Edit SettingsFileEdit;
@@ -59,6 +62,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   void EditButtonClick();
   void RemoveButtonClick();
   void MoveButtonClick(int step);
+  void OpenLogButtonClick();
 
   // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.
   bool EditRule(WindowRule& rule);

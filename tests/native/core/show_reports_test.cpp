@@ -123,6 +123,30 @@ TEST_F(ShowWatchTest, TheTipStaysUntilAnyWindowComesForward) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
+// Only a check that finds the window in front tells that it came forward, on either try.
+TEST_F(ShowWatchTest, TellsWhenTheWindowShownIsFoundInFront) {
+  std::vector<WindowHandle> inFront;
+  watch.onInFront = [&](WindowHandle window) { inFront.push_back(window); };
+  desktop.Window(kShown).handsForegroundTo = kThief;
+  ASSERT_TRUE(Show());
+  watch.Check();
+  watch.Check();
+  EXPECT_TRUE(inFront.empty()) << "refused";
+  ASSERT_TRUE(Show());
+  desktop.Window(kShown).handsForegroundTo = 0;
+  EXPECT_TRUE(watch.Check());
+  EXPECT_TRUE(inFront.empty()) << "not before the check after the second try";
+  EXPECT_FALSE(watch.Check());
+  EXPECT_EQ(inFront, std::vector<WindowHandle>{kShown}) << "in front after the second try";
+  ASSERT_TRUE(Show());
+  watch.Cancel();
+  watch.Check();
+  EXPECT_EQ(inFront.size(), 1u) << "a cancelled check tells nothing";
+  ASSERT_TRUE(Show());
+  watch.Check();
+  EXPECT_EQ(inFront, (std::vector<WindowHandle>{kShown, kShown}));
+}
+
 TEST_F(ShowWatchTest, ACancelledCheckReportsNothing) {
   desktop.Window(kShown).handsForegroundTo = kThief;
   ASSERT_TRUE(Show());

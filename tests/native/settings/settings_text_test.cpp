@@ -250,5 +250,25 @@ TEST(SettingsText, EveryStoredEntryUpToTheBoundIsReadInOrder) {
   }
 }
 
+// "Keep A Log": written only when on, read back only from exactly "yes".
+TEST(SettingsText, KeepALogIsOneLineWhenOn) {
+  SettingsValues values{{}, true, "4"};
+  const std::string without = BuildSettingsText(values, "t");
+  EXPECT_EQ(without.find("log="), std::string::npos);
+  values.keepLog = true;
+  const std::string with = BuildSettingsText(values, "t");
+  EXPECT_EQ(with, without + "log=yes\r\n");
+  EXPECT_TRUE(ParseSettingsText(with).keepLog);
+
+  const struct {
+    std::string_view text;
+    bool keepLog;
+  } cases[] = {
+      {"log=yes", true}, {"LOG=yes", true}, {"log=YES", false}, {"log=no", false},
+      {"log=", false},   {"log=1", false},  {"", false},        {"logs=yes", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseSettingsText(c.text).keepLog, c.keepLog) << c.text;
+}
+
 }  // namespace
 }  // namespace gyrandel

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +15,9 @@
 #include "tests/wine/toolkit/test_form.h"
 #include "toolkit/application.h"
 #include "toolkit/error_report.h"
+#include "ui/event_log_file.h"
 #include "ui/main_form.h"
+#include "ui/settings_file.h"
 
 namespace gyrandel {
 namespace {
@@ -146,6 +150,67 @@ TEST_F(MainFormErrorsTest, LastingFaultWhileShownIsOneBoxOwnedByTheMainWindow) {
   EXPECT_GE(form_->ErrorLog().Count(), before + 1) << "ticks while the box was open";
   EXPECT_TRUE(IsWindowVisible(main_));
   EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+// Settings with "Keep A Log" on beside the program before the main window reads them, and a log
+// of its own.
+class LogOnSettings {
+ protected:
+  LogOnSettings() {
+    RemoveLog();
+    std::ofstream(SettingsFilePath(), std::ios::binary)
+        << "classnames=0\r\nexcludeminimized=no\r\nseconds=1\r\nlog=yes\r\n";
+  }
+  ~LogOnSettings() {
+    DeleteFileA(SettingsFilePath().c_str());
+    RemoveLog();
+  }
+  static void RemoveLog() {
+    DeleteFileW(ui::LogFilePath().c_str());
+    DeleteFileW((ui::LogFilePath() + L".old").c_str());
+  }
+  static std::string LogText() {
+    HANDLE file = CreateFileW(ui::LogFilePath().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    return text;
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+};
+
+class MainFormLogTest : protected LogOnSettings, public MainFormErrorsTest {};
+
+TEST_F(MainFormLogTest, FaultsInTheTrayAreWrittenToTheLogOneLineEach) {
+  ASSERT_NE(begin_, nullptr);
+  faulty_.failForeground = true;
+  PostMessageA(begin_, BM_CLICK, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return faulty_.foregroundAsks >= 3; }, 6s)) << faulty_.foregroundAsks;
+  faulty_.failForeground = false;
+  const std::string log = LogText();
+  EXPECT_EQ(Count(log, " start: "), 1) << log;
+  EXPECT_EQ(Count(log, " rotation begun\r\n"), 1) << log;
+  EXPECT_EQ(Count(log, " error: foreground fault\r\n"),
+            static_cast<int>(form_->ErrorLog().Count()))
+      << log;
+  EXPECT_GE(form_->ErrorLog().Count(), 3u);
+}
+
+TEST_F(MainFormLogTest, WindowsEndingTheSessionIsTheEndAndCloseWritesNoSecond) {
+  SendMessageA(main_, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(Count(LogText(), " end: Windows is ending the session\r\n"), 1) << LogText();
+  SendMessageA(main_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(Count(LogText(), " end: ") + Count(LogText(), " end\r\n"), 1) << LogText();
 }
 
 }  // namespace
