@@ -361,11 +361,13 @@ TEST(HtmlViewer, HandCursorOverLinks) {
   auto cursorAt = [&](POINT p) {
     ClientToScreen(v.Handle(), &p);
     SetCursorPos(p.x, p.y);
-    // Under X the pointer moves once the server has it: the viewer reads GetCursorPos.
-    for (int i = 0; i < 100; ++i) {
+    // Under X the pointer moves once the server has it, and a late event of an earlier move can
+    // still put it back: the viewer reads GetCursorPos, so wait until it has settled there.
+    for (int i = 0, settled = 0; i < 500 && settled < 5; ++i) {
       POINT now{};
       GetCursorPos(&now);
-      if (now.x == p.x && now.y == p.y) break;
+      settled = now.x == p.x && now.y == p.y ? settled + 1 : 0;
+      if (now.x != p.x || now.y != p.y) SetCursorPos(p.x, p.y);
       Sleep(10);
     }
     SendMessageA(v.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(v.Handle()),
