@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "html/links.h"
 #include "html/text.h"
 #include "toolkit/dpi.h"
+#include "toolkit/file_bytes.h"
 
 namespace gyrandel::ui {
 
@@ -189,18 +189,8 @@ void HtmlViewer::Create(HWND parent) {
 }
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
   // The engine reads no more than its limit: neither do we.
-  std::string page;
-  page.resize(static_cast<size_t>(std::clamp<std::streamoff>(
-      size, 0, static_cast<std::streamoff>(html::kMaxInputBytes))));
-  in.read(page.data(), static_cast<std::streamsize>(page.size()));
-  if (in.bad()) return std::nullopt;
-  page.resize(static_cast<size_t>(in.gcount()));
-  return page;
+  return toolkit::ReadFileBytes(file, html::kMaxInputBytes);
 }
 
 bool HtmlViewer::LoadFromFile(const std::string& file) {
