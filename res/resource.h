@@ -13,5 +13,5 @@
 #define IDI_GLYPH_BACK 107
 #define IDI_GLYPH_NEXT 108
 
-#define GYRANDEL_VERSION_TEXT "1.0.0.1"
-#define GYRANDEL_VERSION_BINARY 1, 0, 0, 1
+// GYRANDEL_VERSION_TEXT and GYRANDEL_VERSION_BINARY, from the project version.
+#include "res/version.h"

@@ -9,7 +9,7 @@ for kind in "${@:-native win32}"; do
     case "$k" in
       native) want+=(g++ cmake make libgtest-dev libbenchmark-dev) ;;
       win32)  want+=(cmake make googletest g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
-                     x11-utils fonts-wine fonts-liberation) ;;
+                     x11-utils fonts-wine fonts-liberation zip wixl msitools) ;;
       run)    want+=(cmake make g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine fonts-liberation) ;;
       shots)  want+=(imagemagick) ;;
       fuzz)   want+=(clang libclang-rt-14-dev) ;;

@@ -25,6 +25,9 @@ echo "== win32 build"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j"$jobs"
 
+echo "== the release built twice: same exe and zip bytes"
+scripts/reproducible.sh
+
 echo "== tests under Wine"
 . scripts/wine-env.sh
 # Xvfb and the wineserver go away however this script ends.
@@ -41,6 +44,10 @@ if [ -x build/win32/tests/wine/program/startup_time.exe ]; then
   GYRANDEL_EXE="$root/build/win32/app/gyrandel.exe" \
     wine build/win32/tests/wine/program/startup_time.exe </dev/null || true
 fi
+
+echo "== gyrandel.exe beside the floor: size, memory, start-up (figures only)"
+echo "gyrandel.exe: $(stat -c %s build/win32/app/gyrandel.exe) bytes"
+scripts/footprint.sh || true
 
 # Windows tests share one desktop and the single-instance block: run them one at a time. No
 # retry: a test that fails once has found a fault (in the program or in the test).

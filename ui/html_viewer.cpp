@@ -10,15 +10,13 @@
 #include "toolkit/code_page.h"
 #include "toolkit/dpi.h"
 #include "toolkit/handles.h"
+#include "toolkit/file_bytes.h"
 
 namespace gyrandel::ui {
 
 namespace {
 
 const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
-
-// CreateFileW reports failure as INVALID_HANDLE_VALUE; the owner's "none" is null.
-HANDLE OwnFile(HANDLE file) { return file == INVALID_HANDLE_VALUE ? nullptr : file; }
 
 COLORREF ToColorRef(html::Color color) {
   return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
@@ -27,26 +25,6 @@ COLORREF ToColorRef(html::Color color) {
 // Link targets and anchors travel as UTF-8, as every text of the program.
 std::u16string FromUtf8(std::string_view text) {
   return html::DecodeBytes(text, html::Charset::Utf8, SystemCodePage());
-}
-
-// At most `limit` bytes of the file; nothing when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t limit) {
-  const toolkit::unique_handle file(OwnFile(
-      CreateFileW(toolkit::WideFromUtf8(path).c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr)));
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char block[64 * 1024];
-  while (bytes.size() < limit) {
-    const std::size_t room = std::min(limit - bytes.size(), sizeof block);
-    DWORD read = 0;
-    if (!::ReadFile(file.get(), block, static_cast<DWORD>(room), &read, nullptr))
-      return std::nullopt;
-    if (read == 0) break;
-    bytes.append(block, read);
-  }
-  return bytes;
 }
 
 // Wheel and arrow steps in lines of the default font.
@@ -205,7 +183,7 @@ void HtmlViewer::Create(HWND parent) {
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
   // The engine reads no more than its limit: neither do we.
-  return ReadFileBytes(file, html::kMaxInputBytes);
+  return toolkit::ReadFileBytes(file, html::kMaxInputBytes);
 }
 
 bool HtmlViewer::LoadFromFile(const std::string& file) {
