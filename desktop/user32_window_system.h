@@ -37,6 +37,11 @@ class User32WindowSystem final : public WindowSystem {
   bool ForceForegroundWindow(WindowHandle window) override;
   // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  std::uint32_t GetTickCount() override;
+  std::uint32_t GetLastInputTick() override;
+
+ private:
+  std::uint32_t lastInputTick_ = 0;
 };
 
 }  // namespace gyrandel
