@@ -1,13 +1,14 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, and "Remember My Check Marks". It works on a copy: OK hands the edited rules back, Cancel
-// and Esc drop them.
+// Down, "Remember My Check Marks", the pause while the computer is in use and keeping the display
+// on. It works on a copy: OK hands the edited values back, Cancel and Esc drop them.
 
 #include <windows.h>
 
 #include <vector>
 
 #include "core/text_codec.h"
+#include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -18,6 +19,10 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  bool pauseOnUse = false;
+  // Kept while the pause is off, so that it comes back as it was.
+  int resumeSeconds = kDefaultResumeSeconds;
+  bool keepDisplayOn = false;
 };
 
 class TMoreOptionsForm final : public toolkit::Form {
@@ -41,6 +46,12 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::CheckBox PauseOnUseOption;
+  toolkit::Label ResumeAfterLabel;
+  toolkit::Edit ResumeSecondsEdit;
+  toolkit::UpDown ResumeSecondsSelector;
+  toolkit::Label ResumeSecondsLabel;
+  toolkit::CheckBox KeepDisplayOnOption;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
 
@@ -52,6 +63,10 @@ class TMoreOptionsForm final : public toolkit::Form {
   void EditButtonClick();
   void RemoveButtonClick();
   void MoveButtonClick(int step);
+  // The seconds row is for the pause only.
+  void PauseOnUseOptionClick();
+  // The field as a number of seconds in range; the selector's when the field holds none.
+  int ResumeSeconds() const;
 
   // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.
   bool EditRule(WindowRule& rule);
