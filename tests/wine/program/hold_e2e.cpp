@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "tests/wine/driver/menu_look.h"
@@ -225,6 +226,104 @@ TEST(HoldE2E, NextWindowSwitchesAtOnceAndStartsItsIntervalAfresh) {
   EXPECT_EQ(HelperSwitches(WatchForeground(6000ms, nullptr), helpers, next), 0)
       << "the pause ended with Next Window";
   EXPECT_TRUE(TipShown("Gyrandel - paused"));
+}
+
+// From the tray menu while the main window is shown: Restore, Pause Rotation and Next Window are
+// grey, and VK_DOWN stops on them too.
+HWND OpenMoreOptions(Gyrandel& g) {
+  SetForegroundWindow(g.Main());
+  if (!WaitFor([&] { return GetForegroundWindow() == g.Main(); })) return nullptr;
+  if (!MoveCursor(400, 300)) return nullptr;
+  PostTrayClick(g.Main(), WM_RBUTTONUP);
+  HWND menu = WaitPopupMenu(g.Pid());
+  if (menu == nullptr) return nullptr;
+  PickMenuItem(menu, 5);
+  return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
+}
+
+struct HoldOptions {
+  HWND pause = nullptr;
+  HWND seconds = nullptr;
+  HWND display = nullptr;
+};
+
+HoldOptions OptionsOf(HWND form) {
+  HoldOptions options;
+  options.pause = FindDescendant(form, "Button", "&Pause While The Computer Is In Use");
+  const std::vector<HWND> edits = Descendants(form, "Edit");
+  if (edits.size() == 1) options.seconds = edits[0];
+  options.display = FindDescendant(form, "Button", "Keep The D&isplay On While Rotating");
+  return options;
+}
+
+std::vector<std::string> HoldLines(const std::string& settings) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(settings))
+    if (line.rfind("pauseonuse=", 0) == 0 || line.rfind("keepdisplayon=", 0) == 0)
+      found.push_back(line);
+  return found;
+}
+
+TEST(HoldE2E, MoreOptionsEditsThePauseAndTheDisplayAndSaveWritesThem) {
+  struct Edit {
+    const char* name;
+    const char* settings;  // nullptr: no file
+    bool pauseShown;
+    const char* secondsShown;
+    bool displayShown;
+    std::function<void(const HoldOptions&)> change;
+    std::vector<std::string> saved;
+  };
+  const Edit edits[] = {
+      {"first turned on", nullptr, false, "30", false,
+       [](const HoldOptions& o) {
+         Click(o.pause);
+         ASSERT_TRUE(WaitFor([&] { return IsEnabled(o.seconds); })) << "the seconds stayed grey";
+       },
+       {"pauseonuse=30"}},
+      {"seconds typed, display on", "classnames=0\r\npauseonuse=45\r\n", true, "45", false,
+       [](const HoldOptions& o) {
+         SetText(o.seconds, "120");
+         Click(o.display);
+       },
+       {"pauseonuse=120", "keepdisplayon=yes"}},
+      {"out of range", "classnames=0\r\npauseonuse=45\r\n", true, "45", false,
+       [](const HoldOptions& o) { SetText(o.seconds, "9999"); }, {"pauseonuse=3600"}},
+      {"turned off", "classnames=0\r\npauseonuse=7\r\nkeepdisplayon=yes\r\n", true, "7", true,
+       [](const HoldOptions& o) {
+         Click(o.pause);
+         Click(o.display);
+         ASSERT_TRUE(WaitFor([&] { return !IsEnabled(o.seconds); })) << "the seconds stayed on";
+       },
+       {}},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    LaunchOptions launch;
+    if (edit.settings) launch.settings = edit.settings;
+    Gyrandel g(launch);
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    HWND form = OpenMoreOptions(g);
+    ASSERT_NE(form, nullptr) << "no More Options window";
+    const HoldOptions options = OptionsOf(form);
+    ASSERT_NE(options.pause, nullptr);
+    ASSERT_NE(options.seconds, nullptr);
+    ASSERT_NE(options.display, nullptr);
+    EXPECT_NE(FindDescendant(form, "Static", "Resume Af&ter"), nullptr);
+    EXPECT_NE(FindDescendant(form, "Static", "Seconds Without Input"), nullptr);
+    EXPECT_EQ(IsChecked(options.pause), edit.pauseShown);
+    EXPECT_EQ(IsEnabled(options.seconds), edit.pauseShown);
+    EXPECT_EQ(WindowText(options.seconds), edit.secondsShown);
+    EXPECT_EQ(IsChecked(options.display), edit.displayShown);
+    edit.change(options);
+    Click(FindDescendant(form, "Button", "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(form) || !IsWindowVisible(form); }));
+    HWND save = g.Button("Save Settings For Next Time");
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); })) << "Save stayed disabled";
+    Click(save);
+    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "not saved";
+    EXPECT_EQ(HoldLines(ReadFile(g.SettingsPath())), edit.saved);
+  }
 }
 
 }  // namespace
