@@ -44,16 +44,18 @@ void UseHold::EndOwnInput() {
   own_.back().open = false;
 }
 
-void UseHold::Switched() { switchedAt_ = clock_.GetTickCount(); }
+void UseHold::Switched() {
+  switchedAt_ = clock_.GetTickCount();
+  usedSinceSwitch_ = false;
+}
 
 bool UseHold::UsedSinceSwitch() {
   Sample();
-  return used_ && TicksAfter(lastUse_, switchedAt_) > 0;
+  return usedSinceSwitch_;
 }
 
 bool UseHold::QuietLongEnough() {
-  const bool used = UsedSinceSwitch();
-  const std::uint32_t from = used ? lastUse_ : switchedAt_;
+  const std::uint32_t from = UsedSinceSwitch() ? lastUse_ : switchedAt_;
   return TicksAfter(clock_.GetTickCount(), from) >= resumeSeconds_ * 1000;
 }
 
@@ -63,7 +65,10 @@ void UseHold::Sample() {
   sampled_ = true;
   lastInput_ = input;
   if (Ours(input)) return;
-  used_ = true;
+  // Compared with the switch only now, while both are recent: a use from weeks ago would look
+  // like a later one once the tick count has moved on by half its range.
+  if (TicksAfter(input, switchedAt_) <= 0) return;
+  usedSinceSwitch_ = true;
   lastUse_ = input;
 }
 

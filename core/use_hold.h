@@ -60,7 +60,7 @@ class UseHold {
   std::uint32_t switchedAt_ = 0;
   bool sampled_ = false;
   std::uint32_t lastInput_ = 0;
-  bool used_ = false;
+  bool usedSinceSwitch_ = false;
   std::uint32_t lastUse_ = 0;
   std::deque<OwnSpan> own_;
 };

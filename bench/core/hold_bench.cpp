@@ -51,7 +51,26 @@ void BM_Tick(benchmark::State& state) {
   if (step.Held()) state.SkipWithError("the rotation was held");
 }
 
+// What the pause adds to a tick by itself: the use check and the marks around one switch of ours.
+void BM_UseCheckAndOwnSwitch(benchmark::State& state) {
+  fakes::FakeDesktop desktop;
+  desktop.recordsOwnInput = true;
+  desktop.Add({100, "Notepad", "Document"});
+  UseHold hold(desktop);
+  hold.SetResumeSeconds(30);
+  OwnInputMarking marked(desktop, hold);
+  for (auto _ : state) {
+    desktop.tickCount += 1000;
+    desktop.calls.clear();
+    benchmark::DoNotOptimize(hold.UsedSinceSwitch());
+    benchmark::DoNotOptimize(marked.SetForegroundWindow(100));
+    hold.Switched();
+  }
+  if (hold.UsedSinceSwitch()) state.SkipWithError("our own switch was taken for use");
+}
+
 BENCHMARK(BM_Tick)->ArgsProduct({{100, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UseCheckAndOwnSwitch)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace gyrandel

@@ -97,6 +97,22 @@ TEST_F(UseHoldTest, UseRightBeforeOurOwnInputIsNotLost) {
   EXPECT_TRUE(hold.UsedSinceSwitch());
 }
 
+// A kiosk left alone for weeks: the last use lies more than half the tick count's range back.
+TEST_F(UseHoldTest, AUseFromWeeksAgoDoesNotHoldTheRotation) {
+  InputAt(400);
+  At(500);
+  ASSERT_TRUE(hold.UsedSinceSwitch());
+  for (std::uint32_t later : {0x80000000u, 0x80000000u + 500u, 0xC0000000u}) {
+    At(later);
+    hold.Switched();
+    At(later + 1000);
+    EXPECT_FALSE(hold.UsedSinceSwitch()) << later;
+    EXPECT_FALSE(hold.QuietLongEnough()) << later;
+    At(later + 2000);
+    EXPECT_TRUE(hold.QuietLongEnough()) << later;
+  }
+}
+
 TEST_F(UseHoldTest, QuietForTheResumeSecondsAfterTheLastUse) {
   InputAt(1000);
   const struct {
