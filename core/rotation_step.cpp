@@ -17,12 +17,119 @@ WindowHandle ParseHandleText(const std::string& text) {
   return value;
 }
 
+StepOutcome HeldOutcome(std::optional<HoldReason> begun = std::nullopt) {
+  StepOutcome outcome;
+  outcome.action = StepAction::Held;
+  outcome.holdBegun = begun;
+  return outcome;
+}
+
+StepOutcome NothingOutcome() {
+  StepOutcome outcome;
+  outcome.action = StepAction::Nothing;
+  return outcome;
+}
+
 }  // namespace
 
-StepOutcome RotationStep::TimerExpire() {
-  StepOutcome outcome;
+const char* HoldReasonText(HoldReason reason) {
+  switch (reason) {
+    case HoldReason::User:
+      return "user";
+    case HoldReason::InUse:
+      return "in use";
+    case HoldReason::SessionLocked:
+      return "session locked";
+  }
+  return "";
+}
+
+bool RotationStep::RefreshInTray() {
   host_.RefreshWindowList();
-  if (host_.MainWindowVisible()) return outcome;
+  if (host_.MainWindowVisible()) {
+    rotating_ = false;
+    paused_ = false;
+    heldInUse_ = false;
+    return false;
+  }
+  if (!rotating_) {
+    rotating_ = true;
+    // What the user did to start the rotation is not use of the computer.
+    if (useHold_) useHold_->Switched();
+  }
+  return true;
+}
+
+StepOutcome RotationStep::TimerExpire() {
+  if (!RefreshInTray()) return {};
+  if (Held()) return HeldOutcome();
+  if (useHold_ && useHold_->On() && useHold_->UsedSinceSwitch()) {
+    heldInUse_ = true;
+    return HeldOutcome(HoldReason::InUse);
+  }
+  return ShowNext({});
+}
+
+StepOutcome RotationStep::Pause() {
+  if (paused_) return HeldOutcome();
+  paused_ = true;
+  return HeldOutcome(HoldReason::User);
+}
+
+StepOutcome RotationStep::Resume() {
+  if (!paused_ && !heldInUse_) return NothingOutcome();
+  paused_ = false;
+  heldInUse_ = false;
+  return ResumeIfFree();
+}
+
+StepOutcome RotationStep::Next() {
+  if (!RefreshInTray()) return {};
+  // The user moved on: use counts again from this switch.
+  heldInUse_ = false;
+  return ShowNext({});
+}
+
+StepOutcome RotationStep::CheckUse() {
+  if (!heldInUse_ || useHold_ == nullptr) return NothingOutcome();
+  if (!useHold_->QuietLongEnough()) return HeldOutcome();
+  heldInUse_ = false;
+  return ResumeIfFree();
+}
+
+StepOutcome RotationStep::SessionWaiting(bool waiting) {
+  if (waiting == sessionWaiting_) return NothingOutcome();
+  sessionWaiting_ = waiting;
+  if (waiting) {
+    // Locked with the main window shown: nothing was rotating, nothing is paused.
+    return rotating_ ? HeldOutcome(HoldReason::SessionLocked) : HeldOutcome();
+  }
+  // Whoever unlocked it typed to do so.
+  heldInUse_ = false;
+  return ResumeIfFree();
+}
+
+void RotationStep::Stop() {
+  rotating_ = false;
+  paused_ = false;
+  heldInUse_ = false;
+}
+
+StepOutcome RotationStep::ResumeIfFree() {
+  if (Held()) return HeldOutcome();
+  if (!RefreshInTray()) return {};
+  StepOutcome outcome = ShowNext({});
+  outcome.resumed = true;
+  return outcome;
+}
+
+StepOutcome RotationStep::ShowNext(StepOutcome outcome) {
+  ChooseNext(outcome);
+  if (useHold_) useHold_->Switched();
+  return outcome;
+}
+
+void RotationStep::ChooseNext(StepOutcome& outcome) {
   host_.StopTimer();
   // Whatever happens below, the next tick must still come: a rotation that stops on one bad
   // window would leave a wall display frozen until someone notices. The interval is decided
@@ -66,7 +173,7 @@ StepOutcome RotationStep::TimerExpire() {
     idleNotice_.Show();
     system_.SetForegroundWindow(idleNotice_.Handle());
     outcome.action = StepAction::IdleNoticeShown;
-    return outcome;
+    return;
   }
 
   // Every row once, starting after the foreground row and ending on it.
@@ -91,7 +198,7 @@ StepOutcome RotationStep::TimerExpire() {
       lastShownWindow_ = kPressAltEscape;
       SendAltEscape(system_);
       outcome.action = StepAction::AltEscapePressed;
-      return outcome;
+      return;
     }
     system_.ShowWindow(candidate,
                        system_.IsIconic(candidate) ? ShowCommand::Restore : ShowCommand::Show);
@@ -99,14 +206,13 @@ StepOutcome RotationStep::TimerExpire() {
       lastShownWindow_ = candidate;
       outcome.action = StepAction::WindowShown;
       outcome.window = candidate;
-      return outcome;
+      return;
     }
     outcome.passedOver.push_back({candidate, PassOverReason::DidNotComeForward});
   }
 
   lastShownWindow_ = kNothingEligible;
   outcome.action = StepAction::AllPassedOver;
-  return outcome;
 }
 
 }  // namespace gyrandel

@@ -1,11 +1,14 @@
 #pragma once
 // The timed rotation step: on every tick the list is refreshed; while the main window is in the
 // tray, the next checked window after the foreground one that responds and comes forward is
-// brought forward.
+// brought forward. The rotation can be held on the window in front: paused by the user, while
+// someone uses the computer, while the session is locked; it resumes with the next window.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
 
@@ -49,7 +52,14 @@ enum class StepAction {
   AltEscapePressed,  // instead of showing the same window twice running
   IdleNoticeShown,   // no row is checked
   AllPassedOver,     // every checked window was passed over; the screen is left as it is
+  Held,              // the rotation is held: the window in front stays
+  Nothing,           // nothing to do: no hold ended, none began
 };
+
+enum class HoldReason { User, InUse, SessionLocked };
+
+// "user", "in use", "session locked"
+const char* HoldReasonText(HoldReason reason);
 
 enum class PassOverReason { NotResponding, DidNotComeForward };
 
@@ -66,18 +76,47 @@ struct StepOutcome {
   // Alt+Esc went first because the foreground window was not listed.
   bool altEscapeFirst = false;
   std::vector<PassedOverWindow> passedOver;  // in the order they were tried
+  // A hold that began with this call.
+  std::optional<HoldReason> holdBegun;
+  // The rotation went on after a hold ended.
+  bool resumed = false;
 };
 
 class RotationStep {
  public:
+  // useHold null: the rotation is never held for use.
   RotationStep(WindowSystem& system, CheckableList& windowList, RotationHost& host,
-               IdleNotice& idleNotice)
-      : system_(system), windowList_(windowList), host_(host), idleNotice_(idleNotice) {}
+               IdleNotice& idleNotice, UseHold* useHold = nullptr)
+      : system_(system),
+        windowList_(windowList),
+        host_(host),
+        idleNotice_(idleNotice),
+        useHold_(useHold) {}
 
   // The timer's handler; Begin Rotation also calls it once directly. A checked window that is
   // not responding, or that does not come forward, is passed over for the next one. The next
   // interval is the display time of the rule of the window brought forward, else the main one.
+  // Input since the last switch holds the rotation while the use hold is on.
   StepOutcome TimerExpire();
+
+  // "Pause Rotation": the window in front stays until Resume.
+  StepOutcome Pause();
+  // Ends the user's pause and a hold for use: the next window comes at once, unless the session
+  // still waits.
+  StepOutcome Resume();
+  // The next window at once, held or not (a pause stays), with its interval from now.
+  StepOutcome Next();
+  // The use check, about once a second while rotating: after the resume seconds without input
+  // the rotation goes on with the next window.
+  StepOutcome CheckUse();
+  // The session was locked or disconnected (waiting), or can be seen again.
+  StepOutcome SessionWaiting(bool waiting);
+  // The main window is back: every hold but the session's ends.
+  void Stop();
+
+  bool Paused() const { return paused_; }
+  bool HeldInUse() const { return heldInUse_; }
+  bool Held() const { return paused_ || heldInUse_ || sessionWaiting_; }
 
   std::int32_t RotationIndex() const { return rotationIndex_; }
   WindowHandle LastShownWindow() const { return lastShownWindow_; }
@@ -87,6 +126,19 @@ class RotationStep {
   CheckableList& windowList_;
   RotationHost& host_;
   IdleNotice& idleNotice_;
+  UseHold* useHold_;
+  // Refreshes the list; false when the main window is shown and the rotation does nothing.
+  bool RefreshInTray();
+  // The next window, with the timer restarted for its interval.
+  StepOutcome ShowNext(StepOutcome outcome);
+  void ChooseNext(StepOutcome& outcome);
+  StepOutcome ResumeIfFree();
+
+  // The last tick found the main window in the tray.
+  bool rotating_ = false;
+  bool paused_ = false;
+  bool heldInUse_ = false;
+  bool sessionWaiting_ = false;
   std::int32_t rotationIndex_ = -1;
   WindowHandle lastShownWindow_ = 0;
 };

@@ -52,6 +52,10 @@ class WindowSystem {
   // remedy for a refused SetForegroundWindow, used straight away.
   virtual bool ForceForegroundWindow(WindowHandle window) { return SetForegroundWindow(window); }
   virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+  // Milliseconds since the system started, wrapping after 49.7 days.
+  virtual std::uint32_t GetTickCount() = 0;
+  // The GetTickCount of the session's last keyboard or mouse input (GetLastInputInfo).
+  virtual std::uint32_t GetLastInputTick() = 0;
 };
 
 // Alt down, Esc down, Esc up, Alt up: the foreground window goes to the bottom of the Z order.

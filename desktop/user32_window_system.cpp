@@ -156,4 +156,15 @@ void User32WindowSystem::keybd_event(std::uint8_t virtualKey, std::uint8_t scanC
   SendKey(virtualKey, scanCode, flags);
 }
 
+std::uint32_t User32WindowSystem::GetTickCount() { return ::GetTickCount(); }
+
+std::uint32_t User32WindowSystem::GetLastInputTick() {
+  LASTINPUTINFO info{};
+  info.cbSize = sizeof info;
+  // Without an answer, the time of the last answer stands: no new input is seen.
+  if (!GetLastInputInfo(&info)) return lastInputTick_;
+  lastInputTick_ = info.dwTime;
+  return lastInputTick_;
+}
+
 }  // namespace gyrandel

@@ -45,12 +45,15 @@ class User32WindowSystem final : public WindowSystem {
   bool ForceForegroundWindow(WindowHandle window) override;
   // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+  std::uint32_t GetTickCount() override;
+  std::uint32_t GetLastInputTick() override;
 
  private:
   using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);
   bool dwmLooked_ = false;
   toolkit::unique_hmodule dwm_;
   GetWindowAttribute getWindowAttribute_ = nullptr;
+  std::uint32_t lastInputTick_ = 0;
 };
 
 }  // namespace gyrandel

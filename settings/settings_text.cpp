@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/checkable_list.h"
+#include "core/use_hold.h"
 
 namespace gyrandel {
 
@@ -88,6 +89,10 @@ void MarkRemembered(std::string_view list, const std::vector<int>& ruleOfKey,
   }
 }
 
+bool IsPauseOnUseSeconds(int seconds) {
+  return seconds >= kMinResumeSeconds && seconds <= kMaxResumeSeconds;
+}
+
 }  // namespace
 
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine) {
@@ -104,6 +109,9 @@ std::string BuildSettingsText(const SettingsValues& values, const std::string& t
   AppendRuleLines(text, values.rules);
   if (values.rememberMarks) AppendLine(text, "remembermarks=yes");
   if (values.keepLog) AppendLine(text, "log=yes");
+  if (IsPauseOnUseSeconds(values.pauseOnUseSeconds))
+    AppendLine(text, "pauseonuse=" + std::to_string(values.pauseOnUseSeconds));
+  if (values.keepDisplayOn) AppendLine(text, "keepdisplayon=yes");
   return text;
 }
 
@@ -226,6 +234,13 @@ LoadedSettings ParseSettingsText(std::string_view fileText) {
   MarkRemembered(keys.Value(kRememberedRulesKey), ruleOfKey, loaded.rules);
   loaded.rememberMarks = keys.Value("remembermarks") == "yes";
   loaded.keepLog = keys.Value("log") == "yes";
+  const std::string_view pauseOnUse = keys.Value("pauseonuse");
+  // Digits only: "+5" or " 5" is not what Save writes.
+  if (!pauseOnUse.empty() && pauseOnUse.find_first_not_of("0123456789") == std::string_view::npos) {
+    const std::optional<int> seconds = ParseDecimalInteger(pauseOnUse);
+    if (seconds && IsPauseOnUseSeconds(*seconds)) loaded.pauseOnUseSeconds = *seconds;
+  }
+  loaded.keepDisplayOn = keys.Value("keepdisplayon") == "yes";
   return loaded;
 }
 

@@ -38,6 +38,10 @@ struct SettingsValues {
   std::vector<WindowRule> rules{};
   bool rememberMarks = false;
   bool keepLog = false;
+  // Seconds without input after which a rotation held while the computer is in use goes on;
+  // 0: the rotation is never held for use.
+  int pauseOnUseSeconds = 0;
+  bool keepDisplayOn = false;
 };
 
 // The lines in file order, each ended by CR LF: the comment "#Gyrandel Settings From " +
@@ -45,8 +49,9 @@ struct SettingsValues {
 // yes|no", "seconds=<text>". Captions are written unchanged, commas included.
 // Then, only when there are rules: "rules=N", "rule<K>=" + RuleValue, and "rememberedrules=" +
 // the K of the remembered ones, comma-separated, when there are any; and "remembermarks=yes"
-// when that option is on; "log=yes" when "Keep A Log" is on. Without rules and the options the
-// text is exactly the one above.
+// when that option is on; "log=yes" when "Keep A Log" is on; "pauseonuse=<seconds>" when that is
+// on and "keepdisplayon=yes" when that is. Without rules and these options the text is exactly the
+// one above.
 // A rule that cannot be read back as itself (see RuleValue) is left out.
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine);
 
@@ -57,6 +62,9 @@ struct LoadedSettings {
   std::vector<WindowRule> rules{};
   bool rememberMarks = false;
   bool keepLog = false;  // "log=yes", exactly
+  // "pauseonuse": 1..3600 in digits; anything else reads as 0 (off).
+  int pauseOnUseSeconds = 0;
+  bool keepDisplayOn = false;
 };
 
 LoadedSettings ParseSettingsText(std::string_view fileText);

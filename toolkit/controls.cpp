@@ -448,6 +448,16 @@ bool PopupMenu::ItemEnabled(int item) const {
   return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
 }
 
+void PopupMenu::SetItemChecked(int item, bool checked) {
+  CheckMenuItem(menu_.get(), static_cast<UINT>(item),
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool PopupMenu::ItemChecked(int item) const {
+  const UINT state = GetMenuState(menu_.get(), static_cast<UINT>(item), MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
+}
+
 void PopupMenu::Popup(HWND owner, int x, int y) {
   const int chosen = static_cast<int>(TrackPopupMenu(
       menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));

@@ -260,6 +260,8 @@ class PopupMenu final {
   void AddSeparator() { AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr); }
   void SetItemEnabled(int item, bool enabled);
   bool ItemEnabled(int item) const;
+  void SetItemChecked(int item, bool checked);
+  bool ItemChecked(int item) const;
   // Tracks the menu at screen coordinates; the chosen item's handler runs after it closes.
   void Popup(HWND owner, int x, int y);
 

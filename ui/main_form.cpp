@@ -40,6 +40,9 @@ constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 // A request holds a path; anything much longer is not one of ours.
 constexpr DWORD kMaxStartRequestBytes = 256 * 1024;
+constexpr unsigned kUseCheckMs = 1000;
+// At logon the terminal services may not take the request yet.
+constexpr unsigned kSessionRetryMs = 5000;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -102,12 +105,14 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
     : errorLink_(std::make_unique<ErrorLogLink>(*this)),
       startOptions_(std::move(startOptions)),
       application_(application),
-      system_(system),
+      useHold_(system),
+      ownInputSystem_(system, useHold_),
+      system_(ownInputSystem_),
       publishHandle_(std::move(publishHandle)),
       programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
       showReportLink_(std::make_unique<ShowReportLink>(*this)),
-      showWatch_(system, processes, *showReportLink_),
+      showWatch_(ownInputSystem_, processes, *showReportLink_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   toolkit::SetErrorSink(errorLink_.get());
   showWatch_.onInFront = [this](WindowHandle window) { windowTrouble_.CameForward(window); };
@@ -122,11 +127,13 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .smallIcon = smallIcon_.get()});
   CreateControls();
   RotationHost& host = *this;
-  rotation_ = std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_);
+  rotation_ =
+      std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_, &useHold_);
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  sessionNotifications_.reset();
   StopSettingsWatcher();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
@@ -210,6 +217,8 @@ void TMainForm::CreateControls() {
   excludedClassRows_.Bind(ExcludedClassList.Handle());
   Timer.Attach(*this, static_cast<unsigned>(mainSeconds_) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
+  UseCheckTimer.Attach(*this, kUseCheckMs, false);
+  SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -232,9 +241,13 @@ void TMainForm::CreateControls() {
   ExitButton.onClick = [this] { ExitButtonClick(); };
   Timer.onTimer = [this] { TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { ShowCheckTimerExpire(); };
+  UseCheckTimer.onTimer = [this] { UseCheckTimerExpire(); };
+  SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
+  pauseItem_ = TrayPopupMenu.Add("Pause Rotation", [this] { PauseMenuClick(); });
+  nextItem_ = TrayPopupMenu.Add("Next Window", [this] { NextMenuClick(); });
   TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
   TrayPopupMenu.AddSeparator();
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
@@ -282,7 +295,7 @@ void TMainForm::FormCreate() {
   LoadSettings();
 
   // 8.
-  application_.onMinimize = [this] { return MinimizeToTray(); };
+  application_.onMinimize = [this] { return StartRotating(); };
   application_.onRestore = [this] { RestoreFromTray(); };
   application_.SetHintHidePause(8000);
 
@@ -296,6 +309,9 @@ void TMainForm::FormCreate() {
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
 
+  // 12. A locked session waits; so does one that is locked already.
+  StartSessionNotifications();
+
   // A start with /rotate goes to the tray before the message loop would show the window, and
   // begins once the loop runs, when the idle notice exists.
   if (startOptions_.rotate) {
@@ -307,7 +323,11 @@ void TMainForm::FormCreate() {
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
   Timer.SetEnabled(false);
+  UseCheckTimer.SetEnabled(false);
+  SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
+  SetDisplayRequired(false);
+  sessionNotifications_.reset();
   LogEnd({});
   Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
   inventory_.reset();
@@ -350,10 +370,21 @@ bool TMainForm::MinimizeToTray() {
   return true;
 }
 
+bool TMainForm::StartRotating() {
+  if (!MinimizeToTray()) return false;
+  SetDisplayRequired(keepDisplayOn_);
+  UseCheckTimer.SetEnabled(pauseOnUse_);
+  return true;
+}
+
 void TMainForm::RestoreFromTray() {
   // The main window is about to take the foreground; the list refreshes at the main pace again.
   ShowCheckTimer.SetEnabled(false);
+  UseCheckTimer.SetEnabled(false);
   showWatch_.Cancel();
+  rotation_->Stop();
+  SetDisplayRequired(false);
+  UpdateTrayTip();
   if (ruleIntervalRunning_) {
     ruleIntervalRunning_ = false;
     Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
@@ -408,7 +439,9 @@ void TMainForm::SetMainSeconds(int seconds) {
 }
 
 void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
-  if (outcome.action == StepAction::ListRefreshed) return;
+  if (outcome.action == StepAction::ListRefreshed || outcome.action == StepAction::Held ||
+      outcome.action == StepAction::Nothing)
+    return;
   ShowCheckTimer.SetEnabled(false);
   if (outcome.action != StepAction::WindowShown) {
     // Alt+Esc or the idle notice moved the foreground on purpose.
@@ -431,8 +464,15 @@ void TMainForm::ShowCheckTimerExpire() {
   UpdateTrayTip();
 }
 
+std::string TMainForm::HoldTip() const {
+  if (rotation_->Paused()) return "Gyrandel - paused";
+  if (rotation_->HeldInUse()) return "Gyrandel - paused while in use";
+  return {};
+}
+
 void TMainForm::UpdateTrayTip() {
-  const std::string& tip = showWatch_.TrayTip();
+  std::string tip = HoldTip();
+  if (tip.empty()) tip = showWatch_.TrayTip();
   const std::wstring wide = toolkit::WideFromUtf8(tip);
   if (wide == trayIcon_.szTip) return;
   lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
@@ -447,11 +487,24 @@ void TMainForm::RotationBegun() {
 void TMainForm::TimerExpire() {
   // A start in the tray (a minimized shortcut) rotates from its first tick.
   if (!Visible()) RotationBegun();
+  RunStep([this] { return rotation_->TimerExpire(); });
+}
+
+void TMainForm::UseCheckTimerExpire() {
+  if (Visible()) return;
+  RunStep([this] { return rotation_->CheckUse(); });
+}
+
+void TMainForm::RunStep(const std::function<StepOutcome()>& step) {
   try {
-    const StepOutcome outcome = rotation_->TimerExpire();
+    const std::string tipBefore = HoldTip();
+    const StepOutcome outcome = step();
     windowTrouble_.StepDone(outcome,
                             [this](WindowHandle window) { return DescribeWindow(window); });
     WatchShownWindow(outcome);
+    if (outcome.holdBegun) LogEvent("paused", HoldReasonText(*outcome.holdBegun));
+    if (outcome.resumed) LogEvent("resumed");
+    if (HoldTip() != tipBefore) UpdateTrayTip();
   } catch (...) {
     if (Visible()) throw;
     // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
@@ -486,6 +539,9 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_BEGIN_ROTATION:
       BeginRotation(false);
+      return 0;
+    case WM_WTSSESSION_CHANGE:
+      OnSessionChange(wParam);
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -532,6 +588,9 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
     case WM_RBUTTONUP: {
       TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
       TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
+      TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
+      TrayPopupMenu.SetItemChecked(pauseItem_, rotation_->Paused());
+      TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
       SetForegroundWindow(Handle());
       POINT cursor{};
       GetCursorPos(&cursor);
@@ -600,7 +659,7 @@ void TMainForm::BeginRotation(bool ask) {
       toolkit::ShowMessageBox(Handle(), "There are no elibible windows, start anyway?", "Confirm!",
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
-  if (!MinimizeToTray()) return;
+  if (!StartRotating()) return;
   TimerExpire();
 }
 
@@ -617,7 +676,41 @@ void TMainForm::SaveSettingsButtonClick() { SaveSettings(); }
 
 void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
 
-void TMainForm::MinimizeMenuClick() { MinimizeToTray(); }
+void TMainForm::MinimizeMenuClick() { StartRotating(); }
+
+void TMainForm::PauseMenuClick() {
+  if (Visible()) return;
+  RunStep([this] { return rotation_->Paused() ? rotation_->Resume() : rotation_->Pause(); });
+}
+
+void TMainForm::NextMenuClick() {
+  if (Visible()) return;
+  RunStep([this] { return rotation_->Next(); });
+}
+
+void TMainForm::SetDisplayRequired(bool required) {
+  if (required == displayRequired_) return;
+  displayRequired_ = required;
+  SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
+void TMainForm::StartSessionNotifications() {
+  sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
+  if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
+  const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
+  session_.Start(state.locked, state.disconnected);
+  if (session_.Waiting()) rotation_->SessionWaiting(true);
+}
+
+void TMainForm::SessionRetryTimerExpire() {
+  if (!sessionNotifications_ || sessionNotifications_->Register(Handle()))
+    SessionRetryTimer.SetEnabled(false);
+}
+
+void TMainForm::OnSessionChange(WPARAM code) {
+  if (!session_.Apply(static_cast<std::uint32_t>(code))) return;
+  RunStep([this] { return rotation_->SessionWaiting(session_.Waiting()); });
+}
 
 void TMainForm::CloseMenuClick() { Close(); }
 
@@ -758,6 +851,9 @@ void TMainForm::MoreOptionsMenuClick() {
   ui::MoreOptionsValues values;
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
+  values.pauseOnUse = pauseOnUse_;
+  values.resumeSeconds = resumeSeconds_;
+  values.keepDisplayOn = keepDisplayOn_;
   values.keepLog = keepLog_;
   const bool startsWithWindows = StartsWithWindows();
   values.startWithWindows = startsWithWindows;
@@ -779,6 +875,22 @@ void TMainForm::MoreOptionsMenuClick() {
       toolkit::ShowErrorReport(Handle(), "Error changing the start with Windows\n" +
                                              toolkit::SystemErrorText(error));
   }
+  ApplyHoldOptions(values.pauseOnUse, values.resumeSeconds, values.keepDisplayOn);
+}
+
+void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
+  if (pauseOnUse == pauseOnUse_ && resumeSeconds == resumeSeconds_ &&
+      keepDisplayOn == keepDisplayOn_)
+    return;
+  pauseOnUse_ = pauseOnUse;
+  resumeSeconds_ = resumeSeconds;
+  keepDisplayOn_ = keepDisplayOn;
+  useHold_.SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
+  // More Options may be open from the tray while the rotation runs.
+  const bool rotating = !Visible();
+  UseCheckTimer.SetEnabled(pauseOnUse_ && rotating);
+  SetDisplayRequired(keepDisplayOn_ && rotating);
+  SaveSettingsButton.SetEnabled(true);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
@@ -900,6 +1012,10 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   rules_ = loaded.rules;
   rememberMarks_ = loaded.rememberMarks;
   RulesChanged();
+  pauseOnUse_ = loaded.pauseOnUseSeconds > 0;
+  if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
+  useHold_.SetResumeSeconds(loaded.pauseOnUseSeconds);
+  keepDisplayOn_ = loaded.keepDisplayOn;
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
   // Loading rows is not a change by the user: no Save, no pass.
@@ -933,6 +1049,8 @@ void TMainForm::OnSettingsNews(LPARAM lParam) {
   if (!Visible()) {
     if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
       SetMainSeconds(*seconds);
+    UseCheckTimer.SetEnabled(pauseOnUse_);
+    SetDisplayRequired(keepDisplayOn_);
   }
   ExcludedClassListWindowPosChanging();
   RefreshWindowList();
@@ -974,6 +1092,8 @@ bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError)
   values.rememberMarks = rememberMarks_;
   if (settingsLocation_.createSaveFolder) CreateFolderOf(path);
   values.keepLog = keepLog_;
+  values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
+  values.keepDisplayOn = keepDisplayOn_;
   if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
                          lastError))
     return false;

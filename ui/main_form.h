@@ -23,7 +23,9 @@
 #include "core/program_names.h"
 #include "core/rotation_step.h"
 #include "core/row_rules.h"
+#include "core/session_state.h"
 #include "core/show_reports.h"
+#include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
 #include "core/window_trouble.h"
@@ -36,6 +38,7 @@
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
+#include "toolkit/session_notifications.h"
 #include "ui/list_view_rows.h"
 #include "ui/start_options.h"
 
@@ -67,11 +70,15 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   bool RememberMarks() const { return rememberMarks_; }
   // Takes edited rules: the rotation follows them from the next refresh, Save wakes up.
   void ApplyRules(std::vector<WindowRule> rules, bool rememberMarks);
+  // The pause while the computer is in use and "Keep The Display On While Rotating", as edited.
+  void ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn);
   // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
   std::string ProgramNameOf(WindowHandle window);
 
   bool MinimizeToTray();
   void RestoreFromTray();
+  // To the tray, where the rotation runs: Begin Rotation, Minimize.
+  bool StartRotating();
 
   // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
   const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
@@ -109,10 +116,21 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void RunStartRequests();
 
   void TimerExpire();
+  // Runs a call of the rotation step and acts on what it did: the shown window watched, holds
+  // logged, the tray tip.
+  void RunStep(const std::function<StepOutcome()>& step);
   // After a tick: a window brought forward is checked a moment later.
   void WatchShownWindow(const StepOutcome& outcome);
   void ShowCheckTimerExpire();
   void UpdateTrayTip();
+  // The tip while the rotation is held; empty when it is not.
+  std::string HoldTip() const;
+  void UseCheckTimerExpire();
+  // ES_DISPLAY_REQUIRED while `required`.
+  void SetDisplayRequired(bool required);
+  void StartSessionNotifications();
+  void SessionRetryTimerExpire();
+  void OnSessionChange(WPARAM code);
   // The seconds the tray would use; nothing, once a refused field has been reported.
   std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
@@ -125,6 +143,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   void SaveSettingsButtonClick();
   void RestoreMenuClick();
   void MinimizeMenuClick();
+  void PauseMenuClick();
+  void NextMenuClick();
   void CloseMenuClick();
   void WindowsProcessedLabelClick();
   void WindowListContextMenu(POINT screen);
@@ -197,6 +217,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   bool rotating_ = false;
   bool ended_ = false;
   toolkit::Application& application_;
+  UseHold useHold_;
+  // What the rotation acts through: its own input is marked, so that it is not taken for use.
+  OwnInputMarking ownInputSystem_;
   WindowSystem& system_;
   std::function<void(std::uint32_t)> publishHandle_;
   UINT taskbarCreatedMessage_ = 0;
@@ -212,6 +235,13 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   int mainSeconds_ = 4;
   // The timer runs a rule's display time, not the main seconds.
   bool ruleIntervalRunning_ = false;
+  bool pauseOnUse_ = false;
+  int resumeSeconds_ = kDefaultResumeSeconds;
+  bool keepDisplayOn_ = false;
+  bool displayRequired_ = false;
+  SessionState session_;
+  // Null once the program ends.
+  std::unique_ptr<toolkit::SessionNotifications> sessionNotifications_;
   RecentReports showReports_;
   // showReports_ and the log's trouble lines.
   std::unique_ptr<ShowReportLink> showReportLink_;
@@ -258,9 +288,15 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::Button ExitButton;
   toolkit::Timer Timer;
   toolkit::Timer ShowCheckTimer;
+  // About once a second while rotating with the pause while in use on.
+  toolkit::Timer UseCheckTimer;
+  // Asks for session changes again until the system takes the request.
+  toolkit::Timer SessionRetryTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;
+  int pauseItem_ = 0;
+  int nextItem_ = 0;
   toolkit::PopupMenu WindowListPopupMenu;
   // The window whose row the list's context menu was opened on, by its handle text: a tick may
   // move or remove rows while the menu is open.

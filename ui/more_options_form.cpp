@@ -1,8 +1,11 @@
 #include "ui/more_options_form.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "core/rule_texts.h"
+#include "settings/settings_text.h"
 #include "toolkit/code_page.h"
 #include "ui/event_log_file.h"
 #include "ui/window_rule_dialog.h"
@@ -55,6 +58,13 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  PauseOnUseOption.Create(*this, "&Pause While The Computer Is In Use", false);
+  ResumeAfterLabel.Create(*this, "Resume Af&ter", toolkit::Label::Align::Left, true);
+  ResumeSecondsEdit.Create(*this, "", 4);
+  ResumeSecondsSelector.Create(*this, ResumeSecondsEdit, kMinResumeSeconds, kMaxResumeSeconds,
+                               kDefaultResumeSeconds);
+  ResumeSecondsLabel.Create(*this, "Seconds Without Input");
+  KeepDisplayOnOption.Create(*this, "Keep The D&isplay On While Rotating", false);
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
@@ -74,6 +84,12 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&MoveUpButton, nullptr, 496, 128, 96, 25},
       {&MoveDownButton, nullptr, 496, 159, 96, 25},
       {&RememberMarksOption, nullptr, 8, 264, 240, 17},
+      {&PauseOnUseOption, nullptr, 8, 290, 300, 17},
+      {&ResumeAfterLabel, nullptr, 26, 318, 0, 0},
+      {&ResumeSecondsEdit, nullptr, 104, 314, 40, 21},
+      {&ResumeSecondsSelector, nullptr, 144, 314, 39, 21},
+      {&ResumeSecondsLabel, nullptr, 190, 318, 0, 0},
+      {&KeepDisplayOnOption, nullptr, 8, 340, 300, 17},
       {&KeepLogOption, nullptr, 8, 366, 180, 17},
       {&OpenLogButton, nullptr, 200, 362, 96, 25},
       {&StartWithWindowsOption, nullptr, 8, 394, 300, 17},
@@ -85,6 +101,11 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");
+  SetHint(PauseOnUseOption.Handle(),
+          "Check to hold the rotation on the window in front while someone uses the keyboard or "
+          "mouse");
+  SetHint(KeepDisplayOnOption.Handle(),
+          "Check to keep the display from turning off while the rotation runs");
   SetHint(KeepLogOption.Handle(),
           "Check to write what Gyrandel does, and which windows it could not show, to a log file "
           "on this computer");
@@ -97,6 +118,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   RemoveButton.onClick = [this] { RemoveButtonClick(); };
   MoveUpButton.onClick = [this] { MoveButtonClick(-1); };
   MoveDownButton.onClick = [this] { MoveButtonClick(1); };
+  PauseOnUseOption.onClick = [this] { PauseOnUseOptionClick(); };
   OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
@@ -111,15 +133,38 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   }
   if (!rules_.empty()) SelectRow(0);
   RememberMarksOption.SetChecked(values.rememberMarks);
+  PauseOnUseOption.SetChecked(values.pauseOnUse);
+  const int seconds = std::clamp(values.resumeSeconds, kMinResumeSeconds, kMaxResumeSeconds);
+  ResumeSecondsSelector.SetPosition(seconds);
+  ResumeSecondsEdit.SetText(std::to_string(seconds));
+  PauseOnUseOptionClick();
+  KeepDisplayOnOption.SetChecked(values.keepDisplayOn);
   KeepLogOption.SetChecked(values.keepLog);
   StartWithWindowsOption.SetChecked(values.startWithWindows);
   SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
   values.rememberMarks = RememberMarksOption.Checked();
+  values.pauseOnUse = PauseOnUseOption.Checked();
+  values.resumeSeconds = ResumeSeconds();
+  values.keepDisplayOn = KeepDisplayOnOption.Checked();
   values.keepLog = KeepLogOption.Checked();
   values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
+}
+
+void TMoreOptionsForm::PauseOnUseOptionClick() {
+  const bool on = PauseOnUseOption.Checked();
+  ResumeAfterLabel.SetEnabled(on);
+  ResumeSecondsEdit.SetEnabled(on);
+  ResumeSecondsSelector.SetEnabled(on);
+  ResumeSecondsLabel.SetEnabled(on);
+}
+
+int TMoreOptionsForm::ResumeSeconds() const {
+  const std::optional<int> typed = ParseDecimalInteger(ResumeSecondsEdit.Text());
+  if (!typed) return ResumeSecondsSelector.Position();
+  return std::clamp(*typed, kMinResumeSeconds, kMaxResumeSeconds);
 }
 
 HWND TMoreOptionsForm::FrontWindow() const { return ruleDialog_ ? ruleDialog_ : Handle(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text_codec.h"
+#include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -19,6 +20,10 @@ namespace gyrandel::ui {
 struct MoreOptionsValues {
   std::vector<WindowRule> rules;
   bool rememberMarks = false;
+  bool pauseOnUse = false;
+  // Kept while the pause is off, so that it comes back as it was.
+  int resumeSeconds = kDefaultResumeSeconds;
+  bool keepDisplayOn = false;
   bool keepLog = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
@@ -46,6 +51,12 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button MoveUpButton;
   toolkit::Button MoveDownButton;
   toolkit::CheckBox RememberMarksOption;
+  toolkit::CheckBox PauseOnUseOption;
+  toolkit::Label ResumeAfterLabel;
+  toolkit::Edit ResumeSecondsEdit;
+  toolkit::UpDown ResumeSecondsSelector;
+  toolkit::Label ResumeSecondsLabel;
+  toolkit::CheckBox KeepDisplayOnOption;
   toolkit::CheckBox KeepLogOption;
   toolkit::Button OpenLogButton;
   toolkit::CheckBox StartWithWindowsOption;
@@ -62,6 +73,10 @@ class TMoreOptionsForm final : public toolkit::Form {
   void EditButtonClick();
   void RemoveButtonClick();
   void MoveButtonClick(int step);
+  // The seconds row is for the pause only.
+  void PauseOnUseOptionClick();
+  // The field as a number of seconds in range; the selector's when the field holds none.
+  int ResumeSeconds() const;
   void OpenLogButtonClick();
 
   // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.

@@ -118,6 +118,12 @@ class FakeDesktop final : public WindowSystem {
   WindowHandle foreground = 0;
   WindowHandle idleNotice = 0;
   std::vector<DesktopCall> calls;
+  // The clock and the last input, as GetTickCount and GetLastInputInfo give them.
+  std::uint32_t tickCount = 0;
+  std::uint32_t lastInputTick = 0;
+  // As under a pointer at rest: every switch and key records input this many ms after the call.
+  bool recordsOwnInput = false;
+  std::uint32_t ownInputDelayMs = 3;
   // Called on every title read; empty: nothing happens.
   std::function<void(WindowHandle)> onTitleRead;
 
@@ -172,6 +178,7 @@ class FakeDesktop final : public WindowSystem {
   }
   bool SetForegroundWindow(WindowHandle window) override {
     calls.push_back(DesktopCall::Foreground(window));
+    if (recordsOwnInput) lastInputTick = tickCount + ownInputDelayMs;
     const FakeWindow* w = Find(window);
     const bool exists = w != nullptr || (window != 0 && window == idleNotice);
     if (!exists || (w != nullptr && w->refusesForeground)) return false;
@@ -180,6 +187,7 @@ class FakeDesktop final : public WindowSystem {
   }
   bool ForceForegroundWindow(WindowHandle window) override {
     calls.push_back(DesktopCall::Force(window));
+    if (recordsOwnInput) lastInputTick = tickCount + ownInputDelayMs;
     const FakeWindow* w = Find(window);
     if (w == nullptr || w->refusesForeground) return false;
     foreground = w->handsForegroundTo != 0 ? w->handsForegroundTo : window;
@@ -187,7 +195,10 @@ class FakeDesktop final : public WindowSystem {
   }
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override {
     calls.push_back(DesktopCall::Key(virtualKey, scanCode, flags));
+    if (recordsOwnInput) lastInputTick = tickCount + ownInputDelayMs;
   }
+  std::uint32_t GetTickCount() override { return tickCount; }
+  std::uint32_t GetLastInputTick() override { return lastInputTick; }
 
  private:
   std::vector<FakeWindow> windows_;

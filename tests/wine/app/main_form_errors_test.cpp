@@ -56,6 +56,8 @@ class FaultyDesktop final : public WindowSystem {
   void keybd_event(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) override {
     desktop.keybd_event(vk, scan, flags);
   }
+  std::uint32_t GetTickCount() override { return desktop.GetTickCount(); }
+  std::uint32_t GetLastInputTick() override { return desktop.GetLastInputTick(); }
 };
 
 struct Found {

@@ -30,7 +30,8 @@ Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
       if (line.text.empty()) {
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
       } else {
-        AppendMenuA(menu, MF_STRING | (line.grey ? MF_GRAYED : 0), id++, line.text.c_str());
+        AppendMenuA(menu, MF_STRING | (line.grey ? MF_GRAYED : 0) | (line.checked ? MF_CHECKED : 0),
+                    id++, line.text.c_str());
       }
     }
     TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, owner, nullptr);

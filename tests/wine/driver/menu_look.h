@@ -12,10 +12,11 @@ namespace gyrandel::driver {
 // Empty when the menu did not show.
 Capture LookOfMenu(const std::vector<std::string>& items);
 
-// One line of a menu: an item, greyed or not, or (with no text) a separator.
+// One line of a menu: an item, greyed or not, checked or not, or (with no text) a separator.
 struct MenuLine {
   std::string text;
   bool grey = false;
+  bool checked = false;
 };
 Capture LookOfMenuLines(const std::vector<MenuLine>& lines);
 

@@ -275,10 +275,12 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == g.Main(); }));
   Pause(200ms);
   ASSERT_TRUE(MoveCursor(400, 300));
-  // Restore, Minimize, a separator, More Options..., a separator, Close.
+  // Restore, Minimize, a separator, Pause Rotation, Next Window, More Options..., a separator,
+  // Close; pause and next only while rotating.
   auto menuLook = [](bool shown) {
-    return LookOfMenuLines({{"Restore", shown}, {"Minimize", !shown}, {""}, {"More Options..."},
-                            {""}, {"Close"}});
+    return LookOfMenuLines({{"Restore", shown}, {"Minimize", !shown}, {""},
+                            {"Pause Rotation", shown}, {"Next Window", shown},
+                            {"More Options..."}, {""}, {"Close"}});
   };
   const Capture whenShown = menuLook(true);
   const Capture inTray = menuLook(false);
@@ -316,7 +318,8 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
 // Wine (no cross-process WinEvents); the exit and the vanished icon are.
 TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
   const Capture look = LookOfMenuLines(
-      {{"Restore"}, {"Minimize", true}, {""}, {"More Options..."}, {""}, {"Close"}});
+      {{"Restore"}, {"Minimize", true}, {""}, {"Pause Rotation"}, {"Next Window"},
+       {"More Options..."}, {""}, {"Close"}});
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha});
   Gyrandel g;
@@ -330,7 +333,7 @@ TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
   RECT place{};
   GetWindowRect(menu, &place);
   ASSERT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms));
-  PickMenuItem(menu, 4);
+  PickMenuItem(menu, 6);
   const auto code = g.Proc().WaitExit();
   ASSERT_TRUE(code.has_value()) << "Close did not end the program";
   EXPECT_EQ(*code, 0u);

@@ -139,7 +139,8 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
 
 // Restore enabled, Minimize grey: the tray menu while the main window is in the tray.
 std::vector<MenuLine> TrayMenuInTheTray() {
-  return {{"Restore"}, {"Minimize", true}, {""}, {"More Options..."}, {""}, {"Close"}};
+  return {{"Restore"},        {"Minimize", true}, {""}, {"Pause Rotation"},
+          {"Next Window"},    {"More Options..."}, {""}, {"Close"}};
 }
 
 TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated) {
@@ -167,8 +168,9 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
   RECT place{};
   GetWindowRect(menu, &place);
   EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 1000ms))
-      << "the tray menu does not look like Restore, Minimize (grey), More Options..., Close";
-  PickMenuItem(menu, 3);
+      << "the tray menu does not look like Restore, Minimize (grey), Pause Rotation, Next Window, "
+         "More Options..., Close";
+  PickMenuItem(menu, 5);
   HWND form = WaitMoreOptions(g);
   ASSERT_NE(form, nullptr) << "no More Options window";
   EXPECT_FALSE(IsWindowVisible(g.Main())) << "the main window left the tray";
