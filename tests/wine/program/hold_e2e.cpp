@@ -250,8 +250,12 @@ struct HoldOptions {
 HoldOptions OptionsOf(HWND form) {
   HoldOptions options;
   options.pause = FindDescendant(form, "Button", "&Pause While The Computer Is In Use");
-  const std::vector<HWND> edits = Descendants(form, "Edit");
-  if (edits.size() == 1) options.seconds = edits[0];
+  // The seconds field is the window's one field that takes typing (the settings path is read-only).
+  for (HWND edit : Descendants(form, "Edit")) {
+    if ((GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0) continue;
+    if (options.seconds) return {};  // two candidates: the test cannot tell which
+    options.seconds = edit;
+  }
   options.display = FindDescendant(form, "Button", "Keep The D&isplay On While Rotating");
   return options;
 }

@@ -62,6 +62,37 @@ TEST(SettingsReloadE2E, TheRotationTakesTheNewPaceWithoutARestart) {
   EXPECT_FALSE(g.MainVisible()) << "the reload stopped the rotation";
 }
 
+// One file for many screens: the file given by /settings, in a folder of its own, is the one
+// read, watched and applied, and nothing is written beside the program.
+TEST(SettingsReloadE2E, AFileGivenBySettingsIsWatchedLikeTheUsualOne) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string shared =
+      std::string(temp) + "gyrandel screens " + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA(shared.c_str(), nullptr) ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string lobby = shared + "\\lobby.ini";
+  WriteFile(lobby, Settings("3"));
+
+  HelperWindows helpers({kAlpha});
+  LaunchOptions options;
+  options.arguments = "/rotate /settings \"" + lobby + "\"";
+  options.waitForMainWindow = false;
+  {
+    Gyrandel g(options);
+    ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+    ExpectInterval(PassGap(g, helpers[0]), 3000);
+    WriteFile(lobby, Settings("1"));
+    ASSERT_TRUE(WaitSeconds(g, "1")) << "the changed file was not applied";
+    ExpectInterval(PassGap(g, helpers[0]), 1000);
+    EXPECT_FALSE(g.MainVisible()) << "the reload stopped the rotation";
+    EXPECT_EQ(GetFileAttributesA(g.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a file was written beside the program";
+  }
+  DeleteFileA(lobby.c_str());
+  RemoveDirectoryA(shared.c_str());
+}
+
 TEST(SettingsReloadE2E, TheFileReplacesUnsavedEditsAndRowsKeepTheirMarks) {
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g(WithSettings(Settings("3", "classnames=1\r\nclassname0=TOld,X\r\n")));
@@ -159,10 +190,13 @@ TEST(SettingsReloadE2E, MoreOptionsShowsTheFileInUse) {
   HWND form = WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
   ASSERT_NE(form, nullptr);
   EXPECT_NE(FindDescendant(form, "Static", "Settings File:"), nullptr);
-  const std::vector<HWND> edits = Descendants(form, "Edit");
-  ASSERT_EQ(edits.size(), 1u);
-  EXPECT_EQ(Lower(WindowText(edits[0])), Lower(g.SettingsPath()));
-  EXPECT_NE(GetWindowLongA(edits[0], GWL_STYLE) & ES_READONLY, 0) << "the path can be edited";
+  // The path's field is the one whose text is a path; the window has other fields (seconds).
+  HWND path = nullptr;
+  for (HWND edit : Descendants(form, "Edit"))
+    if (WindowText(edit).find('\\') != std::string::npos) path = edit;
+  ASSERT_NE(path, nullptr) << "no field shows the path";
+  EXPECT_EQ(Lower(WindowText(path)), Lower(g.SettingsPath()));
+  EXPECT_NE(GetWindowLongA(path, GWL_STYLE) & ES_READONLY, 0) << "the path can be edited";
   Click(FindDescendant(form, "Button", "Cancel"));
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
 }
