@@ -5,16 +5,16 @@
 // window never touches the file system for this.
 #include <windows.h>
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <thread>
 
 #include "settings/settings_watch.h"
+#include "ui/settings_file.h"
 
 namespace gyrandel {
 
@@ -27,12 +27,25 @@ struct SettingsNews {
   std::uint32_t saves = 0;      // how many own saves the watcher knew of when it read
 };
 
+// The file-system calls the thread makes; a test puts in its own.
+struct SettingsFileCalls {
+  std::function<FileCheck(const std::string& path, unsigned long& lastError)> check =
+      CheckSettingsFile;
+  std::function<SettingsFileRead(const std::string& path)> read = ReadSettingsFileOnce;
+};
+
+// How long stopping waits for a thread that is inside a file-system call.
+inline constexpr std::chrono::milliseconds kSettingsWatcherStopWait{1000};
+
 class SettingsWatcher {
  public:
   // Posts `message` with the news in lParam to `window`. applied: the stamp of the file start-up
   // read, nullopt when it applied the defaults.
-  SettingsWatcher(HWND window, UINT message, std::string path, std::optional<FileStamp> applied);
-  // Stops the thread and waits for it; news already posted stays in the window's queue (see
+  SettingsWatcher(HWND window, UINT message, std::string path, std::optional<FileStamp> applied,
+                  SettingsFileCalls calls = {});
+  // Stops the thread. A call on an unreachable share can hang for a minute: the thread is waited
+  // for kSettingsWatcherStopWait at most and otherwise left to finish that call on its own; it
+  // then posts nothing and ends. News already posted stays in the window's queue (see
   // DiscardPosted).
   ~SettingsWatcher();
   SettingsWatcher(const SettingsWatcher&) = delete;
@@ -51,18 +64,12 @@ class SettingsWatcher {
   static void DiscardPosted(HWND window, UINT message);
 
  private:
-  void Run(std::stop_token stop);
-  void Post(std::unique_ptr<SettingsNews> news);
+  struct State;
+  static void Run(State& state);
 
-  HWND window_;
-  UINT message_;
-  mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::string path_;
-  SettingsWatch watch_;
-  std::uint32_t saves_ = 0;
-  // Last: the thread starts once everything it uses is there.
-  std::jthread thread_;
+  // Shared with the thread, which may outlive the watcher.
+  std::shared_ptr<State> state_;
+  std::thread thread_;
 };
 
 }  // namespace gyrandel

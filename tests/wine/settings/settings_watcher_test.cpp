@@ -1,5 +1,6 @@
 // The watcher thread against real files: what it posts to a window, what it keeps quiet about,
-// and that stopping it leaves no thread or handle behind.
+// that stopping it leaves no thread or handle behind, and that a hung file call does not hold up
+// the stop.
 #include "ui/settings_watcher.h"
 
 #include <windows.h>
@@ -7,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/wine/toolkit/test_form.h"
@@ -49,8 +53,9 @@ class SettingsWatcherTest : public ::testing::Test {
     if (check.kind != FileCheck::Kind::Found) return std::nullopt;
     return check.stamp;
   }
-  std::unique_ptr<SettingsWatcher> Watch() {
-    return std::make_unique<SettingsWatcher>(form_.Handle(), kNewsMessage, path_, Stamp());
+  std::unique_ptr<SettingsWatcher> Watch(SettingsFileCalls calls = {}) {
+    return std::make_unique<SettingsWatcher>(form_.Handle(), kNewsMessage, path_, Stamp(),
+                                             std::move(calls));
   }
 
   toolkit::testing::TestForm form_;
@@ -121,6 +126,59 @@ TEST_F(SettingsWatcherTest, StoppingLeavesNoHandleAndNoNewsBehind) {
   DWORD after = 0;
   ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &after));
   EXPECT_EQ(after, before);
+}
+
+// A file check that hangs, as one on an unreachable share does, until the test lets it go.
+struct HungCheck {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+
+  void Release() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+TEST_F(SettingsWatcherTest, AStopDuringAHungCheckReturnsAndTheCheckEndingLaterPostsNothing) {
+  Put("seconds=3\r\n");
+  const auto hung = std::make_shared<HungCheck>();
+  // Goes with the thread's copy of the calls: expired once nothing can run them any more.
+  auto callsAlive = std::make_shared<int>();
+  const std::weak_ptr<int> callsHeld = callsAlive;
+  SettingsFileCalls calls;
+  calls.check = [hung, callsAlive](const std::string&, unsigned long& lastError) {
+    std::unique_lock<std::mutex> lock(hung->mutex);
+    hung->entered = true;
+    hung->changed.notify_all();
+    // A stop that waits for the call ends only here; the limit keeps it from hanging the test.
+    hung->changed.wait_for(lock, 40s, [&] { return hung->released; });
+    // Unreachable: news the window would be told of, were it not stopped.
+    lastError = ERROR_BAD_NETPATH;
+    return FileCheck{FileCheck::Kind::Unreadable, {}};
+  };
+  callsAlive.reset();
+  auto watcher = Watch(std::move(calls));
+  {
+    std::unique_lock<std::mutex> lock(hung->mutex);
+    ASSERT_TRUE(hung->changed.wait_for(lock, kApplied, [&] { return hung->entered; }))
+        << "the thread never checked the file";
+  }
+  const auto stopping = std::chrono::steady_clock::now();
+  watcher.reset();
+  const auto stopped = std::chrono::steady_clock::now() - stopping;
+  EXPECT_LT(stopped, 15s) << "the stop waited for the hung check";
+  EXPECT_FALSE(callsHeld.expired()) << "the thread's state went with the watcher while in use";
+
+  hung->Release();
+  ASSERT_TRUE(PumpUntil([&] { return callsHeld.expired(); }, kApplied))
+      << "the thread did not end once its check returned";
+  MSG left;
+  EXPECT_FALSE(PeekMessageW(&left, form_.Handle(), kNewsMessage, kNewsMessage, PM_NOREMOVE))
+      << "the thread posted after the stop";
+  EXPECT_TRUE(news_.empty()) << "the thread posted after the stop";
 }
 
 }  // namespace
