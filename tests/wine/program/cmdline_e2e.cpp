@@ -16,8 +16,6 @@ namespace {
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kRunValue[] = "Gyrandel";
 constexpr const char* kStartWithWindows = "Start With Windows And &Begin Rotating";
-// The system menu of the main window: Move, a separator, More Options..., Close.
-constexpr int kSystemMenuMoreOptions = 2;
 
 std::string Settings(int seconds) {
   return "classnames=0\r\nexcludeminimized=yes\r\nseconds=" + std::to_string(seconds) + "\r\n";
@@ -75,34 +73,10 @@ void WriteRunValue(const std::optional<std::string>& command) {
   RegCloseKey(key);
 }
 
-// The main window in front, the pointer off every menu.
-bool BringForward(Gyrandel& g) {
-  return WaitFor([&] {
-           if (GetForegroundWindow() != g.Main()) SetForegroundWindow(g.Main());
-           return GetForegroundWindow() == g.Main();
-         }) &&
-         MoveCursor(2, 2);
-}
-
-// As the user opens it: a right-click on the caption, then the system menu's item.
-HWND OpenMoreOptions(Gyrandel& g) {
-  static int clicks = 0;
-  if (!BringForward(g)) return nullptr;
-  RECT frame{};
-  GetWindowRect(g.Main(), &frame);
-  // Each click elsewhere on the caption: two at one place make a double-click and no menu.
-  const int x = frame.left + 150 + (clicks++ % 8) * 30;
-  if (!SendClick(x, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, MouseButton::Right))
-    return nullptr;
-  HWND menu = WaitPopupMenu(g.Pid());
-  if (!menu || !MoveCursor(2, 2)) return nullptr;
-  PickMenuItem(menu, kSystemMenuMoreOptions);
-  return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
-}
 
 // Opens More Options, reads the option, sets it to `on` and presses OK. Answers what it showed.
 std::optional<bool> SetStartWithWindows(Gyrandel& g, bool on) {
-  HWND form = OpenMoreOptions(g);
+  HWND form = OpenMoreOptionsByMenu(g);
   if (!form) return std::nullopt;
   HWND option = FindDescendant(form, "Button", kStartWithWindows);
   HWND ok = FindDescendant(form, "Button", "OK");

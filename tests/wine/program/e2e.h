@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/wine/driver/driver.h"
+#include "tests/wine/driver/input.h"
 
 namespace gyrandel::driver {
 
@@ -60,6 +61,56 @@ inline long long PassGap(Gyrandel& g, HWND helper) {
   SetWindowTextA(helper, second.c_str());
   if (!WaitFor(shows(second), 10s)) return -1;
   return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
+}
+
+// What the viewer shows once it has painted (mostly its window-colour background; before the
+// first paint the screen there is black) and three looks in a row agree.
+inline Capture SettledView(HWND viewer) {
+  const COLORREF c = GetSysColor(COLOR_WINDOW);
+  const DWORD background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  Capture last;
+  int same = 0;
+  WaitFor(
+      [&] {
+        Capture now = CaptureClient(viewer);
+        const auto filled = std::count(now.pixels.begin(), now.pixels.end(), background);
+        const bool painted = filled * 2 > static_cast<std::ptrdiff_t>(now.pixels.size());
+        same = painted && now == last ? same + 1 : 0;
+        last = std::move(now);
+        return same >= 2;
+      },
+      3000ms);
+  return last;
+}
+
+// The system menu of the main window: Move, a separator, More Options..., Close.
+inline constexpr int kSystemMenuMoreOptions = 2;
+
+// The main window in front, the pointer off every menu.
+inline bool BringMainForward(Gyrandel& g) {
+  return WaitFor([&] {
+           if (GetForegroundWindow() != g.Main()) SetForegroundWindow(g.Main());
+           return GetForegroundWindow() == g.Main();
+         }) &&
+         MoveCursor(2, 2);
+}
+
+// As the user opens it: a right-click on the caption opens the system menu, keys pick the item.
+// (Under Wine, Alt+Space opens a menu that does not take the keys that follow.) Each click lands
+// elsewhere on the caption: two at one place within the double-click time make a double-click,
+// and no menu.
+inline HWND OpenMoreOptionsByMenu(Gyrandel& g) {
+  static int clicks = 0;
+  if (!BringMainForward(g)) return nullptr;
+  RECT frame{};
+  GetWindowRect(g.Main(), &frame);
+  const int x = frame.left + 150 + (clicks++ % 8) * 30;
+  if (!SendClick(x, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, MouseButton::Right))
+    return nullptr;
+  HWND menu = WaitPopupMenu(g.Pid());
+  if (!menu || !MoveCursor(2, 2)) return nullptr;
+  PickMenuItem(menu, kSystemMenuMoreOptions);
+  return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
 }
 
 }  // namespace gyrandel::driver

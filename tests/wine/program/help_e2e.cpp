@@ -56,26 +56,6 @@ HWND Viewer(HWND help) {
   return nullptr;
 }
 
-// What the viewer shows once it has painted (mostly its window-colour background; before the
-// first paint the screen there is black) and three looks in a row agree.
-Capture SettledView(HWND viewer) {
-  const COLORREF c = GetSysColor(COLOR_WINDOW);
-  const DWORD background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  Capture last;
-  int same = 0;
-  WaitFor(
-      [&] {
-        Capture now = CaptureClient(viewer);
-        const auto filled = std::count(now.pixels.begin(), now.pixels.end(), background);
-        const bool painted = filled * 2 > static_cast<std::ptrdiff_t>(now.pixels.size());
-        same = painted && now == last ? same + 1 : 0;
-        last = std::move(now);
-        return same >= 2;
-      },
-      3000ms);
-  return last;
-}
-
 Capture ViewOf(const LaunchOptions& options) {
   Gyrandel g(options);
   HWND help = OpenHelp(g);

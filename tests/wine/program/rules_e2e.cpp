@@ -14,8 +14,6 @@ namespace gyrandel::driver {
 namespace {
 
 constexpr const char* kSave = "Save Settings For Next Time";
-// The system menu of the main window: Move, a separator, More Options..., Close.
-constexpr int kSystemMenuMoreOptions = 2;
 
 HWND WaitMoreOptions(Gyrandel& g, Millis timeout = kWait) {
   return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true, timeout);
@@ -46,21 +44,8 @@ void BringForward(Gyrandel& g) {
   ASSERT_TRUE(MoveCursor(2, 2));
 }
 
-// A right-click on the caption opens the system menu; keys pick the item. (Under Wine, Alt+Space
-// opens a menu that does not take the keys that follow.) Each click lands elsewhere on the
-// caption: two at one place within the double-click time make a double-click, and no menu.
 HWND OpenMoreOptionsFromSystemMenu(Gyrandel& g) {
-  static int clicks = 0;
-  BringForward(g);
-  RECT frame{};
-  GetWindowRect(g.Main(), &frame);
-  const int x = frame.left + 150 + (clicks++ % 8) * 30;
-  if (!SendClick(x, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, MouseButton::Right))
-    return nullptr;
-  HWND menu = WaitPopupMenu(g.Pid());
-  if (!menu || !MoveCursor(2, 2)) return nullptr;
-  PickMenuItem(menu, kSystemMenuMoreOptions);
-  HWND form = WaitMoreOptions(g);
+  HWND form = OpenMoreOptionsByMenu(g);
   return form && WaitFocusIn(form) ? form : nullptr;
 }
 

@@ -101,21 +101,7 @@ Capture HelpView(HWND main, DWORD pid) {
     if (cls != "Button" && cls != "Static" && GetParent(child) == help) viewer = child;
   }
   if (viewer == nullptr) return {};
-  const COLORREF c = GetSysColor(COLOR_WINDOW);
-  const DWORD background = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  Capture last;
-  int same = 0;
-  WaitFor(
-      [&] {
-        Capture now = CaptureClient(viewer);
-        const auto filled = std::count(now.pixels.begin(), now.pixels.end(), background);
-        const bool painted = filled * 2 > static_cast<std::ptrdiff_t>(now.pixels.size());
-        same = painted && now == last ? same + 1 : 0;
-        last = std::move(now);
-        return same >= 2;
-      },
-      3000ms);
-  return last;
+  return SettledView(viewer);
 }
 
 class MsiE2E : public testing::Test {
