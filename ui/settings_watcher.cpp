@@ -1,11 +1,19 @@
 #include "ui/settings_watcher.h"
 
-#include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "ui/settings_file.h"
 
 namespace gyrandel {
+
+namespace {
+
+[[noreturn]] void ThrowLastError(const char* what) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+}  // namespace
 
 SettingsWatcher::SettingsWatcher(HWND window, UINT message, std::string path,
                                  std::optional<FileStamp> applied)
@@ -13,12 +21,21 @@ SettingsWatcher::SettingsWatcher(HWND window, UINT message, std::string path,
       message_(message),
       path_(std::move(path)),
       watch_(applied),
-      thread_([this](std::stop_token stop) { Run(std::move(stop)); }) {}
+      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  if (!stop_) ThrowLastError("CreateEvent");
+  thread_.reset(CreateThread(nullptr, 0, ThreadStart, this, 0, nullptr));
+  if (!thread_) ThrowLastError("CreateThread");
+}
 
 SettingsWatcher::~SettingsWatcher() {
-  thread_.request_stop();
-  wake_.notify_all();
-  // jthread joins here, before the members it uses go.
+  SetEvent(stop_.get());
+  // Joined here, before the members it uses go.
+  WaitForSingleObject(thread_.get(), INFINITE);
+}
+
+DWORD WINAPI SettingsWatcher::ThreadStart(void* watcher) {
+  static_cast<SettingsWatcher*>(watcher)->Run();
+  return 0;
 }
 
 void SettingsWatcher::Saved(const std::string& path, const std::optional<FileStamp>& written) {
@@ -46,12 +63,14 @@ void SettingsWatcher::Post(std::unique_ptr<SettingsNews> news) {
   if (PostMessageW(window_, message_, 0, reinterpret_cast<LPARAM>(news.get()))) news.release();
 }
 
-void SettingsWatcher::Run(std::stop_token stop) {
+void SettingsWatcher::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     // Wakes early only to stop.
-    wake_.wait_for(lock, stop, std::chrono::milliseconds(kSettingsCheckMs), [] { return false; });
-    if (stop.stop_requested()) return;
+    lock.unlock();
+    const bool stop = WaitForSingleObject(stop_.get(), kSettingsCheckMs) == WAIT_OBJECT_0;
+    lock.lock();
+    if (stop) return;
     try {
       const std::string path = path_;
       const std::uint32_t saves = saves_;

@@ -5,16 +5,14 @@
 // window never touches the file system for this.
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
 
 #include "settings/settings_watch.h"
+#include "toolkit/handles.h"
 
 namespace gyrandel {
 
@@ -51,18 +49,22 @@ class SettingsWatcher {
   static void DiscardPosted(HWND window, UINT message);
 
  private:
-  void Run(std::stop_token stop);
+  // A thread of the system's own rather than a std::jthread: the standard one brings the
+  // runtime's thread, clock and wait machinery into the exe.
+  static DWORD WINAPI ThreadStart(void* watcher);
+  void Run();
   void Post(std::unique_ptr<SettingsNews> news);
 
   HWND window_;
   UINT message_;
   mutable std::mutex mutex_;
-  std::condition_variable_any wake_;
   std::string path_;
   SettingsWatch watch_;
   std::uint32_t saves_ = 0;
+  // Set to stop the thread; it also cuts a wait short.
+  toolkit::unique_handle stop_;
   // Last: the thread starts once everything it uses is there.
-  std::jthread thread_;
+  toolkit::unique_handle thread_;
 };
 
 }  // namespace gyrandel
