@@ -1,6 +1,7 @@
 #include "core/file_log.h"
 
-#include <cstdio>
+#include <cstddef>
+#include <string>
 
 namespace gyrandel {
 
@@ -15,13 +16,30 @@ void AppendClean(std::string& out, std::string_view text, bool keepTabs) {
   for (char c : text) out += IsControl(c) && !(keepTabs && c == '\t') ? ' ' : c;
 }
 
+// Appends the number with at least `width` digits, zero-padded (as "%0*d" would), then `after`.
+// Written out by hand: printf would bring its whole formatting engine into the exe.
+void AppendPadded(std::string& out, int value, std::size_t width, char after) {
+  std::string digits = std::to_string(value);
+  if (value < 0) {
+    out += '-';
+    digits.erase(0, 1);
+    if (width > 0) --width;
+  }
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+  out += after;
+}
+
 }  // namespace
 
 std::string LogLine(const LocalTime& time, std::string_view event, std::string_view details) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", time.year, time.month,
-                time.day, time.hour, time.minute, time.second);
-  std::string line = stamp;
+  std::string line;
+  AppendPadded(line, time.year, 4, '-');
+  AppendPadded(line, time.month, 2, '-');
+  AppendPadded(line, time.day, 2, ' ');
+  AppendPadded(line, time.hour, 2, ':');
+  AppendPadded(line, time.minute, 2, ':');
+  AppendPadded(line, time.second, 2, ' ');
   AppendClean(line, event, false);
   if (!details.empty()) {
     line += ": ";

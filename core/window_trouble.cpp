@@ -1,6 +1,5 @@
 #include "core/window_trouble.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "core/file_log.h"
@@ -8,8 +7,10 @@
 namespace gyrandel {
 
 std::string LogHandleText(WindowHandle window) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(window));
+  // "0x%08X" by hand: printf would bring its whole formatting engine into the exe.
+  const auto value = static_cast<unsigned>(window);
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(value >> shift) & 0xFu];
   return text;
 }
 

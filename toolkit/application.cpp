@@ -110,7 +110,8 @@ bool Application::PreTranslate(MSG& message) {
   if (!focus) return false;
   HWND form = GetAncestor(focus, GA_ROOT);
   if (!form) return false;
-  Form* owner = dynamic_cast<Form*>(Window::FromHandle(form));
+  Window* window = Window::FromHandle(form);
+  Form* owner = window ? window->AsForm() : nullptr;
   if (!owner) return false;
   if (keyDown) {
     // Outside any window procedure: the thunk's boundary does not cover this call.

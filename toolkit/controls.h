@@ -21,6 +21,7 @@
 namespace gyrandel::toolkit {
 
 class Form;
+class ListView;
 
 // Window texts in UTF-8, through the W functions.
 std::string WindowText(HWND window);
@@ -45,6 +46,11 @@ class Control : public Window {
   virtual void OnDpiChanged(Form& /*form*/) {}
   virtual std::optional<LRESULT> OnNotify(NMHDR& /*header*/) { return std::nullopt; }
 
+  Control* AsControl() override { return this; }
+  virtual ListView* AsListView() { return nullptr; }
+  // A group box's caption is drawn in the form's bold font.
+  virtual bool IsGroupBox() const { return false; }
+
  protected:
   struct ControlArgs {
     const char* className = nullptr;
@@ -65,6 +71,7 @@ class GroupBox final : public Control {
  public:
   // Sits below its contents in the Z order so that it never paints over them.
   void Create(Form& form, const char* caption);
+  bool IsGroupBox() const override { return true; }
 };
 
 class Label final : public Control {
@@ -149,6 +156,7 @@ class UpDown final : public Control {
 
 class ListView final : public Control {
  public:
+  ListView* AsListView() override { return this; }
   struct Column {
     const char* caption;
     int width;  // 96-DPI pixels; 0: the whole client width

@@ -175,7 +175,9 @@ void Form::PlaceRow(const LayoutRow& row) {
     if (row.height == 0) height = text.cy;
   }
   SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  if (auto* list = dynamic_cast<ListView*>(row.window)) list->SizeColumns(dpi_);
+  if (Control* control = row.window->AsControl()) {
+    if (ListView* list = control->AsListView()) list->SizeColumns(dpi_);
+  }
 }
 
 void Form::SetHint(HWND control, const std::string& text) {
@@ -291,8 +293,8 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       for (const LayoutRow& row : layout_) {
-        if (auto* control = dynamic_cast<Control*>(row.window)) {
-          const bool bold = dynamic_cast<GroupBox*>(control) != nullptr;
+        if (Control* control = row.window->AsControl()) {
+          const bool bold = control->IsGroupBox();
           SendMessageW(control->Handle(), WM_SETFONT,
                        reinterpret_cast<WPARAM>(bold ? BoldFont() : Font()), TRUE);
         }

@@ -43,6 +43,8 @@ class Form : public Window {
 
   ~Form() override;
 
+  Form* AsForm() override { return this; }
+
   int Dpi() const { return dpi_; }
   int Scale(int designPixels) const { return ScaleForDpi(designPixels, dpi_); }
   HFONT Font() const { return font_.get(); }

@@ -13,6 +13,9 @@
 
 namespace gyrandel::toolkit {
 
+class Control;
+class Form;
+
 class Window {
  public:
   Window() = default;
@@ -25,6 +28,11 @@ class Window {
 
   // The object of a window that goes through our thunk, or null.
   static Window* FromHandle(HWND window);
+
+  // This object as one of the kinds some code treats apart, or null (the release exe is built
+  // without run-time type information, so there is no dynamic_cast).
+  virtual Form* AsForm() { return nullptr; }
+  virtual Control* AsControl() { return nullptr; }
 
   struct ClassArgs {
     const char* name = nullptr;  // UTF-8, as every text we hand to the system

@@ -4,12 +4,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "html/links.h"
 #include "res/resource.h"
 #include "toolkit/code_page.h"
+#include "toolkit/detached_thread.h"
 #include "toolkit/module_path.h"
 #include "toolkit/system_library.h"
 
@@ -81,7 +81,7 @@ void OpenInShell(const ShellRequest& request) {
   // Both are ASCII: the link rules admit nothing else.
   std::wstring url(request.url.begin(), request.url.end());
   std::wstring className(request.className.begin(), request.className.end());
-  std::thread([url = std::move(url), className = std::move(className)] {
+  toolkit::StartDetachedThread([url = std::move(url), className = std::move(className)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
@@ -94,7 +94,7 @@ void OpenInShell(const ShellRequest& request) {
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) MessageBeep(MB_ICONWARNING);
     if (SUCCEEDED(com)) CoUninitialize();
-  }).detach();
+  });
 }
 
 void Picture::Create(toolkit::Form& form, int iconId, int size) {

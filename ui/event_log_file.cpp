@@ -4,9 +4,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <thread>
 #include <utility>
 
+#include "toolkit/detached_thread.h"
 #include "toolkit/handles.h"
 
 namespace gyrandel::ui {
@@ -101,7 +101,7 @@ std::unique_ptr<EventLog> OpenLocalEventLog() {
 bool OpenLogFileInViewer() {
   std::wstring path = LogFilePath();
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-  std::thread([path = std::move(path)] {
+  toolkit::StartDetachedThread([path = std::move(path)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
@@ -113,7 +113,7 @@ bool OpenLogFileInViewer() {
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) MessageBeep(MB_ICONWARNING);
     if (SUCCEEDED(com)) CoUninitialize();
-  }).detach();
+  });
   return true;
 }
 

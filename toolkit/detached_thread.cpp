@@ -1,0 +1,36 @@
+#include "toolkit/detached_thread.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "toolkit/handles.h"
+
+namespace gyrandel::toolkit {
+
+namespace {
+
+using Job = std::function<void()>;
+
+DWORD WINAPI RunJob(void* job) {
+  const std::unique_ptr<Job> owned(static_cast<Job*>(job));
+  (*owned)();
+  return 0;
+}
+
+}  // namespace
+
+void StartDetachedThread(Job job) {
+  auto owned = std::make_unique<Job>(std::move(job));
+  const unique_handle thread(CreateThread(nullptr, 0, RunJob, owned.get(), 0, nullptr));
+  if (!thread) {
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                            "CreateThread");
+  }
+  // The thread has it now.
+  owned.release();
+}
+
+}  // namespace gyrandel::toolkit
