@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/command_line_words.h"
@@ -74,9 +75,15 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
         if (shared) shared->SetMainWindowHandle(h);
       },
       &processes, options);
-  const auto idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
-  gyrandel::TIdleForm idleForm(idleIcon.get());
-  mainForm.AttachIdleForm(idleForm);
+  // The idle notice is first needed at a rotation step: created once the main window shows,
+  // before any message can run one.
+  gyrandel::toolkit::unique_hicon idleIcon;
+  std::optional<gyrandel::TIdleForm> idleForm;
+  application.onStarted = [&] {
+    idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
+    idleForm.emplace(idleIcon.get());
+    mainForm.AttachIdleForm(*idleForm);
+  };
   return application.Run(mainForm, showCommand);
 }
 

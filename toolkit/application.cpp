@@ -91,6 +91,7 @@ int Application::Run(Form& mainForm, int showCommand) {
     mainForm.Show();
     SetForegroundWindow(mainForm.Handle());
   }
+  if (onStarted) onStarted();
   MSG message{};
   for (;;) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);

@@ -43,8 +43,11 @@ class Application final : public Window {
   Form* MainForm() const { return mainForm_; }
 
   // Shows the main form as the start's show command asks (a minimized start minimizes the
-  // application instead, so the form is never shown), then runs messages until WM_QUIT.
+  // application instead, so the form is never shown), runs onStarted, then runs messages until
+  // WM_QUIT.
   int Run(Form& mainForm, int showCommand);
+  // Start-up work that can wait until the main form is up: done before the first message.
+  std::function<void()> onStarted;
 
   // Tab and Shift+Tab between the controls of our forms, Alt+letter for buttons with a mnemonic.
   // Answers true when the message was used.
