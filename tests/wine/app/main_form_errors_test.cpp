@@ -60,26 +60,8 @@ class FaultyDesktop final : public WindowSystem {
   std::uint32_t GetLastInputTick() override { return desktop.GetLastInputTick(); }
 };
 
-struct Found {
-  const char* cls;
-  std::string text;
-  HWND window = nullptr;
-};
-
-BOOL CALLBACK FindChild(HWND window, LPARAM lParam) {
-  auto& found = *reinterpret_cast<Found*>(lParam);
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (lstrcmpiA(cls, found.cls) != 0) return TRUE;
-  if (!found.text.empty() && toolkit::WindowText(window) != found.text) return TRUE;
-  found.window = window;
-  return FALSE;
-}
-
 HWND Child(HWND parent, const char* cls, const std::string& text = "") {
-  Found found{cls, text};
-  EnumChildWindows(parent, &FindChild, reinterpret_cast<LPARAM>(&found));
-  return found.window;
+  return toolkit::testing::FindChildWindow(parent, cls, text);
 }
 
 class MainFormErrorsTest : public ::testing::Test {

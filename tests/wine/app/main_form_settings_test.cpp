@@ -27,26 +27,8 @@ std::string TextOf(HWND window) {
   return text;
 }
 
-struct Found {
-  const char* cls;
-  std::string text;
-  HWND window = nullptr;
-};
-
-BOOL CALLBACK FindChild(HWND window, LPARAM lParam) {
-  auto& found = *reinterpret_cast<Found*>(lParam);
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (lstrcmpiA(cls, found.cls) != 0) return TRUE;
-  if (!found.text.empty() && TextOf(window) != found.text) return TRUE;
-  found.window = window;
-  return FALSE;
-}
-
 HWND Child(HWND parent, const char* cls, const std::string& text = "") {
-  Found found{cls, text};
-  EnumChildWindows(parent, &FindChild, reinterpret_cast<LPARAM>(&found));
-  return found.window;
+  return toolkit::testing::FindChildWindow(parent, cls, text);
 }
 
 void Put(const std::string& path, const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -47,5 +48,33 @@ class TestForm : public Form {
     return Form::WndProc(message, wParam, lParam);
   }
 };
+
+struct WantedChild {
+  const char* cls;
+  const std::string& text;
+  HWND window = nullptr;
+};
+
+inline BOOL CALLBACK FindWantedChild(HWND window, LPARAM lParam) {
+  auto& wanted = *reinterpret_cast<WantedChild*>(lParam);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, wanted.cls) != 0) return TRUE;
+  if (!wanted.text.empty()) {
+    char shown[512] = {};
+    GetWindowTextA(window, shown, sizeof shown);
+    if (wanted.text != shown) return TRUE;
+  }
+  wanted.window = window;
+  return FALSE;
+}
+
+// The first child of `parent` of class `cls` (any letter case), with the text `text` unless that
+// is empty; null when there is none.
+inline HWND FindChildWindow(HWND parent, const char* cls, const std::string& text = "") {
+  WantedChild wanted{cls, text};
+  EnumChildWindows(parent, &FindWantedChild, reinterpret_cast<LPARAM>(&wanted));
+  return wanted.window;
+}
 
 }  // namespace gyrandel::toolkit::testing
