@@ -109,6 +109,13 @@ inline HWND OpenMoreOptionsByMenu(Gyrandel& g) {
     return nullptr;
   HWND menu = WaitPopupMenu(g.Pid());
   if (!menu || !MoveCursor(2, 2)) return nullptr;
+  // The menu opens under the pointer: its moves must reach the menu before the keys do, or the
+  // item under the click stays selected and the keys count from it.
+  for (int settled = 0, i = 0; settled < 10 && i < 200; ++i) {
+    POINT at{};
+    settled = GetCursorPos(&at) && at.x == 2 && at.y == 2 ? settled + 1 : 0;
+    Sleep(10);
+  }
   PickMenuItem(menu, kSystemMenuMoreOptions);
   return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
 }
