@@ -372,8 +372,7 @@ bool TMainForm::MinimizeToTray() {
 
 bool TMainForm::StartRotating() {
   if (!MinimizeToTray()) return false;
-  SetDisplayRequired(keepDisplayOn_);
-  UseCheckTimer.SetEnabled(pauseOnUse_);
+  FollowHoldOptions(true);
   return true;
 }
 
@@ -887,10 +886,13 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   keepDisplayOn_ = keepDisplayOn;
   useHold_.SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
-  const bool rotating = !Visible();
+  FollowHoldOptions(!Visible());
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::FollowHoldOptions(bool rotating) {
   UseCheckTimer.SetEnabled(pauseOnUse_ && rotating);
   SetDisplayRequired(keepDisplayOn_ && rotating);
-  SaveSettingsButton.SetEnabled(true);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
@@ -1049,8 +1051,7 @@ void TMainForm::OnSettingsNews(LPARAM lParam) {
   if (!Visible()) {
     if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
       SetMainSeconds(*seconds);
-    UseCheckTimer.SetEnabled(pauseOnUse_);
-    SetDisplayRequired(keepDisplayOn_);
+    FollowHoldOptions(true);
   }
   ExcludedClassListWindowPosChanging();
   RefreshWindowList();

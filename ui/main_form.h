@@ -127,6 +127,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   std::string HoldTip() const;
   void UseCheckTimerExpire();
   // ES_DISPLAY_REQUIRED while `required`.
+  // The use check and the display request as the options say, while rotating; both off otherwise.
+  void FollowHoldOptions(bool rotating);
   void SetDisplayRequired(bool required);
   void StartSessionNotifications();
   void SessionRetryTimerExpire();
