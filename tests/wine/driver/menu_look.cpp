@@ -57,4 +57,10 @@ Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
   return look;
 }
 
+bool MenuLooksLike(HWND menu, const Capture& look, std::chrono::milliseconds within) {
+  RECT place{};
+  if (!GetWindowRect(menu, &place)) return false;
+  return WaitFor([&] { return CaptureScreen(place) == look; }, within);
+}
+
 }  // namespace gyrandel::driver

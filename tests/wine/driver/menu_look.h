@@ -2,6 +2,7 @@
 // What a pop-up menu with given items looks like on this desktop: the driver shows its own menu
 // and takes its picture. Another process's menu cannot be read, but its picture can be compared
 // with this one: the same pixels mean the same items, texts and order.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,9 @@ struct MenuLine {
   bool checked = false;
 };
 Capture LookOfMenuLines(const std::vector<MenuLine>& lines);
+
+// Whether the open menu `menu` comes to look as `look` within `within` (it paints after it shows).
+bool MenuLooksLike(HWND menu, const Capture& look,
+                   std::chrono::milliseconds within = std::chrono::milliseconds(2000));
 
 }  // namespace gyrandel::driver

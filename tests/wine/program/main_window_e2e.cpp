@@ -151,7 +151,7 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     GetWindowRect(menu, &place);
     EXPECT_LE(std::abs(place.left - at.x), 2) << "the menu opens at the pointer";
     EXPECT_LE(std::abs(place.top - at.y), 2);
-    EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 1000ms))
+    EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms))
         << "the menu does not look like one with its three items, none greyed";
     PickMenuItem(menu, s.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
@@ -193,7 +193,7 @@ TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
     EXPECT_LE(place.top, row.bottom + 2);
     EXPECT_GE(place.left, row.left);
     EXPECT_LT(place.left, row.right);
-    EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms))
+    EXPECT_TRUE(MenuLooksLike(menu, look))
         << "the menu does not look like one with exactly \"Display Time...\", a separator, "
            "\"Check All\" and \"Clear All\"";
     PickMenuItem(menu, c.downs);

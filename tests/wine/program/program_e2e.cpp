@@ -330,9 +330,7 @@ TEST(ProgramE2E, CloseFromTrayMenuWhileRotatingEndsAndRemovesIcon) {
   PostTrayClick(main, WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
-  RECT place{};
-  GetWindowRect(menu, &place);
-  ASSERT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms));
+  ASSERT_TRUE(MenuLooksLike(menu, look));
   PickMenuItem(menu, 6);
   const auto code = g.Proc().WaitExit();
   ASSERT_TRUE(code.has_value()) << "Close did not end the program";

@@ -150,9 +150,7 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
   PostTrayClick(g.Main(), WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr) << "no tray menu";
-  RECT place{};
-  GetWindowRect(menu, &place);
-  EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 1000ms))
+  EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms))
       << "the tray menu does not look like Restore, Minimize (grey), Pause Rotation, Next Window, "
          "More Options..., Close";
   PickMenuItem(menu, 5);
@@ -469,9 +467,7 @@ TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule)
 
   HWND menu = OpenRowMenu(g, *list, helpers[1]);
   ASSERT_NE(menu, nullptr) << "no menu";
-  RECT place{};
-  GetWindowRect(menu, &place);
-  EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == look; }, 2000ms))
+  EXPECT_TRUE(MenuLooksLike(menu, look))
       << "the menu does not look like Display Time..., a separator, Check All, Clear All";
   PickMenuItem(menu, 1);
   HWND dialog = WaitRuleDialog(g);
