@@ -1,10 +1,34 @@
 #include "ui/settings_watcher.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <utility>
 
 namespace gyrandel {
+
+namespace {
+
+// The lock shared by the window and the thread. A slim lock of the system's own, for the same
+// reason as the thread.
+class Locked {
+ public:
+  explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~Locked() { Unlock(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  void Lock() {
+    AcquireSRWLockExclusive(&lock_);
+    held_ = true;
+  }
+  void Unlock() {
+    if (held_) ReleaseSRWLockExclusive(&lock_);
+    held_ = false;
+  }
+
+ private:
+  SRWLOCK& lock_;
+  bool held_ = true;
+};
+
+}  // namespace
 
 // What the thread uses. It holds a share of it, so a thread left inside a hung call touches
 // nothing freed when it comes back.
@@ -20,11 +44,10 @@ struct SettingsWatcher::State {
   const HWND window;
   const UINT message;
   const SettingsFileCalls calls;
-  std::mutex mutex;
-  // Both ways: the watcher asks to stop, the thread says it is done.
-  std::condition_variable changed;
+  // Set to stop: ends the wait between checks at once.
+  const toolkit::unique_handle stop{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  SRWLOCK lock = SRWLOCK_INIT;
   bool stopping = false;
-  bool finished = false;
   std::string path;
   SettingsWatch watch;
   std::uint32_t saves = 0;
@@ -32,31 +55,35 @@ struct SettingsWatcher::State {
 
 SettingsWatcher::SettingsWatcher(HWND window, UINT message, std::string path,
                                  std::optional<FileStamp> applied, SettingsFileCalls calls)
-    : state_(std::make_shared<State>(window, message, std::move(path), applied, std::move(calls))),
-      thread_([state = state_] {
-        Run(*state);
-        const std::lock_guard<std::mutex> lock(state->mutex);
-        state->finished = true;
-        state->changed.notify_all();
-      }) {}
+    : state_(std::make_shared<State>(window, message, std::move(path), applied, std::move(calls))) {
+  // Without an event or a thread the file is not watched: the settings in force stay, as they
+  // would with an unreachable file.
+  if (!state_->stop) return;
+  auto share = std::make_unique<std::shared_ptr<State>>(state_);
+  thread_.reset(CreateThread(nullptr, 0, Thread, share.get(), 0, nullptr));
+  if (thread_) share.release();
+}
 
 SettingsWatcher::~SettingsWatcher() {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  state_->stopping = true;
-  state_->changed.notify_all();
-  const bool finished =
-      state_->changed.wait_for(lock, kSettingsWatcherStopWait, [&] { return state_->finished; });
-  lock.unlock();
-  // A finished thread only has its return left.
-  if (finished) {
-    thread_.join();
-  } else {
-    thread_.detach();
+  {
+    const Locked lock(state_->lock);
+    state_->stopping = true;
   }
+  if (!thread_) return;
+  SetEvent(state_->stop.get());
+  // A thread still inside a file-system call then is left to end alone: closing its handle does
+  // not stop it, and its share keeps what it uses.
+  WaitForSingleObject(thread_.get(), static_cast<DWORD>(kSettingsWatcherStopWait.count()));
+}
+
+DWORD WINAPI SettingsWatcher::Thread(void* share) {
+  const std::unique_ptr<std::shared_ptr<State>> owned(static_cast<std::shared_ptr<State>*>(share));
+  Run(**owned);
+  return 0;
 }
 
 void SettingsWatcher::Saved(const std::string& path, const std::optional<FileStamp>& written) {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
+  const Locked lock(state_->lock);
   ++state_->saves;
   if (path != state_->path) {
     state_->path = path;
@@ -67,7 +94,7 @@ void SettingsWatcher::Saved(const std::string& path, const std::optional<FileSta
 }
 
 bool SettingsWatcher::Current(const SettingsNews& news) const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
+  const Locked lock(state_->lock);
   return news.saves == state_->saves && news.path == state_->path;
 }
 
@@ -77,11 +104,9 @@ void SettingsWatcher::DiscardPosted(HWND window, UINT message) {
 }
 
 void SettingsWatcher::Run(State& state) {
-  std::unique_lock<std::mutex> lock(state.mutex);
-  for (;;) {
-    // Wakes early only to stop.
-    state.changed.wait_for(lock, std::chrono::milliseconds(kSettingsCheckMs),
-                           [&] { return state.stopping; });
+  // Wakes early only to stop.
+  while (WaitForSingleObject(state.stop.get(), kSettingsCheckMs) == WAIT_TIMEOUT) {
+    Locked lock(state.lock);
     if (state.stopping) return;
     try {
       const std::string path = state.path;
@@ -96,10 +121,10 @@ void SettingsWatcher::Run(State& state) {
           news.release();
       };
       // The file system may take long on a share: never with the lock held.
-      lock.unlock();
+      lock.Unlock();
       unsigned long lastError = 0;
       const FileCheck check = state.calls.check(path, lastError);
-      lock.lock();
+      lock.Lock();
       if (state.stopping) return;
       // A save moved the file meanwhile: the next check looks at the new one.
       if (path != state.path) continue;
@@ -110,9 +135,9 @@ void SettingsWatcher::Run(State& state) {
           post(false, {}, lastError);
           break;
         case SettingsWatch::Next::Read: {
-          lock.unlock();
+          lock.Unlock();
           SettingsFileRead file = state.calls.read(path);
-          lock.lock();
+          lock.Lock();
           if (state.stopping) return;
           if (path != state.path) break;
           if (file.outcome == SettingsReadOutcome::Read) {
@@ -124,8 +149,7 @@ void SettingsWatcher::Run(State& state) {
         }
       }
     } catch (...) {
-      // Out of memory for a copy: the next check tries again.
-      if (!lock.owns_lock()) lock.lock();
+      // Out of memory for a copy: the next check tries again (the lock goes with `lock`).
     }
   }
 }

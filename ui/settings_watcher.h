@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "settings/settings_watch.h"
+#include "toolkit/handles.h"
 #include "ui/settings_file.h"
 
 namespace gyrandel {
@@ -65,11 +65,13 @@ class SettingsWatcher {
 
  private:
   struct State;
+  static DWORD WINAPI Thread(void* share);
   static void Run(State& state);
 
   // Shared with the thread, which may outlive the watcher.
   std::shared_ptr<State> state_;
-  std::thread thread_;
+  // A thread of the system's own: the standard one brings the runtime's thread machinery in.
+  toolkit::unique_handle thread_;
 };
 
 }  // namespace gyrandel
