@@ -10,7 +10,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include "app/command_line_words.h"
 #include "app/first_copy.h"
@@ -25,6 +24,7 @@
 #include "toolkit/handles.h"
 #include "toolkit/system_library.h"
 #include "toolkit/system_error_text.h"
+#include "toolkit/system_failure.h"
 #include "ui/idle_form.h"
 #include "ui/main_form.h"
 #include "ui/start_options.h"
@@ -150,10 +150,9 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
       return kExitDone;
     }
     return RunFirstCopy(nullptr, showCommand, options);
-  } catch (const std::system_error& e) {
+  } catch (const gyrandel::toolkit::SystemFailure& e) {
     using gyrandel::toolkit::WideFromUtf8;
-    const std::string text =
-        gyrandel::toolkit::SystemErrorText(static_cast<DWORD>(e.code().value()));
+    const std::string text = gyrandel::toolkit::SystemErrorText(e.Code());
     MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
                 WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;

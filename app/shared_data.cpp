@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <system_error>
 
 #include "toolkit/code_page.h"
 
@@ -15,11 +14,11 @@ constexpr std::uint32_t kGuardOffset = 8;
 constexpr DWORD kGuardTimeoutMs = 500;
 
 [[noreturn]] void ThrowLastError(DWORD code) {
-  throw std::system_error(static_cast<int>(code), std::system_category());
+  throw toolkit::SystemFailure(code);
 }
 
 [[noreturn]] void ThrowTaken(DWORD code) {
-  throw SharedDataTaken(static_cast<int>(code), std::system_category());
+  throw SharedDataTaken(code);
 }
 
 }  // namespace

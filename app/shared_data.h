@@ -2,10 +2,10 @@
 // The named shared block through which a second copy of the program finds the first one's main
 // window, and the guard mutex that protects publishing into it.
 #include "toolkit/handles.h"
+#include "toolkit/system_failure.h"
 
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace gyrandel {
 
@@ -14,15 +14,16 @@ inline constexpr std::uint32_t kSharedDataSize = 1036;
 
 // The block's name is held by something that cannot serve as the block: an object of another
 // kind, a mapping too small for the layout, or one this user may not map.
-class SharedDataTaken : public std::system_error {
+class SharedDataTaken : public toolkit::SystemFailure {
  public:
-  using std::system_error::system_error;
+  using toolkit::SystemFailure::SystemFailure;
 };
 
 class TSharedData {
  public:
-  // Creates or opens the block; throws std::system_error with the system's last error when the
-  // block cannot be created or mapped, SharedDataTaken when its name is held by something else.
+  // Creates or opens the block; throws toolkit::SystemFailure with the system's last error when
+  // the block cannot be created or mapped, SharedDataTaken when its name is held by something
+  // else.
   explicit TSharedData(const char* name);
   ~TSharedData();
   TSharedData(const TSharedData&) = delete;

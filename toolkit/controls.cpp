@@ -3,12 +3,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "toolkit/code_page.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
+#include "toolkit/system_failure.h"
 
 namespace gyrandel::toolkit {
 
@@ -51,8 +51,7 @@ void Control::CreateControl(Form& form, const ControlArgs& args) {
                                  WS_CHILD | WS_VISIBLE | args.style, 0, 0, 0, 0, form.Handle(),
                                  reinterpret_cast<HMENU>(id_), GetModuleHandleW(nullptr), nullptr);
   if (!control) {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            args.className);
+    throw SystemFailure(GetLastError(), args.className);
   }
   SendMessageW(control, WM_SETFONT,
                reinterpret_cast<WPARAM>(args.boldFont ? form.BoldFont() : form.Font()), FALSE);

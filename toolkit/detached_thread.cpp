@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "toolkit/handles.h"
+#include "toolkit/system_failure.h"
 
 namespace gyrandel::toolkit {
 
@@ -26,8 +26,7 @@ void StartDetachedThread(Job job) {
   auto owned = std::make_unique<Job>(std::move(job));
   const unique_handle thread(CreateThread(nullptr, 0, RunJob, owned.get(), 0, nullptr));
   if (!thread) {
-    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                            "CreateThread");
+    throw SystemFailure(GetLastError(), "CreateThread");
   }
   // The thread has it now.
   owned.release();

@@ -6,7 +6,7 @@
 
 namespace gyrandel::toolkit {
 
-// Throws std::system_error when the system cannot start the thread.
+// Throws SystemFailure when the system cannot start the thread.
 void StartDetachedThread(std::function<void()> job);
 
 }  // namespace gyrandel::toolkit

@@ -1,16 +1,15 @@
 #include "toolkit/window.h"
 
-#include <system_error>
-
 #include "toolkit/code_page.h"
 #include "toolkit/error_report.h"
+#include "toolkit/system_failure.h"
 
 namespace gyrandel::toolkit {
 
 namespace {
 
 [[noreturn]] void ThrowLastError(const char* what) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+  throw SystemFailure(GetLastError(), what);
 }
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }

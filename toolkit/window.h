@@ -43,7 +43,7 @@ class Window {
     HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   };
   // Registers a class whose procedure is the thunk; a second call with the same name does nothing.
-  // Throws std::system_error when the system refuses.
+  // Throws SystemFailure when the system refuses.
   static void RegisterWindowClass(const ClassArgs& args);
 
   struct CreateArgs {
@@ -61,7 +61,7 @@ class Window {
 
  protected:
   // Creates a window of a class registered with RegisterWindowClass; this object then owns it.
-  // Throws std::system_error when creation fails.
+  // Throws SystemFailure when creation fails.
   void CreateWindowHandle(const CreateArgs& args);
 
   // Routes an existing window (a standard control) through the thunk. The control stays owned by

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Gyrandel's icons and writes them as .ico files (32-bit BGRA plus an AND mask).
+"""Draws Gyrandel's icons and writes them as .ico files (32-bit BGRA plus an AND mask, and PNG for
+the large sizes).
 
 Standard library only. Shapes are signed distance functions in the icon's own units (one unit is
 one pixel at the nominal size); every pixel is supersampled, which gives clean anti-aliased edges.
@@ -348,9 +349,15 @@ def ico_image(rows):
     return header + bytes(colour) + bytes(mask)
 
 
+# From this size up an image is kept as PNG inside the .ico: a fraction of the bytes. Smaller ones,
+# which the program loads at start (window, tray, buttons), stay plain images that the system
+# reads without a PNG decoder.
+PNG_FROM = 48
+
+
 def write_ico(path, images):
     count = len(images)
-    blobs = [ico_image(rows) for rows in images]
+    blobs = [png_bytes(rows) if len(rows) >= PNG_FROM else ico_image(rows) for rows in images]
     out = bytearray(struct.pack("<HHH", 0, 1, count))
     offset = 6 + 16 * count
     for rows, blob in zip(images, blobs):
@@ -363,7 +370,7 @@ def write_ico(path, images):
         f.write(out)
 
 
-def write_png(path, rows):
+def png_bytes(rows):
     h, w = len(rows), len(rows[0])
     raw = bytearray()
     for row in rows:
@@ -375,8 +382,12 @@ def write_png(path, rows):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    return png
+
+
+def write_png(path, rows):
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png_bytes(rows))
 
 
 def preview(path, program, glyphs):

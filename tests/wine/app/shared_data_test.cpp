@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 
 namespace gyrandel {
@@ -258,8 +257,7 @@ TEST_F(SharedDataTest, BlockNameTakenByAnotherKindOfObjectFails) {
     TSharedData data(name_.c_str());
     FAIL() << "constructed over a mutex of the same name";
   } catch (const SharedDataTaken& e) {
-    EXPECT_EQ(e.code().category(), std::system_category());
-    EXPECT_EQ(e.code().value(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(e.Code(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
 }
 
