@@ -55,7 +55,8 @@ struct SettingsWatcher::State {
 
 SettingsWatcher::SettingsWatcher(HWND window, UINT message, std::string path,
                                  std::optional<FileStamp> applied, SettingsFileCalls calls)
-    : state_(std::make_shared<State>(window, message, std::move(path), applied, std::move(calls))) {
+    // Not make_shared: without RTTI it brings a piece of the runtime of its own.
+    : state_(new State(window, message, std::move(path), applied, std::move(calls))) {
   // Without an event or a thread the file is not watched: the settings in force stay, as they
   // would with an unreachable file.
   if (!state_->stop) return;
