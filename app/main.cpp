@@ -80,6 +80,7 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
   gyrandel::toolkit::unique_hicon idleIcon;
   std::optional<gyrandel::TIdleForm> idleForm;
   application.onStarted = [&] {
+    mainForm.Started();
     idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
     idleForm.emplace(idleIcon.get());
     mainForm.AttachIdleForm(*idleForm);

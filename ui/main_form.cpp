@@ -144,6 +144,11 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
   idleNotice_->Attach(idleForm);
 }
 
+void TMainForm::Started() {
+  if (Visible()) UpdateWindow(Handle());
+  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+}
+
 void TMainForm::CreateControls() {
   // Creation order is the tab order.
   WindowsGroup.Create(*this, " Windows To Rotate ");
@@ -275,8 +280,10 @@ void TMainForm::FormCreate() {
   trayIcon_.hIcon = smallIcon_.get();
   lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kTitle).c_str(), std::size(trayIcon_.szTip));
 
-  // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.
-  MinimizeToTray();
+  // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
+  // right after (Started). A start in the tray adds it as it goes there.
+  SetMainSeconds(kDefaultSeconds);
+  Timer.SetEnabled(true);
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
