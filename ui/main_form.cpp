@@ -10,6 +10,7 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
+#include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
 #include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
@@ -146,7 +147,7 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
-  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
 }
 
 void TMainForm::CreateControls() {
@@ -336,7 +337,7 @@ bool TMainForm::FormCloseQuery() {
   SetDisplayRequired(false);
   sessionNotifications_.reset();
   LogEnd({});
-  Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
 }
@@ -369,7 +370,7 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
@@ -482,7 +483,7 @@ void TMainForm::UpdateTrayTip() {
   const std::wstring wide = toolkit::WideFromUtf8(tip);
   if (wide == trayIcon_.szTip) return;
   lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
-  Shell_NotifyIconW(NIM_MODIFY, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_MODIFY, &trayIcon_);
 }
 
 void TMainForm::RotationBegun() {
@@ -611,7 +612,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
 
 void TMainForm::OnTaskbarCreated() {
   // Explorer restarted: its new tray knows nothing of our icon.
-  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
