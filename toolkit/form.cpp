@@ -153,7 +153,18 @@ void Form::ApplyLayout(const std::vector<LayoutRow>& rows) {
   }
 }
 
-void Form::PlaceRow(const LayoutRow& row) {
+void Form::PlanLayout(const std::vector<LayoutRow>& rows) {
+  layout_.insert(layout_.end(), rows.begin(), rows.end());
+}
+
+RECT Form::PlannedPlace(const Window& window, const std::string& text, HFONT font) const {
+  for (const LayoutRow& row : layout_) {
+    if (row.window == &window) return RowRect(row, [&] { return TextExtent(font, text); });
+  }
+  return {};
+}
+
+RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const {
   int x = row.x;
   int y = row.y;
   if (row.group) {
@@ -166,15 +177,21 @@ void Form::PlaceRow(const LayoutRow& row) {
       }
     }
   }
-  HWND window = row.window->Handle();
   int width = Scale(row.width);
   int height = Scale(row.height);
   if (row.width == 0 || row.height == 0) {
-    const SIZE text = TextExtent(window, WindowText(window));
+    const SIZE text = textSize();
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  return {Scale(x), Scale(y), Scale(x) + width, Scale(y) + height};
+}
+
+void Form::PlaceRow(const LayoutRow& row) {
+  HWND window = row.window->Handle();
+  const RECT place = RowRect(row, [window] { return TextExtent(window, WindowText(window)); });
+  SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (Control* control = row.window->AsControl()) {
     if (ListView* list = control->AsListView()) list->SizeColumns(dpi_);
   }

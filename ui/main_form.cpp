@@ -151,6 +151,30 @@ void TMainForm::Started() {
 }
 
 void TMainForm::CreateControls() {
+  // Each control is created in its place.
+  PlanLayout({
+      {&WindowsGroup, nullptr, 7, 4, 673, 281},
+      {&WindowList, &WindowsGroup, 6, 16, 660, 243},
+      {&ExcludeWindowsLabel, &WindowsGroup, 11, 263, 0, 0},
+      {&WindowsProcessedLabel, &WindowsGroup, 563, 263, 102, 0},
+      {&ExcludeGroup, nullptr, 7, 288, 257, 161},
+      {&ExcludedClassEdit, &ExcludeGroup, 6, 18, 243, 21},
+      {&ExcludedClassList, &ExcludeGroup, 6, 41, 243, 97},
+      {&ExcludedClassLabel, &ExcludeGroup, 5, 143, 0, 0},
+      {&OptionsGroup, nullptr, 269, 288, 411, 101},
+      {&ExcludeMinimizedOption, &OptionsGroup, 7, 14, 158, 17},
+      {&IncludeNewWindowsOption, &OptionsGroup, 208, 12, 196, 17},
+      {&SecondsLabel, &OptionsGroup, 7, 40, 151, 0},
+      {&SecondsEdit, &OptionsGroup, 161, 36, 23, 21},
+      {&SecondsSelector, &OptionsGroup, 184, 36, 39, 21},
+      {&CreateDesktopShortcutButton, &OptionsGroup, 262, 41, 139, 19},
+      {&SaveSettingsButton, &OptionsGroup, 7, 68, 170, 27},
+      {&AboutButton, &OptionsGroup, 274, 68, 126, 27},
+      {&ControlGroup, nullptr, 269, 392, 411, 57},
+      {&RefreshWindowListButton, &ControlGroup, 8, 14, 145, 36},
+      {&BeginRotationButton, &ControlGroup, 160, 14, 130, 36},
+      {&ExitButton, &ControlGroup, 297, 13, 104, 36},
+  });
   // Creation order is the tab order.
   WindowsGroup.Create(*this, " Windows To Rotate ");
   WindowList.Create(
@@ -181,30 +205,6 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.Create(*this, "&Refresh Window List", IDI_GLYPH_REFRESH);
   BeginRotationButton.Create(*this, "&Begin Rotation", IDI_GLYPH_BEGIN);
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
-
-  ApplyLayout({
-      {&WindowsGroup, nullptr, 7, 4, 673, 281},
-      {&WindowList, &WindowsGroup, 6, 16, 660, 243},
-      {&ExcludeWindowsLabel, &WindowsGroup, 11, 263, 0, 0},
-      {&WindowsProcessedLabel, &WindowsGroup, 563, 263, 102, 0},
-      {&ExcludeGroup, nullptr, 7, 288, 257, 161},
-      {&ExcludedClassEdit, &ExcludeGroup, 6, 18, 243, 21},
-      {&ExcludedClassList, &ExcludeGroup, 6, 41, 243, 97},
-      {&ExcludedClassLabel, &ExcludeGroup, 5, 143, 0, 0},
-      {&OptionsGroup, nullptr, 269, 288, 411, 101},
-      {&ExcludeMinimizedOption, &OptionsGroup, 7, 14, 158, 17},
-      {&IncludeNewWindowsOption, &OptionsGroup, 208, 12, 196, 17},
-      {&SecondsLabel, &OptionsGroup, 7, 40, 151, 0},
-      {&SecondsEdit, &OptionsGroup, 161, 36, 23, 21},
-      {&SecondsSelector, &OptionsGroup, 184, 36, 39, 21},
-      {&CreateDesktopShortcutButton, &OptionsGroup, 262, 41, 139, 19},
-      {&SaveSettingsButton, &OptionsGroup, 7, 68, 170, 27},
-      {&AboutButton, &OptionsGroup, 274, 68, 126, 27},
-      {&ControlGroup, nullptr, 269, 392, 411, 57},
-      {&RefreshWindowListButton, &ControlGroup, 8, 14, 145, 36},
-      {&BeginRotationButton, &ControlGroup, 160, 14, 130, 36},
-      {&ExitButton, &ControlGroup, 297, 13, 104, 36},
-  });
 
   SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
   SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
