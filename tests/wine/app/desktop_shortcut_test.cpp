@@ -145,9 +145,12 @@ TEST_F(DesktopShortcutTest, ReplacesAnExistingFileOfTheSameName) {
   EXPECT_EQ(link.path, ModulePath());
 }
 
-TEST_F(DesktopShortcutTest, WithoutComOnTheThreadWritesNothingAndReturns) {
+// The program no longer sets COM up at start: the call brings its own apartment.
+TEST_F(DesktopShortcutTest, OnAThreadWithoutComStillWritesTheLink) {
   std::thread(CreateDesktopShortcut).join();
-  EXPECT_FALSE(Exists(link_));
+  const LinkContents link = ReadLink(link_);
+  ASSERT_TRUE(link.loaded);
+  EXPECT_EQ(link.path, ModulePath());
 }
 
 }  // namespace
