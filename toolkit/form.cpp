@@ -62,11 +62,6 @@ void Form::CreateForm(const FormArgs& args) {
                  rescaled.bottom - rescaled.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-  if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
   if (Application::Instance()) {
     Application::Instance()->AddForm(*this);
     SetHintHidePause(Application::Instance()->HintHidePause());
@@ -198,7 +193,16 @@ void Form::PlaceRow(const LayoutRow& row) {
 }
 
 void Form::SetHint(HWND control, const std::string& text) {
-  if (!tooltip_) return;
+  // The hint window is made with the first hint: a form without hints never needs one.
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    if (hintHidePause_ >= 0) SetHintHidePause(hintHidePause_);
+  }
   std::wstring wide = WideFromUtf8(text);
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -210,6 +214,7 @@ void Form::SetHint(HWND control, const std::string& text) {
 }
 
 void Form::SetHintHidePause(int milliseconds) {
+  hintHidePause_ = milliseconds;
   if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 

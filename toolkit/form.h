@@ -118,6 +118,7 @@ class Form : public Window {
   unique_hfont boldFont_;
   HWND lastFocus_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
+  int hintHidePause_ = -1;  // none set: the hint window's own
   std::vector<LayoutRow> layout_;
   std::map<UINT_PTR, Control*> controls_;
   std::map<UINT_PTR, Timer*> timers_;

@@ -148,6 +148,22 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  // Only a pointer that rests shows one, long after this.
+  SetHints();
+}
+
+void TMainForm::SetHints() {
+  SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
+  SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
+  SetHint(ExcludeMinimizedOption.Handle(), "Set to exclude any minimized windows");
+  SetHint(IncludeNewWindowsOption.Handle(),
+          "Check to automatically include newly created windows to the rotation when Gyrandel is "
+          "running.");
+  SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
+  SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
+  SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
+  SetHint(BeginRotationButton.Handle(), "Click to begin rotation sequence");
+  SetHint(ExitButton.Handle(), "Click to exit Gyrandel");
 }
 
 void TMainForm::CreateControls() {
@@ -205,18 +221,6 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.Create(*this, "&Refresh Window List", IDI_GLYPH_REFRESH);
   BeginRotationButton.Create(*this, "&Begin Rotation", IDI_GLYPH_BEGIN);
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
-
-  SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
-  SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
-  SetHint(ExcludeMinimizedOption.Handle(), "Set to exclude any minimized windows");
-  SetHint(IncludeNewWindowsOption.Handle(),
-          "Check to automatically include newly created windows to the rotation when Gyrandel is "
-          "running.");
-  SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
-  SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
-  SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
-  SetHint(BeginRotationButton.Handle(), "Click to begin rotation sequence");
-  SetHint(ExitButton.Handle(), "Click to exit Gyrandel");
 
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList.Handle());

@@ -64,7 +64,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // nothing to show.
   void AttachIdleForm(TIdleForm& idleForm);
   // Once the window has first shown (or gone to the tray): paints it, then adds the tray icon,
-  // which waits on the shell.
+  // which waits on the shell, and the hints.
   void Started();
 
   // Answers false when the seconds field was refused and the window stays shown.
@@ -98,6 +98,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   class ShowReportLink;
 
   void CreateControls();
+  void SetHints();
   void FormCreate();
   bool FormCloseQuery();
 
