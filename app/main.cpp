@@ -5,6 +5,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <exception>
 #include <memory>
@@ -44,9 +45,24 @@ constexpr int kExitNoneRunning = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNotInTime = 3;
 
+// COM for the shell link object of the desktop shortcut, single-threaded on this thread.
+class OleSession {
+ public:
+  OleSession() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleSession() {
+    if (initialized_) OleUninitialize();
+  }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  bool initialized_;
+};
+
 // `shared` is null when the block's name is taken: the program then runs without publishing.
 int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
                  const gyrandel::StartOptions& options) {
+  OleSession ole;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 

@@ -1,5 +1,6 @@
 #include "ui/about_form.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "html/links.h"
 #include "res/resource.h"
 #include "toolkit/code_page.h"
-#include "toolkit/com.h"
 #include "toolkit/detached_thread.h"
 #include "toolkit/module_path.h"
 #include "toolkit/shell.h"
@@ -84,7 +84,7 @@ void OpenInShell(const ShellRequest& request) {
   std::wstring className(request.className.begin(), request.className.end());
   toolkit::StartDetachedThread([url = std::move(url), className = std::move(className)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
-    const toolkit::com::Apartment apartment;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // The class decides what opens the address; NOASYNC: this thread ends right after the call.
@@ -94,6 +94,7 @@ void OpenInShell(const ShellRequest& request) {
     info.lpClass = className.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!toolkit::shell::ExecuteEx(&info)) MessageBeep(MB_ICONWARNING);
+    if (SUCCEEDED(com)) CoUninitialize();
   });
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "toolkit/code_page.h"
-#include "toolkit/com.h"
 #include "toolkit/module_path.h"
 #include "toolkit/shell.h"
 
@@ -37,7 +36,7 @@ class ComPtr {
 class ShellIdList {
  public:
   ShellIdList() = default;
-  ~ShellIdList() { toolkit::com::TaskMemFree(pidl_); }
+  ~ShellIdList() { CoTaskMemFree(pidl_); }
   ShellIdList(const ShellIdList&) = delete;
   ShellIdList& operator=(const ShellIdList&) = delete;
 
@@ -61,10 +60,8 @@ std::wstring DesktopDirectory() {
 }  // namespace
 
 void CreateDesktopShortcut() {
-  // Before the objects, which must go first.
-  const toolkit::com::Apartment apartment;
   ComPtr<IShellLinkW> link;
-  toolkit::com::CreateInstance(CLSID_ShellLink, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Put());
+  CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Put());
   if (!link) return;
   ComPtr<IPersistFile> file;
   link->QueryInterface(IID_IPersistFile, file.Put());

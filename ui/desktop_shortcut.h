@@ -4,7 +4,7 @@
 namespace gyrandel {
 
 // Writes (or replaces) <desktop>\Gyrandel.lnk pointing at this executable, working directory its
-// folder. Reports nothing; makes its own COM apartment on the calling thread for the call.
+// folder. Reports nothing; needs COM initialised on the calling thread.
 void CreateDesktopShortcut();
 
 }  // namespace gyrandel

@@ -1,11 +1,11 @@
 #include "ui/event_log_file.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <utility>
 
-#include "toolkit/com.h"
 #include "toolkit/detached_thread.h"
 #include "toolkit/handles.h"
 #include "toolkit/shell.h"
@@ -23,7 +23,7 @@ std::wstring LocalAppDataFolder() {
   std::wstring folder;
   if (SUCCEEDED(toolkit::shell::GetKnownFolderPath(FOLDERID_LocalAppData, &known)) && known)
     folder = known;
-  toolkit::com::TaskMemFree(known);
+  CoTaskMemFree(known);
   if (!folder.empty()) return folder;
   wchar_t buffer[MAX_PATH];
   const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
@@ -104,7 +104,7 @@ bool OpenLogFileInViewer() {
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
   toolkit::StartDetachedThread([path = std::move(path)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
-    const toolkit::com::Apartment apartment;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // NOASYNC: this thread ends right after the call.
@@ -113,6 +113,7 @@ bool OpenLogFileInViewer() {
     info.lpFile = path.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!toolkit::shell::ExecuteEx(&info)) MessageBeep(MB_ICONWARNING);
+    if (SUCCEEDED(com)) CoUninitialize();
   });
   return true;
 }
