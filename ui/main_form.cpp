@@ -148,6 +148,8 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  // A locked session waits; so does one that is locked already.
+  StartSessionNotifications();
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -321,8 +323,7 @@ void TMainForm::FormCreate() {
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
 
-  // 12. A locked session waits; so does one that is locked already.
-  StartSessionNotifications();
+  // 12. The session's notifications follow in Started, before the loop runs any step.
 
   // A start with /rotate goes to the tray before the message loop would show the window, and
   // begins once the loop runs, when the idle notice exists.

@@ -63,8 +63,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // The idle notice is created right after the main window; until then the rotation step has
   // nothing to show.
   void AttachIdleForm(TIdleForm& idleForm);
-  // Once the window has first shown (or gone to the tray): paints it, then adds the tray icon,
-  // which waits on the shell, and the hints.
+  // Once the window has first shown (or gone to the tray), before the message loop: paints it,
+  // then adds the tray icon, which waits on the shell, the session's notifications and the hints.
   void Started();
 
   // Answers false when the seconds field was refused and the window stays shown.
