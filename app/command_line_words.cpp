@@ -1,30 +1,15 @@
 #include "app/command_line_words.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
-#include <memory>
-
+#include "core/command_line.h"
 #include "toolkit/code_page.h"
 
 namespace gyrandel {
 
-namespace {
-
-struct LocalFreer {
-  void operator()(wchar_t** block) const noexcept { LocalFree(block); }
-};
-
-}  // namespace
-
 std::vector<std::string> CommandLineWords(const wchar_t* commandLine) {
-  std::vector<std::string> words;
-  int count = 0;
-  const std::unique_ptr<wchar_t*, LocalFreer> argv(CommandLineToArgvW(commandLine, &count));
-  if (!argv) return words;
-  for (int i = 1; i < count; ++i) words.push_back(toolkit::Utf8FromWide(argv.get()[i]));
-  return words;
+  // The splitter sees only blanks, quotes and backslashes, which UTF-8 keeps as they are.
+  return SplitCommandLine(toolkit::Utf8FromWide(commandLine));
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -62,7 +62,9 @@ class OleSession {
 // `shared` is null when the block's name is taken: the program then runs without publishing.
 int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
                  const gyrandel::StartOptions& options) {
-  OleSession ole;
+  // Nothing before the first paint needs it (the desktop shortcut does): begun once the window
+  // has painted, ended last.
+  std::optional<OleSession> ole;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -80,6 +82,8 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
   gyrandel::toolkit::unique_hicon idleIcon;
   std::optional<gyrandel::TIdleForm> idleForm;
   application.onStarted = [&] {
+    mainForm.Started();
+    ole.emplace();
     idleIcon = gyrandel::toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
     idleForm.emplace(idleIcon.get());
     mainForm.AttachIdleForm(*idleForm);

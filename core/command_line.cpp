@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace gyrandel {
 
@@ -26,9 +27,65 @@ std::optional<std::string> OptionName(std::string_view word) {
   return LowerAscii(word);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 constexpr char kRequestSeparator = '\n';
 
 }  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::size_t at = 0;
+  const std::size_t end = line.size();
+  if (at < end && line[at] == '"') {
+    ++at;
+    while (at < end && line[at++] != '"') {
+    }
+  } else {
+    while (at < end && !IsBlank(line[at])) ++at;
+  }
+  std::vector<std::string> words;
+  while (true) {
+    while (at < end && IsBlank(line[at])) ++at;
+    if (at == end) break;
+    std::string word;
+    // Quotes of the current run that still count: odd while inside a quoted part; a third one
+    // in a row is a literal quote and starts the count again.
+    int quotes = 0;
+    std::size_t backslashes = 0;
+    for (; at < end && !(quotes == 0 && IsBlank(line[at])); ++at) {
+      const char c = line[at];
+      if (c == '\\') {
+        ++backslashes;
+        word += c;
+        continue;
+      }
+      if (c != '"') {
+        backslashes = 0;
+        word += c;
+        continue;
+      }
+      // The backslashes before it halve; an odd one out makes this quote literal.
+      word.resize(word.size() - (backslashes + 1) / 2);
+      const bool literal = backslashes % 2 == 1;
+      backslashes = 0;
+      if (literal) {
+        word += '"';
+        continue;
+      }
+      ++quotes;
+      while (at + 1 < end && line[at + 1] == '"') {
+        ++at;
+        if (++quotes == 3) {
+          word += '"';
+          quotes = 0;
+        }
+      }
+      if (quotes == 2) quotes = 0;
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;

@@ -22,6 +22,14 @@ struct CommandLine {
   std::string errorWord;
 };
 
+// The words after the program's own in a whole command line (UTF-8), split as the system splits
+// a program's command line: blanks (space, tab) end a word outside quotes; 2n backslashes before a
+// quote give n and the quote opens or closes a quoted part, 2n+1 give n and a literal quote;
+// inside quotes, a second quote right after the closing one is a literal quote; other backslashes
+// are literal. The program's own word ends at the next quote when it starts with one (no escapes
+// there), at the first blank otherwise.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
 // Options are case-insensitive and start with "/", "-" or "--". The word after /settings is its
 // path, whatever it looks like; a repeated option counts as written last.
 CommandLine ParseCommandLine(const std::vector<std::string>& words);

@@ -5,9 +5,10 @@ namespace gyrandel {
 SettingsLocation ChooseSettingsLocation(const SettingsPlaces& places, SettingsFolders& folders) {
   if (!places.givenPath.empty()) return {places.givenPath, places.givenPath, false};
   const std::string beside = places.programFolder + kSettingsFileName;
-  if (folders.CanWrite(places.programFolder) || places.appDataFolder.empty())
-    return {beside, beside, false};
-  const std::string own = places.appDataFolder + "Gyrandel\\" + kSettingsFileName;
+  if (folders.CanWrite(places.programFolder)) return {beside, beside, false};
+  const std::string appData = places.appDataFolder ? places.appDataFolder() : std::string();
+  if (appData.empty()) return {beside, beside, false};
+  const std::string own = appData + "Gyrandel\\" + kSettingsFileName;
   if (folders.Exists(own)) return {own, own, false};
   // An administrator may have put a file beside an installed copy: it counts until the first save.
   return {beside, own, true};

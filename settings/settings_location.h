@@ -3,6 +3,7 @@
 // the program when its folder can be written; else (a copy installed where the user cannot write,
 // such as Program Files) the one in the user's application data folder. Nothing here touches the
 // file system: it asks through SettingsFolders.
+#include <functional>
 #include <string>
 
 namespace gyrandel {
@@ -21,7 +22,9 @@ class SettingsFolders {
 struct SettingsPlaces {
   std::string givenPath;      // from the command line, absolute; empty when none was given
   std::string programFolder;  // the executable's folder, with its trailing backslash
-  std::string appDataFolder;  // the user's application data folder with its backslash; may be empty
+  // The user's application data folder with its backslash, or empty; asked for only when the
+  // program folder cannot be written, as the shell's answer is slow to get at start-up.
+  std::function<std::string()> appDataFolder;
 };
 
 struct SettingsLocation {

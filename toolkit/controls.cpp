@@ -29,32 +29,47 @@ void SetWindowTextUtf8(HWND window, const std::string& text) {
   SetWindowTextW(window, WideFromUtf8(text).c_str());
 }
 
+namespace {
+
+SIZE TextExtentInDc(HDC dc, HFONT font, const std::string& text) {
+  SelectObjectGuard select(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  const std::wstring wide = WideFromUtf8(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  size.cy = metrics.tmHeight;
+  return size;
+}
+
+}  // namespace
+
 SIZE TextExtent(HWND window, const std::string& text) {
   WindowDc dc(window);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-  SelectObjectGuard select(dc.Dc(),
-                           font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-  const std::wstring wide = WideFromUtf8(text);
-  SIZE size{};
-  GetTextExtentPoint32W(dc.Dc(), wide.c_str(), static_cast<int>(wide.size()), &size);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc.Dc(), &metrics);
-  size.cy = metrics.tmHeight;
-  return size;
+  return TextExtentInDc(dc.Dc(), font, text);
+}
+
+SIZE TextExtent(HFONT font, const std::string& text) {
+  WindowDc dc(nullptr);
+  return TextExtentInDc(dc.Dc(), font, text);
 }
 
 void Control::CreateControl(Form& form, const ControlArgs& args) {
   id_ = form.RegisterControl(*this);
   const std::wstring className = WideFromUtf8(args.className);
   const std::wstring text = WideFromUtf8(args.text);
+  HFONT font = args.boldFont ? form.BoldFont() : form.Font();
+  // Where the form's plan puts it; otherwise the form's layout moves it there later.
+  const RECT place = form.PlannedPlace(*this, args.text, font);
   HWND control = CreateWindowExW(args.exStyle, className.c_str(), text.c_str(),
-                                 WS_CHILD | WS_VISIBLE | args.style, 0, 0, 0, 0, form.Handle(),
+                                 WS_CHILD | WS_VISIBLE | args.style, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, form.Handle(),
                                  reinterpret_cast<HMENU>(id_), GetModuleHandleW(nullptr), nullptr);
   if (!control) {
     throw SystemFailure(GetLastError(), args.className);
   }
-  SendMessageW(control, WM_SETFONT,
-               reinterpret_cast<WPARAM>(args.boldFont ? form.BoldFont() : form.Font()), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (args.subclass) {
     Subclass(control);
   } else {
@@ -237,6 +252,8 @@ void ListView::Create(Form& form, const ListArgs& args) {
     column.iSubItem = static_cast<int>(i);
     SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
+  // Created in its place, it has its width already.
+  SizeColumns(form.Dpi());
 }
 
 void ListView::SizeColumns(int dpi) {

@@ -29,6 +29,8 @@ void SetWindowTextUtf8(HWND window, const std::string& text);
 
 // Width and line height of text in the window's own font.
 SIZE TextExtent(HWND window, const std::string& text);
+// The same in `font` on the screen, for a control not created yet.
+SIZE TextExtent(HFONT font, const std::string& text);
 
 class Control : public Window {
  public:
@@ -169,7 +171,8 @@ class ListView final : public Control {
     bool columnHeaders = true;
   };
   void Create(Form& form, const ListArgs& args);
-  // The form calls this after placing the control and after a DPI change.
+  // The form calls this after placing the control and after a DPI change; Create, for a list
+  // created in its place.
   void SizeColumns(int dpi);
 
   int Count() const { return ListView_GetItemCount(Handle()); }

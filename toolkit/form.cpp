@@ -62,11 +62,6 @@ void Form::CreateForm(const FormArgs& args) {
                  rescaled.bottom - rescaled.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-  if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
   if (Application::Instance()) {
     Application::Instance()->AddForm(*this);
     SetHintHidePause(Application::Instance()->HintHidePause());
@@ -153,7 +148,18 @@ void Form::ApplyLayout(const std::vector<LayoutRow>& rows) {
   }
 }
 
-void Form::PlaceRow(const LayoutRow& row) {
+void Form::PlanLayout(const std::vector<LayoutRow>& rows) {
+  layout_.insert(layout_.end(), rows.begin(), rows.end());
+}
+
+RECT Form::PlannedPlace(const Window& window, const std::string& text, HFONT font) const {
+  for (const LayoutRow& row : layout_) {
+    if (row.window == &window) return RowRect(row, [&] { return TextExtent(font, text); });
+  }
+  return {};
+}
+
+RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const {
   int x = row.x;
   int y = row.y;
   if (row.group) {
@@ -166,22 +172,37 @@ void Form::PlaceRow(const LayoutRow& row) {
       }
     }
   }
-  HWND window = row.window->Handle();
   int width = Scale(row.width);
   int height = Scale(row.height);
   if (row.width == 0 || row.height == 0) {
-    const SIZE text = TextExtent(window, WindowText(window));
+    const SIZE text = textSize();
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  SetWindowPos(window, nullptr, Scale(x), Scale(y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  return {Scale(x), Scale(y), Scale(x) + width, Scale(y) + height};
+}
+
+void Form::PlaceRow(const LayoutRow& row) {
+  HWND window = row.window->Handle();
+  const RECT place = RowRect(row, [window] { return TextExtent(window, WindowText(window)); });
+  SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (Control* control = row.window->AsControl()) {
     if (ListView* list = control->AsListView()) list->SizeColumns(dpi_);
   }
 }
 
 void Form::SetHint(HWND control, const std::string& text) {
-  if (!tooltip_) return;
+  // The hint window is made with the first hint: a form without hints never needs one.
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!tooltip_) return;
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+    if (hintHidePause_ >= 0) SetHintHidePause(hintHidePause_);
+  }
   std::wstring wide = WideFromUtf8(text);
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -193,6 +214,7 @@ void Form::SetHint(HWND control, const std::string& text) {
 }
 
 void Form::SetHintHidePause(int milliseconds) {
+  hintHidePause_ = milliseconds;
   if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,12 @@ class Form : public Window {
 
   // Places every row and remembers them for a DPI change.
   void ApplyLayout(const std::vector<LayoutRow>& rows);
+  // Rows given before their controls exist: each control is created in its place rather than
+  // created and then moved; remembered for a DPI change as ApplyLayout's.
+  void PlanLayout(const std::vector<LayoutRow>& rows);
+  // Where `window`'s planned row puts it, its text in `font` measuring a width or height of 0;
+  // an empty rectangle when it has no planned row.
+  RECT PlannedPlace(const Window& window, const std::string& text, HFONT font) const;
 
   // Hint shown when the pointer rests on the control.
   void SetHint(HWND control, const std::string& text);
@@ -97,6 +104,8 @@ class Form : public Window {
  private:
   void MakeFonts();
   void PlaceRow(const LayoutRow& row);
+  // The row's rectangle in the form's pixels; `textSize` measures the text for a 0 width or height.
+  RECT RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const;
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
   void RestoreFocus();
 
@@ -109,6 +118,7 @@ class Form : public Window {
   unique_hfont boldFont_;
   HWND lastFocus_ = nullptr;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
+  int hintHidePause_ = -1;  // none set: the hint window's own
   std::vector<LayoutRow> layout_;
   std::map<UINT_PTR, Control*> controls_;
   std::map<UINT_PTR, Timer*> timers_;

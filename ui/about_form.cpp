@@ -11,6 +11,7 @@
 #include "toolkit/code_page.h"
 #include "toolkit/detached_thread.h"
 #include "toolkit/module_path.h"
+#include "toolkit/shell.h"
 #include "toolkit/system_library.h"
 
 namespace gyrandel::ui {
@@ -92,7 +93,7 @@ void OpenInShell(const ShellRequest& request) {
     info.lpFile = url.c_str();
     info.lpClass = className.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) MessageBeep(MB_ICONWARNING);
+    if (!toolkit::shell::ExecuteEx(&info)) MessageBeep(MB_ICONWARNING);
     if (SUCCEEDED(com)) CoUninitialize();
   });
 }

@@ -8,6 +8,7 @@
 
 #include "toolkit/code_page.h"
 #include "toolkit/module_path.h"
+#include "toolkit/shell.h"
 
 namespace gyrandel {
 namespace {
@@ -48,11 +49,11 @@ class ShellIdList {
 
 std::wstring DesktopDirectory() {
   ShellIdList pidl;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, pidl.Put())) ||
+  if (FAILED(toolkit::shell::GetSpecialFolderLocation(CSIDL_DESKTOPDIRECTORY, pidl.Put())) ||
       pidl.get() == nullptr)
     return {};
   wchar_t path[MAX_PATH + 1] = {};
-  if (!SHGetPathFromIDListW(pidl.get(), path)) return {};
+  if (!toolkit::shell::GetPathFromIDList(pidl.get(), path)) return {};
   return path;
 }
 

@@ -8,6 +8,7 @@
 
 #include "toolkit/detached_thread.h"
 #include "toolkit/handles.h"
+#include "toolkit/shell.h"
 
 namespace gyrandel::ui {
 
@@ -20,7 +21,7 @@ constexpr wchar_t kRollOverSuffix[] = L".old";
 std::wstring LocalAppDataFolder() {
   PWSTR known = nullptr;
   std::wstring folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)) && known)
+  if (SUCCEEDED(toolkit::shell::GetKnownFolderPath(FOLDERID_LocalAppData, &known)) && known)
     folder = known;
   CoTaskMemFree(known);
   if (!folder.empty()) return folder;
@@ -111,7 +112,7 @@ bool OpenLogFileInViewer() {
     info.lpVerb = L"open";
     info.lpFile = path.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) MessageBeep(MB_ICONWARNING);
+    if (!toolkit::shell::ExecuteEx(&info)) MessageBeep(MB_ICONWARNING);
     if (SUCCEEDED(com)) CoUninitialize();
   });
   return true;

@@ -10,6 +10,7 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
+#include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
 #include "ui/about_form.h"
 #include "ui/desktop_shortcut.h"
@@ -144,7 +145,54 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
   idleNotice_->Attach(idleForm);
 }
 
+void TMainForm::Started() {
+  if (Visible()) UpdateWindow(Handle());
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  // A locked session waits; so does one that is locked already.
+  StartSessionNotifications();
+  // Only a pointer that rests shows one, long after this.
+  SetHints();
+}
+
+void TMainForm::SetHints() {
+  SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
+  SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
+  SetHint(ExcludeMinimizedOption.Handle(), "Set to exclude any minimized windows");
+  SetHint(IncludeNewWindowsOption.Handle(),
+          "Check to automatically include newly created windows to the rotation when Gyrandel is "
+          "running.");
+  SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
+  SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
+  SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
+  SetHint(BeginRotationButton.Handle(), "Click to begin rotation sequence");
+  SetHint(ExitButton.Handle(), "Click to exit Gyrandel");
+}
+
 void TMainForm::CreateControls() {
+  // Each control is created in its place.
+  PlanLayout({
+      {&WindowsGroup, nullptr, 7, 4, 673, 281},
+      {&WindowList, &WindowsGroup, 6, 16, 660, 243},
+      {&ExcludeWindowsLabel, &WindowsGroup, 11, 263, 0, 0},
+      {&WindowsProcessedLabel, &WindowsGroup, 563, 263, 102, 0},
+      {&ExcludeGroup, nullptr, 7, 288, 257, 161},
+      {&ExcludedClassEdit, &ExcludeGroup, 6, 18, 243, 21},
+      {&ExcludedClassList, &ExcludeGroup, 6, 41, 243, 97},
+      {&ExcludedClassLabel, &ExcludeGroup, 5, 143, 0, 0},
+      {&OptionsGroup, nullptr, 269, 288, 411, 101},
+      {&ExcludeMinimizedOption, &OptionsGroup, 7, 14, 158, 17},
+      {&IncludeNewWindowsOption, &OptionsGroup, 208, 12, 196, 17},
+      {&SecondsLabel, &OptionsGroup, 7, 40, 151, 0},
+      {&SecondsEdit, &OptionsGroup, 161, 36, 23, 21},
+      {&SecondsSelector, &OptionsGroup, 184, 36, 39, 21},
+      {&CreateDesktopShortcutButton, &OptionsGroup, 262, 41, 139, 19},
+      {&SaveSettingsButton, &OptionsGroup, 7, 68, 170, 27},
+      {&AboutButton, &OptionsGroup, 274, 68, 126, 27},
+      {&ControlGroup, nullptr, 269, 392, 411, 57},
+      {&RefreshWindowListButton, &ControlGroup, 8, 14, 145, 36},
+      {&BeginRotationButton, &ControlGroup, 160, 14, 130, 36},
+      {&ExitButton, &ControlGroup, 297, 13, 104, 36},
+  });
   // Creation order is the tab order.
   WindowsGroup.Create(*this, " Windows To Rotate ");
   WindowList.Create(
@@ -175,42 +223,6 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.Create(*this, "&Refresh Window List", IDI_GLYPH_REFRESH);
   BeginRotationButton.Create(*this, "&Begin Rotation", IDI_GLYPH_BEGIN);
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
-
-  ApplyLayout({
-      {&WindowsGroup, nullptr, 7, 4, 673, 281},
-      {&WindowList, &WindowsGroup, 6, 16, 660, 243},
-      {&ExcludeWindowsLabel, &WindowsGroup, 11, 263, 0, 0},
-      {&WindowsProcessedLabel, &WindowsGroup, 563, 263, 102, 0},
-      {&ExcludeGroup, nullptr, 7, 288, 257, 161},
-      {&ExcludedClassEdit, &ExcludeGroup, 6, 18, 243, 21},
-      {&ExcludedClassList, &ExcludeGroup, 6, 41, 243, 97},
-      {&ExcludedClassLabel, &ExcludeGroup, 5, 143, 0, 0},
-      {&OptionsGroup, nullptr, 269, 288, 411, 101},
-      {&ExcludeMinimizedOption, &OptionsGroup, 7, 14, 158, 17},
-      {&IncludeNewWindowsOption, &OptionsGroup, 208, 12, 196, 17},
-      {&SecondsLabel, &OptionsGroup, 7, 40, 151, 0},
-      {&SecondsEdit, &OptionsGroup, 161, 36, 23, 21},
-      {&SecondsSelector, &OptionsGroup, 184, 36, 39, 21},
-      {&CreateDesktopShortcutButton, &OptionsGroup, 262, 41, 139, 19},
-      {&SaveSettingsButton, &OptionsGroup, 7, 68, 170, 27},
-      {&AboutButton, &OptionsGroup, 274, 68, 126, 27},
-      {&ControlGroup, nullptr, 269, 392, 411, 57},
-      {&RefreshWindowListButton, &ControlGroup, 8, 14, 145, 36},
-      {&BeginRotationButton, &ControlGroup, 160, 14, 130, 36},
-      {&ExitButton, &ControlGroup, 297, 13, 104, 36},
-  });
-
-  SetHint(SecondsEdit.Handle(), "Enter the number of seconds to display each window ");
-  SetHint(SecondsSelector.Handle(), "Click to set the number of seconds to display each window");
-  SetHint(ExcludeMinimizedOption.Handle(), "Set to exclude any minimized windows");
-  SetHint(IncludeNewWindowsOption.Handle(),
-          "Check to automatically include newly created windows to the rotation when Gyrandel is "
-          "running.");
-  SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
-  SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
-  SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
-  SetHint(BeginRotationButton.Handle(), "Click to begin rotation sequence");
-  SetHint(ExitButton.Handle(), "Click to exit Gyrandel");
 
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList.Handle());
@@ -275,8 +287,10 @@ void TMainForm::FormCreate() {
   trayIcon_.hIcon = smallIcon_.get();
   lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kTitle).c_str(), std::size(trayIcon_.szTip));
 
-  // 3. Adds the tray icon and arms the timer; the application shows the window when it runs.
-  MinimizeToTray();
+  // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
+  // right after (Started). A start in the tray adds it as it goes there.
+  SetMainSeconds(kDefaultSeconds);
+  Timer.SetEnabled(true);
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -309,8 +323,7 @@ void TMainForm::FormCreate() {
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
 
-  // 12. A locked session waits; so does one that is locked already.
-  StartSessionNotifications();
+  // 12. The session's notifications follow in Started, before the loop runs any step.
 
   // A start with /rotate goes to the tray before the message loop would show the window, and
   // begins once the loop runs, when the idle notice exists.
@@ -329,7 +342,7 @@ bool TMainForm::FormCloseQuery() {
   SetDisplayRequired(false);
   sessionNotifications_.reset();
   LogEnd({});
-  Shell_NotifyIconW(NIM_DELETE, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_DELETE, &trayIcon_);
   inventory_.reset();
   return true;
 }
@@ -362,7 +375,7 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
   Hide();
   SetMainSeconds(*seconds);
   Timer.SetEnabled(true);
@@ -475,7 +488,7 @@ void TMainForm::UpdateTrayTip() {
   const std::wstring wide = toolkit::WideFromUtf8(tip);
   if (wide == trayIcon_.szTip) return;
   lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
-  Shell_NotifyIconW(NIM_MODIFY, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_MODIFY, &trayIcon_);
 }
 
 void TMainForm::RotationBegun() {
@@ -604,7 +617,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
 
 void TMainForm::OnTaskbarCreated() {
   // Explorer restarted: its new tray knows nothing of our icon.
-  Shell_NotifyIconW(NIM_ADD, &trayIcon_);
+  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {

@@ -63,6 +63,9 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // The idle notice is created right after the main window; until then the rotation step has
   // nothing to show.
   void AttachIdleForm(TIdleForm& idleForm);
+  // Once the window has first shown (or gone to the tray), before the message loop: paints it,
+  // then adds the tray icon, which waits on the shell, the session's notifications and the hints.
+  void Started();
 
   // Answers false when the seconds field was refused and the window stays shown.
   // The window rules and "Remember My Check Marks", as loaded, edited and saved.
@@ -95,6 +98,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   class ShowReportLink;
 
   void CreateControls();
+  void SetHints();
   void FormCreate();
   bool FormCloseQuery();
 

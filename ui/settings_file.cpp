@@ -10,6 +10,7 @@
 #include "toolkit/code_page.h"
 #include "toolkit/handles.h"
 #include "toolkit/module_path.h"
+#include "toolkit/shell.h"
 
 namespace gyrandel {
 
@@ -121,7 +122,7 @@ std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + kSettin
 SettingsLocation FindSettingsLocation(const std::string& givenPath) {
   Win32SettingsFolders folders;
   return ChooseSettingsLocation(
-      {givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder()}, folders);
+      {givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder}, folders);
 }
 
 bool Win32SettingsFolders::CanWrite(const std::string& folder) {
@@ -143,7 +144,7 @@ bool Win32SettingsFolders::Exists(const std::string& path) {
 
 std::string ApplicationDataFolder() {
   wchar_t folder[MAX_PATH];
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+  if (FAILED(toolkit::shell::GetFolderPath(CSIDL_APPDATA, folder)))
     return {};
   std::string path = toolkit::Utf8FromWide(folder);
   if (path.empty()) return {};

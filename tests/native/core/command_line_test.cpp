@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/command_line_cases.h"
+
 namespace gyrandel {
 namespace {
 
@@ -94,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"RepeatedSettingsLastCounts", {"/settings", "a.ini", "/settings", "b.ini"}, false,
                  "b.ini", false, false, Error::None, ""}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(SplitCommandLineTest, SplitsAsTheSystemDoesAfterTheProgramWord) {
+  for (const test_cases::CommandLineCase& c : test_cases::CommandLineCases())
+    EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.line;
+}
 
 TEST(UsageMessageTest, ListsEachOptionOnALineOfItsOwn) {
   const std::string usage = UsageText();

@@ -21,6 +21,8 @@ const std::string kBeside = kProgram + "Gyrandel.ini";
 const std::string kOwn = kAppData + "Gyrandel\\Gyrandel.ini";
 const std::string kGiven = "\\\\server\\screens\\lobby.ini";
 
+std::string AppData() { return kAppData; }
+
 TEST(ChooseSettingsLocation, FollowsTheOrderOfThePlaces) {
   struct Case {
     const char* name;
@@ -51,20 +53,42 @@ TEST(ChooseSettingsLocation, FollowsTheOrderOfThePlaces) {
     if (c.ownFileExists) folders.files.insert(kOwn);
     // A file beside the program is no reason to prefer it: only the folder's rights count.
     folders.files.insert(kBeside);
-    EXPECT_EQ(ChooseSettingsLocation({c.given, kProgram, c.appData}, folders), c.expected);
+    EXPECT_EQ(ChooseSettingsLocation({c.given, kProgram, [&] { return c.appData; }}, folders),
+              c.expected);
   }
 }
 
 TEST(ChooseSettingsLocation, AsksWhetherTheProgramFolderItselfCanBeWritten) {
   FakeSettingsFolders folders;
   folders.writable.insert(kAppData);
-  ChooseSettingsLocation({"", kProgram, kAppData}, folders);
+  ChooseSettingsLocation({"", kProgram, AppData}, folders);
   EXPECT_EQ(folders.askedToWrite, std::vector<std::string>{kProgram});
+}
+
+// The shell's folder takes long to get at start-up: a copy that keeps its file beside it, or was
+// given one, never asks for it.
+TEST(ChooseSettingsLocation, AsksForTheApplicationDataFolderOnlyForAnInstalledCopy) {
+  struct Case {
+    std::string given;
+    bool programWritable;
+    bool asked;
+  };
+  for (const Case& c : {Case{kGiven, false, false}, Case{"", true, false}, Case{"", false, true}}) {
+    FakeSettingsFolders folders;
+    if (c.programWritable) folders.writable.insert(kProgram);
+    bool asked = false;
+    ChooseSettingsLocation({c.given, kProgram, [&] {
+                              asked = true;
+                              return kAppData;
+                            }},
+                           folders);
+    EXPECT_EQ(asked, c.asked) << c.given << " " << c.programWritable;
+  }
 }
 
 TEST(SettingsSaved, ThePreSeededFileGivesWayToTheSavedOne) {
   FakeSettingsFolders folders;
-  SettingsLocation location = ChooseSettingsLocation({"", kProgram, kAppData}, folders);
+  SettingsLocation location = ChooseSettingsLocation({"", kProgram, AppData}, folders);
   ASSERT_EQ(location.readPath, kBeside);
   SettingsSaved(location);
   EXPECT_EQ(location.readPath, kOwn);

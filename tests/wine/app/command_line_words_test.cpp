@@ -2,6 +2,8 @@
 #include "app/command_line_words.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/run_value.h"
+#include "tests/fakes/command_line_cases.h"
 #include "toolkit/code_page.h"
 
 namespace gyrandel {
@@ -30,6 +33,21 @@ TEST(CommandLineWordsTest, SplitsAsTheSystemDoesAfterTheProgramWord) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CommandLineWords(c.line), c.words) << toolkit::Utf8FromWide(c.line);
+}
+
+// The program splits its line itself; the system's own splitter is the reference.
+TEST(CommandLineWordsTest, AgreesWithTheSystemsSplitterOnTheTrickyLines) {
+  for (const test_cases::CommandLineCase& c : test_cases::CommandLineCases()) {
+    const std::wstring line = toolkit::WideFromUtf8(c.line);
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(argv, nullptr) << c.line;
+    std::vector<std::string> system;
+    for (int i = 1; i < count; ++i) system.push_back(toolkit::Utf8FromWide(argv[i]));
+    LocalFree(argv);
+    EXPECT_EQ(system, c.words) << "the system splits differently: " << c.line;
+    EXPECT_EQ(CommandLineWords(line.c_str()), c.words) << c.line;
+  }
 }
 
 // What the Run value holds must come back as the same words when the logon starts it.

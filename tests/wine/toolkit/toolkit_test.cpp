@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "box_watcher.h"
 #include "test_form.h"
@@ -218,6 +219,48 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
     EXPECT_TRUE(application.PreTranslate(message));
     EXPECT_EQ(GetFocus(), expected);
   }
+}
+
+// A control created in its planned place ends where the same row moves a created one: the group's
+// origin added, the label measured in its own font, the list's last column filling it.
+TEST_F(ToolkitTest, PlannedControlsAreCreatedWhereTheLayoutWouldMoveThem) {
+  struct Set {
+    GroupBox group;
+    Label label;
+    Button button;
+    ListView list;
+    void Create(Form& form) {
+      group.Create(form, " Group ");
+      label.Create(form, "A label that sizes itself");
+      button.Create(form, "Button");
+      list.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
+    }
+    std::vector<LayoutRow> Rows() {
+      return {{&group, nullptr, 10, 20, 200, 160},
+              {&label, &group, 8, 14, 0, 0},
+              {&button, &group, 8, 40, 80, 24},
+              {&list, &group, 8, 70, 150, 80}};
+    }
+  };
+  Set moved, planned;
+  moved.Create(form);
+  form.ApplyLayout(moved.Rows());
+  form.PlanLayout(planned.Rows());
+  planned.Create(form);
+  auto placeOf = [this](const Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+  };
+  EXPECT_EQ(placeOf(planned.group), placeOf(moved.group));
+  EXPECT_EQ(placeOf(planned.label), placeOf(moved.label));
+  EXPECT_EQ(placeOf(planned.button), placeOf(moved.button));
+  EXPECT_EQ(placeOf(planned.list), placeOf(moved.list));
+  EXPECT_GT(placeOf(planned.label)[2] - placeOf(planned.label)[0], 0);
+  EXPECT_EQ(ListView_GetColumnWidth(planned.list.Handle(), 0),
+            ListView_GetColumnWidth(moved.list.Handle(), 0));
+  EXPECT_GT(ListView_GetColumnWidth(planned.list.Handle(), 0), 100);
 }
 
 // Wine never moves a window to a screen of another DPI; the message is what Windows sends then.
