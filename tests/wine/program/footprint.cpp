@@ -14,7 +14,7 @@ using namespace gyrandel::driver;
 
 namespace {
 
-constexpr int kRuns = 10;
+constexpr int kRuns = 15;
 
 struct Program {
   const char* name;
@@ -100,38 +100,49 @@ Sample Run(const Program& program) {
   return sample;
 }
 
-double Median(std::vector<double> values) {
+// The value a share q of the samples lies below; -1 when any sample failed.
+double Quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
   if (values.empty() || values.front() < 0) return -1;
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double at = q * static_cast<double>(values.size() - 1);
+  const size_t low = static_cast<size_t>(at);
+  const size_t high = std::min(low + 1, values.size() - 1);
+  return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
 }
 
-struct Figures {
-  unsigned long bytes = 0;
-  double startMs = -1, residentKiB = -1, privateKiB = -1;
-};
+double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
 
-Figures Measure(const Program& program) {
-  Figures f;
-  WIN32_FILE_ATTRIBUTE_DATA file{};
-  if (GetFileAttributesExA(program.exe.c_str(), GetFileExInfoStandard, &file)) f.bytes = file.nFileSizeLow;
+struct Samples {
   std::vector<double> start, resident, dirty;
-  for (int i = 0; i < kRuns; ++i) {
-    const Sample s = Run(program);
+  void Add(const Sample& s) {
     start.push_back(s.startMs);
     resident.push_back(s.residentKiB);
     dirty.push_back(s.privateKiB);
   }
-  f.startMs = Median(start);
-  f.residentKiB = Median(resident);
-  f.privateKiB = Median(dirty);
+};
+
+struct Figures {
+  unsigned long bytes = 0;
+  double startMs = -1, startLow = -1, startHigh = -1, residentKiB = -1, privateKiB = -1;
+};
+
+Figures Summary(const Program& program, const Samples& samples) {
+  Figures f;
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  if (GetFileAttributesExA(program.exe.c_str(), GetFileExInfoStandard, &file)) f.bytes = file.nFileSizeLow;
+  f.startMs = Median(samples.start);
+  f.startLow = Quantile(samples.start, 0.25);
+  f.startHigh = Quantile(samples.start, 0.75);
+  f.residentKiB = Median(samples.resident);
+  f.privateKiB = Median(samples.dirty);
   return f;
 }
 
 void Print(const char* name, const Figures& f) {
-  std::printf("%-13s %9lu bytes  resident %6.1f MiB  private dirty %5.1f MiB  start %5.0f ms\n", name,
-              f.bytes, f.residentKiB / 1024, f.privateKiB / 1024, f.startMs);
+  std::printf("%-13s %9lu bytes  resident %6.1f MiB  private dirty %5.1f MiB  start %5.0f ms"
+              "  (quartiles %.0f-%.0f)\n",
+              name, f.bytes, f.residentKiB / 1024, f.privateKiB / 1024, f.startMs, f.startLow,
+              f.startHigh);
 }
 
 }  // namespace
@@ -146,9 +157,16 @@ int main(int argc, char** argv) {
   }
   // The same few foreign windows for both lists.
   HelperWindows helpers({kAlpha, kBeta, kGamma});
-  const Figures g = Measure(gyrandel);
-  const Figures f = Measure(floor);
-  std::printf("medians of %d starts each, from process start to a visible main window:\n", kRuns);
+  // Taken in turns, so that a machine that gets busier or quieter weighs on both alike.
+  Samples gs, fs;
+  for (int i = 0; i < kRuns; ++i) {
+    gs.Add(Run(gyrandel));
+    fs.Add(Run(floor));
+  }
+  const Figures g = Summary(gyrandel, gs);
+  const Figures f = Summary(floor, fs);
+  std::printf("medians of %d starts each, taken in turns, from process start to a visible main "
+              "window:\n", kRuns);
   Print(gyrandel.name, g);
   Print(floor.name, f);
   std::printf("%-13s %9ld bytes  resident %+6.1f MiB  private dirty %+5.1f MiB  start %+5.0f ms\n",
