@@ -1,7 +1,6 @@
 #include "core/checkable_list.h"
 
 #include <cstddef>
-#include <stdexcept>
 
 namespace gyrandel {
 
@@ -81,7 +80,7 @@ int InMemoryCheckableList::Append(const std::string& caption, const std::vector<
 }
 
 void InMemoryCheckableList::Delete(int index) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("InMemoryCheckableList::Delete");
+  static_cast<void>(rows_.at(index));  // out of range throws, as in the other members
   rows_.erase(rows_.begin() + index);
 }
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/process_queries.h"
 
@@ -35,7 +35,7 @@ class ProgramNames {
 
   ProcessQueries& processes_;
   std::size_t capacity_;
-  std::unordered_map<std::uint32_t, Entry> names_;
+  std::map<std::uint32_t, Entry> names_;
   std::deque<std::uint32_t> order_;  // process ids in the order they were remembered
   std::uint64_t pathReads_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
+#include <map>
 
 namespace gyrandel::html {
 namespace {
@@ -791,9 +791,9 @@ class Layouter {
   std::vector<Segment> word_;
   bool spacePending_ = false;
   Computed spaceStyle_;
-  std::unordered_map<std::uint32_t, FontMetrics> metrics_;
-  std::unordered_map<std::uint32_t, int> spaces_;
-  std::unordered_map<int, TableMetrics> tables_;
+  std::map<std::uint32_t, FontMetrics> metrics_;
+  std::map<std::uint32_t, int> spaces_;
+  std::map<int, TableMetrics> tables_;
   std::vector<Rule> fills_;
 };
 

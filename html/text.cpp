@@ -1,8 +1,6 @@
 #include "html/text.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace gyrandel::html {
 namespace {
@@ -74,14 +72,16 @@ constexpr NamedEntity kOtherNames[] = {
     {"diams", 0x2666},
 };
 
-const std::vector<NamedEntity>& SortedEntities() {
-  static const std::vector<NamedEntity> table = [] {
-    std::vector<NamedEntity> t(std::begin(kOtherNames), std::end(kOtherNames));
-    for (int i = 0; i < 96; ++i) t.push_back({kLatin1Names[i], static_cast<char16_t>(160 + i)});
-    std::sort(t.begin(), t.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    return t;
-  }();
-  return table;
+// The unit a name stands for, or 0. A plain search: a page has few references, and a sorted copy
+// of the tables would cost more code than the search saves.
+char16_t EntityUnit(std::string_view name) {
+  for (int i = 0; i < 96; ++i) {
+    if (kLatin1Names[i] == name) return static_cast<char16_t>(160 + i);
+  }
+  for (const NamedEntity& e : kOtherNames) {
+    if (e.name == name) return e.unit;
+  }
+  return 0;
 }
 
 // Names that old pages write without the semicolon.
@@ -133,13 +133,11 @@ size_t DecodeOne(std::u16string_view text, size_t i, std::u16string& out) {
   if (j == nameStart) return 0;
   std::string name;
   for (size_t k = nameStart; k < j; ++k) name.push_back(static_cast<char>(text[k]));
-  const auto& table = SortedEntities();
-  auto it = std::lower_bound(table.begin(), table.end(), name,
-                             [](const NamedEntity& e, const std::string& n) { return e.name < n; });
-  if (it == table.end() || it->name != name) return 0;
+  const char16_t unit = EntityUnit(name);
+  if (unit == 0) return 0;
   bool semicolon = j < text.size() && text[j] == u';';
   if (!semicolon && !AllowedWithoutSemicolon(name)) return 0;
-  out.push_back(it->unit);
+  out.push_back(unit);
   return j - i + (semicolon ? 1 : 0);
 }
 

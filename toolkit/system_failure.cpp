@@ -19,7 +19,7 @@ std::string Compose(DWORD code, const char* call) {
 
 // The const char* constructor: the std::string one would bring one more part of the runtime.
 SystemFailure::SystemFailure(DWORD code, const char* call)
-    : std::runtime_error(Compose(code, call).c_str()), code_(code) {}
+    : what_(Compose(code, call)), code_(code) {}
 
 std::string SystemFailureMessage(DWORD code) {
   char* buffer = nullptr;

@@ -4,19 +4,21 @@
 // runtime's category code to be in the exe.
 #include <windows.h>
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace gyrandel::toolkit {
 
-class SystemFailure : public std::runtime_error {
+class SystemFailure : public std::exception {
  public:
   // what() is "<call>: <message>", or the message alone when no call is named.
   explicit SystemFailure(DWORD code, const char* call = nullptr);
 
   DWORD Code() const noexcept { return code_; }
+  const char* what() const noexcept override { return what_.c_str(); }
 
  private:
+  std::string what_;
   DWORD code_;
 };
 

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "html/display_list.h"
@@ -61,7 +60,7 @@ class GdiTextMeasurer final : public html::TextMeasurer {
     toolkit::unique_hfont font;
     std::optional<html::FontMetrics> metrics;
     std::optional<std::array<int, 256>> latin;  // units 0..255
-    std::unordered_map<char32_t, int> others;
+    std::map<char32_t, int> others;
   };
   CachedFont& Find(const html::FontKey& font, std::u16string_view face);
   // The advance of the character at text[i]; n is set to the units it takes.
