@@ -9,7 +9,8 @@
 
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(DesktopShortcutTest, ReplacesAnExistingFileOfTheSameName) {
 }
 
 TEST_F(DesktopShortcutTest, WithoutComOnTheThreadWritesNothingAndReturns) {
-  std::thread(CreateDesktopShortcut).join();
+  driver::Thread(CreateDesktopShortcut).Join();
   EXPECT_FALSE(Exists(link_));
 }
 

@@ -7,9 +7,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <string>
-#include <thread>
+
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel {
 namespace {
@@ -23,7 +23,7 @@ class ThreadWindow {
   ThreadWindow(const char* cls, const char* title)
       : ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
         wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
-    thread_ = std::thread([this, cls = std::string(cls), title = std::string(title)] {
+    thread_ = driver::Thread([this, cls = std::string(cls), title = std::string(title)] {
       WNDCLASSA wc{};
       wc.lpfnWndProc = DefWindowProcA;
       wc.hInstance = GetModuleHandleA(nullptr);
@@ -49,7 +49,7 @@ class ThreadWindow {
     stop_ = true;
     hang_ = false;
     SetEvent(wake_);
-    thread_.join();
+    thread_.Join();
     CloseHandle(ready_);
     CloseHandle(wake_);
   }
@@ -69,7 +69,7 @@ class ThreadWindow {
   std::atomic<bool> stop_{false};
   std::atomic<bool> hang_{false};
   HWND window_ = nullptr;
-  std::thread thread_;
+  driver::Thread thread_;
 };
 
 std::uint32_t Word(HWND window) {
@@ -110,11 +110,13 @@ TEST(FirstCopyTest, AHungWindowIsCheckedWithoutWaitingForIt) {
   ThreadWindow window("TMainForm", "Gyrandel");
   window.Hang();
   Sleep(50);
-  auto asked = std::async(std::launch::async, [&] { return IsMainWindowOfOurs(window.Handle()); });
-  const bool answered = asked.wait_for(3s) == std::future_status::ready;
+  driver::OneShot<bool> asked;
+  driver::Thread asker([&] { asked.Set(IsMainWindowOfOurs(window.Handle())); });
+  const bool answered = asked.WaitFor(3s);
   window.Wake();  // a check that is stuck on the window can end now
   EXPECT_TRUE(answered) << "the check waited on the hung window";
-  EXPECT_TRUE(asked.get());
+  EXPECT_TRUE(asked.Get());
+  asker.Join();
 }
 
 TEST(FirstCopyTest, WaitsForTheHandleAndTheTitleWithinTheLimit) {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel {
 namespace {
@@ -47,7 +48,7 @@ class GuardHolder {
   GuardHolder(const std::string& blockName, bool exitHolding)
       : taken_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
         release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-    thread_ = std::thread([this, name = blockName + "MUTEX", exitHolding] {
+    thread_ = driver::Thread([this, name = blockName + "MUTEX", exitHolding] {
       HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
       WaitForSingleObject(mutex, INFINITE);
       SetEvent(taken_.get());
@@ -58,28 +59,28 @@ class GuardHolder {
       CloseHandle(mutex);
     });
     WaitForSingleObject(taken_.get(), INFINITE);
-    if (exitHolding) thread_.join();
+    if (exitHolding) thread_.Join();
   }
   ~GuardHolder() { Release(); }
   void Release() {
     SetEvent(release_.get());
-    if (thread_.joinable()) thread_.join();
+    if (thread_.Joinable()) thread_.Join();
   }
 
  private:
   unique_handle taken_, release_;
-  std::thread thread_;
+  driver::Thread thread_;
 };
 
 // Whether another thread gets the guard within the program's own time limit.
 bool GuardFreeForOthers(const std::string& blockName) {
   DWORD result = WAIT_FAILED;
-  std::thread([&] {
+  driver::Thread([&] {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, (blockName + "MUTEX").c_str());
     result = WaitForSingleObject(mutex, 500);
     if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(mutex);
     CloseHandle(mutex);
-  }).join();
+  }).Join();
   return result == WAIT_OBJECT_0;
 }
 

@@ -14,13 +14,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/program_names.h"
 #include "core/window_system.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel {
 namespace {
@@ -88,8 +88,8 @@ int RunHelperWindows(const char* readyEventName, DWORD parentId) {
   CreateHelperWindow(kClassB, "Helper Popup", WS_POPUP | WS_CAPTION | WS_VISIBLE, alpha, 160);
   CreateHelperWindow(kClassA, "Helper Gamma", overlapped | WS_VISIBLE, nullptr, 210);
   CreateHelperWindow(kClassB, kLongTitle, overlapped, nullptr, 260);
-  std::thread(RunHangingWindow, "Helper Hung", 500).detach();
-  std::thread(RunHangingWindow, "Helper Stalling", 550).detach();
+  driver::Thread(RunHangingWindow, "Helper Hung", 500).Detach();
+  driver::Thread(RunHangingWindow, "Helper Stalling", 550).Detach();
   SetEvent(ready.get());
 
   // Ends with the test process, so a crashed test leaves no windows behind.
@@ -253,12 +253,12 @@ TEST_F(User32WindowSystemTest, EnumerationStopsAndRethrowsWhenVisitThrows) {
   EXPECT_EQ(visits, 1);
 }
 
-std::mutex keysMutex;
+driver::Mutex keysMutex;
 std::vector<KBDLLHOOKSTRUCT> keysSeen;
 
 LRESULT CALLBACK RecordKey(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
-    std::lock_guard<std::mutex> lock(keysMutex);
+    std::lock_guard<driver::Mutex> lock(keysMutex);
     keysSeen.push_back(*reinterpret_cast<KBDLLHOOKSTRUCT*>(lParam));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -269,10 +269,10 @@ class KeyRecorder {
  public:
   KeyRecorder() {
     {
-      std::lock_guard<std::mutex> lock(keysMutex);
+      std::lock_guard<driver::Mutex> lock(keysMutex);
       keysSeen.clear();
     }
-    thread_ = std::thread([this] {
+    thread_ = driver::Thread([this] {
       HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, RecordKey, GetModuleHandleA(nullptr), 0);
       MSG message;
       PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -287,17 +287,17 @@ class KeyRecorder {
 
   bool Hooked() const { return hooked_; }
   std::size_t Count() const {
-    std::lock_guard<std::mutex> lock(keysMutex);
+    std::lock_guard<driver::Mutex> lock(keysMutex);
     return keysSeen.size();
   }
   void Stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_.Joinable()) return;
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
+    thread_.Join();
   }
 
  private:
-  std::thread thread_;
+  driver::Thread thread_;
   std::atomic<DWORD> threadId_{0};
   std::atomic<bool> hooked_{false};
 };
@@ -315,7 +315,7 @@ TEST_F(User32WindowSystemTest, AltEscapeReachesInputStream) {
     bool up;
   };
   const Key sequence[] = {{VK_MENU, false}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_MENU, true}};
-  std::lock_guard<std::mutex> lock(keysMutex);
+  std::lock_guard<driver::Mutex> lock(keysMutex);
   ASSERT_EQ(keysSeen.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -390,7 +390,7 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
   EXPECT_FALSE(system_.IsHungAppWindow(alpha));
 
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread caller([hung, done] {
+  driver::Thread caller([hung, done] {
     User32WindowSystem system;
     system.ShowWindow(hung, ShowCommand::Restore);
     system.ShowWindow(hung, ShowCommand::Show);
@@ -399,9 +399,9 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
   });
   const bool returned = Eventually([&] { return done->load(); }, 5000);
   if (returned) {
-    caller.join();
+    caller.Join();
   } else {
-    caller.detach();  // stuck in user32; the process ends with the test run
+    caller.Detach();  // stuck in user32; the process ends with the test run
   }
   EXPECT_TRUE(returned);
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/wine/driver/threads.h"
+
 namespace gyrandel::driver {
 
 namespace {
@@ -401,13 +403,13 @@ KeyRecorder* activeRecorder = nullptr;
 KeyRecorder::KeyRecorder() {
   ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   activeRecorder = this;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = Thread([this] { Run(); });
   WaitForSingleObject(ready_, 5000);
 }
 
 KeyRecorder::~KeyRecorder() {
   PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-  thread_.join();
+  thread_.Join();
   activeRecorder = nullptr;
   CloseHandle(ready_);
 }

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -167,9 +167,9 @@ class KeyRecorder {
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
   void Run();
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::vector<KeyEvent> events_;
-  std::thread thread_;
+  Thread thread_;
   DWORD threadId_ = 0;
   HANDLE ready_ = nullptr;
 };

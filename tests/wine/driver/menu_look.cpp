@@ -1,6 +1,6 @@
 #include "tests/wine/driver/menu_look.h"
 
-#include <thread>
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -21,7 +21,7 @@ Capture LookOfMenu(const std::vector<std::string>& items) {
 
 Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
   // TrackPopupMenu runs its own loop until the menu closes: it gets a thread of its own.
-  std::thread shower([&lines] {
+  Thread shower([&lines] {
     HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     HMENU menu = CreatePopupMenu();
@@ -53,7 +53,7 @@ Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
   }
   if (shown) CloseMenu(shown);
   if (!WaitFor([] { return OwnVisibleMenu() == nullptr; })) EndMenu();
-  shower.join();
+  shower.Join();
   return look;
 }
 

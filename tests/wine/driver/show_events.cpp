@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "tests/wine/driver/threads.h"
+
 namespace gyrandel::driver {
 
 ShowRecorder::ShowRecorder(std::string cls) : cls_(std::move(cls)) {
-  thread_ = std::thread([this] {
+  thread_ = Thread([this] {
     while (!stop_) {
       for (HWND w = FindWindowExA(nullptr, nullptr, cls_.c_str(), nullptr); w != nullptr;
            w = FindWindowExA(nullptr, w, cls_.c_str(), nullptr)) {
@@ -22,7 +24,7 @@ ShowRecorder::~ShowRecorder() { Stop(); }
 
 void ShowRecorder::Stop() {
   stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  if (thread_.Joinable()) thread_.Join();
 }
 
 std::vector<HWND> ShowRecorder::Shown() const {

@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -26,10 +26,10 @@ class ShowRecorder {
 
  private:
   std::string cls_;
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::vector<HWND> shown_;
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  Thread thread_;
 };
 
 }  // namespace gyrandel::driver

@@ -1,6 +1,6 @@
 #include "tests/wine/driver/stalling_windows.h"
 
-#include <thread>
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -97,9 +97,9 @@ std::optional<int> RunStallingMode(int argc, char** argv) {
     const size_t first = arg.find('|');
     const size_t second = arg.find('|', first + 1);
     if (first == std::string::npos || second == std::string::npos) return 2;
-    std::thread(RunWindow, arg.substr(0, first), arg.substr(first + 1, second - first - 1),
-                arg.substr(second + 1), offset)
-        .detach();
+    Thread(RunWindow, arg.substr(0, first), arg.substr(first + 1, second - first - 1),
+           arg.substr(second + 1), offset)
+        .Detach();
     offset += 30;
   }
   // The windows live on their own threads; this one only keeps the process alive.

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <future>
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -103,9 +103,8 @@ std::string WideListText(HWND list, int item, int subItem) {
 }
 
 WideCaptionWindow::WideCaptionWindow(const std::string& className, const std::string& caption) {
-  std::promise<std::pair<HWND, DWORD>> made;
-  auto ready = made.get_future();
-  thread_ = std::thread([&made, cls = WideFromUtf8(className), text = WideFromUtf8(caption)] {
+  OneShot<std::pair<HWND, DWORD>> made;
+  thread_ = Thread([&made, cls = WideFromUtf8(className), text = WideFromUtf8(caption)] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -116,20 +115,20 @@ WideCaptionWindow::WideCaptionWindow(const std::string& className, const std::st
     HWND window = CreateWindowExW(0, cls.c_str(), text.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                   60, 60, 320, 200, nullptr, nullptr, GetModuleHandleW(nullptr),
                                   nullptr);
-    made.set_value({window, GetCurrentThreadId()});
+    made.Set({window, GetCurrentThreadId()});
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     if (window != nullptr) DestroyWindow(window);
     UnregisterClassW(cls.c_str(), GetModuleHandleW(nullptr));
   });
-  const auto [window, threadId] = ready.get();
+  const auto [window, threadId] = made.Get();
   window_ = window;
   threadId_ = threadId;
 }
 
 WideCaptionWindow::~WideCaptionWindow() {
   PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-  thread_.join();
+  thread_.Join();
 }
 
 GyrandelInWideFolder::GyrandelInWideFolder(const std::string& folderName) {

@@ -5,9 +5,9 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
 #include "tests/wine/driver/driver.h"
+#include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
 
@@ -35,7 +35,7 @@ class WideCaptionWindow {
   HWND Handle() const { return window_; }
 
  private:
-  std::thread thread_;
+  Thread thread_;
   DWORD threadId_ = 0;
   HWND window_ = nullptr;
 };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
+#include "tests/wine/driver/threads.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
@@ -365,17 +365,17 @@ class HeldAtStart {
 TEST(SettingsE2E, AFileHeldForAMomentAtStartIsStillLoaded) {
   HeldAtStart held;
   LaunchOptions options = held.Options();
-  std::thread release;
+  Thread release;
   options.beforeStart = [&, lock = options.beforeStart](const std::string& folder) {
     lock(folder);
     // Well within the second that start-up keeps trying.
-    release = std::thread([&] {
+    release = Thread([&] {
       Pause(500ms);
       held.Release();
     });
   };
   Gyrandel g(options);
-  release.join();
+  release.Join();
   ASSERT_TRUE(held.WasHeld());
   EXPECT_EQ(ExcludedEntries(g), (std::vector<ExcludedEntry>{{"GyrHeld", true}}));
   EXPECT_FALSE(IsChecked(g.Button(kExcludeMinimized)));

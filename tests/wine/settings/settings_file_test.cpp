@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/wine/driver/threads.h"
 #include "toolkit/code_page.h"
 
 namespace gyrandel {
@@ -143,12 +143,12 @@ TEST_F(SettingsFileTest, AFileThatIsThereButCannotBeReadIsUnreadable) {
   {
     const HANDLE hold = HoldExclusively(path_);
     ASSERT_NE(hold, INVALID_HANDLE_VALUE) << GetLastError();
-    std::thread release([hold] {
+    driver::Thread release([hold] {
       Sleep(300);
       CloseHandle(hold);
     });
     const SettingsFileRead read = ReadSettingsFile(path_);
-    release.join();
+    release.Join();
     EXPECT_EQ(read.outcome, SettingsReadOutcome::Read) << "held for 300 ms: read once released";
     EXPECT_EQ(read.text, kOldText);
   }

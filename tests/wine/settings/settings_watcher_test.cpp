@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/wine/driver/threads.h"
 #include "tests/wine/toolkit/test_form.h"
 #include "ui/settings_file.h"
 
@@ -130,13 +130,13 @@ TEST_F(SettingsWatcherTest, StoppingLeavesNoHandleAndNoNewsBehind) {
 
 // A file check that hangs, as one on an unreachable share does, until the test lets it go.
 struct HungCheck {
-  std::mutex mutex;
-  std::condition_variable changed;
+  driver::Mutex mutex;
+  driver::ConditionVariable changed;
   bool entered = false;
   bool released = false;
 
   void Release() {
-    const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<driver::Mutex> lock(mutex);
     released = true;
     changed.notify_all();
   }
@@ -150,7 +150,7 @@ TEST_F(SettingsWatcherTest, AStopDuringAHungCheckReturnsAndTheCheckEndingLaterPo
   const std::weak_ptr<int> callsHeld = callsAlive;
   SettingsFileCalls calls;
   calls.check = [hung, callsAlive](const std::string&, unsigned long& lastError) {
-    std::unique_lock<std::mutex> lock(hung->mutex);
+    std::unique_lock<driver::Mutex> lock(hung->mutex);
     hung->entered = true;
     hung->changed.notify_all();
     // A stop that waits for the call ends only here; the limit keeps it from hanging the test.
@@ -162,7 +162,7 @@ TEST_F(SettingsWatcherTest, AStopDuringAHungCheckReturnsAndTheCheckEndingLaterPo
   callsAlive.reset();
   auto watcher = Watch(std::move(calls));
   {
-    std::unique_lock<std::mutex> lock(hung->mutex);
+    std::unique_lock<driver::Mutex> lock(hung->mutex);
     ASSERT_TRUE(hung->changed.wait_for(lock, kApplied, [&] { return hung->entered; }))
         << "the thread never checked the file";
   }

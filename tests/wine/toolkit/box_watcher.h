@@ -13,13 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wine/driver/threads.h"
+
 namespace gyrandel::toolkit::testing {
 
 class BoxWatcher {
  public:
   // answerAfter: how long a box stays open before OK is pressed on it.
   explicit BoxWatcher(std::chrono::milliseconds answerAfter) : answerAfter_(answerAfter) {
-    thread_ = std::thread([this] { Run(); });
+    thread_ = driver::Thread([this] { Run(); });
   }
   ~BoxWatcher() { Stop(); }
   BoxWatcher(const BoxWatcher&) = delete;
@@ -28,7 +30,7 @@ class BoxWatcher {
   // Stops watching; boxes still open are answered first.
   void Stop() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.Joinable()) thread_.Join();
   }
 
   int MostAtOnce() const { return mostAtOnce_; }
@@ -94,10 +96,10 @@ class BoxWatcher {
   std::chrono::milliseconds answerAfter_;
   std::atomic<bool> stop_{false};
   std::atomic<int> mostAtOnce_{0};
-  mutable std::mutex mutex_;
+  mutable driver::Mutex mutex_;
   std::vector<HWND> owners_;
   std::string lastText_;
-  std::thread thread_;
+  driver::Thread thread_;
 };
 
 }  // namespace gyrandel::toolkit::testing

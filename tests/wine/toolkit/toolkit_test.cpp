@@ -13,6 +13,7 @@
 
 #include "box_watcher.h"
 #include "test_form.h"
+#include "tests/wine/driver/threads.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
 
@@ -48,8 +49,8 @@ BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM found) {
 }
 
 // Waits on another thread for a message box of this process, remembers it and presses OK.
-std::thread AnswerMessageBox(SeenBox& seen, std::atomic<bool>& answered) {
-  return std::thread([&seen, &answered] {
+driver::Thread AnswerMessageBox(SeenBox& seen, std::atomic<bool>& answered) {
+  return driver::Thread([&seen, &answered] {
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < end) {
       HWND box = nullptr;
@@ -74,9 +75,9 @@ TEST_F(ToolkitTest, ExceptionInHandlerBecomesErrorReportAndWindowLivesOn) {
   };
   SeenBox seen;
   std::atomic<bool> answered{false};
-  std::thread answer = AnswerMessageBox(seen, answered);
+  driver::Thread answer = AnswerMessageBox(seen, answered);
   const LRESULT result = SendMessageA(form.Handle(), WM_APP, 0, 0);
-  answer.join();
+  answer.Join();
 
   EXPECT_TRUE(answered);
   EXPECT_EQ(result, 0);
