@@ -22,7 +22,7 @@ class SystemFailure : public std::exception {
   DWORD code_;
 };
 
-// The system's message for code in the user's language and code page, without the ".\r\n" that
+// The system's message for code in the user's language, as UTF-8, without the ".\r\n" that
 // ends it; "Unknown error code" when the system has none.
 std::string SystemFailureMessage(DWORD code);
 
