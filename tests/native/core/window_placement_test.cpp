@@ -1,5 +1,7 @@
 #include "core/window_placement.h"
 
+#include "core/forwarding_window_system.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -181,6 +183,19 @@ TEST_F(WindowPlacerTest, RotationPlacesBeforeTheShow) {
                                DesktopCall::Show(10, ShowCommand::Maximize),
                                DesktopCall::Foreground(10),
                            }));
+}
+
+// A decorator that changes nothing about monitors still answers with the inner system's.
+TEST_F(WindowPlacerTest, DecoratorsForwardMonitorsAndMoves) {
+  desktop.cursor = ScreenPoint{2000, 10};
+  ForwardingWindowSystem forwarding(desktop);
+  EXPECT_EQ(forwarding.EnumMonitors(), kMonitors);
+  EXPECT_EQ(forwarding.MonitorOfWindow(10), 1);
+  EXPECT_EQ(forwarding.GetCursorPos(), desktop.cursor);
+  ASSERT_TRUE(forwarding.GetWindowPlacement(10).has_value());
+  EXPECT_EQ(forwarding.GetWindowPlacement(10)->rect, kSmall);
+  EXPECT_TRUE(forwarding.MoveWindowAsync(10, {2000, 100, 2400, 400}));
+  EXPECT_EQ(desktop.Window(10).monitor, 2);
 }
 
 }  // namespace
