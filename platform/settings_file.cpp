@@ -8,8 +8,8 @@
 
 #include "platform/file_handle.h"
 #include "platform/whole_file.h"
-#include "toolkit/code_page.h"
-#include "toolkit/module_path.h"
+#include "toolkit/wide_text.h"
+#include "platform/module_path.h"
 #include "toolkit/shell.h"
 
 namespace gyrandel {
@@ -37,12 +37,12 @@ SettingsReadFailure FailureOf(DWORD error) {
 
 }  // namespace
 
-std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + kSettingsFileName; }
+std::string SettingsFilePath() { return platform::ExecutableDirectory() + kSettingsFileName; }
 
 SettingsLocation FindSettingsLocation(const std::string& givenPath) {
   Win32SettingsFolders folders;
   return ChooseSettingsLocation(
-      {givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder}, folders);
+      {givenPath, platform::ExecutableDirectory(), ApplicationDataFolder}, folders);
 }
 
 bool Win32SettingsFolders::CanWrite(const std::string& folder) {
@@ -73,7 +73,7 @@ std::string ApplicationDataFolder() {
 }
 
 void CreateFolderOf(const std::string& path) {
-  const std::string folder = toolkit::DirectoryOf(path);
+  const std::string folder = platform::DirectoryOf(path);
   CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
 }
 

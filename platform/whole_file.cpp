@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/file_handle.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel::platform {
 

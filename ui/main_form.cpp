@@ -13,12 +13,13 @@
 #include "toolkit/error_report.h"
 #include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
+#include "toolkit/wide_text.h"
 #include "ui/about_form.h"
-#include "ui/desktop_shortcut.h"
+#include "platform/desktop_shortcut.h"
 #include "ui/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
-#include "ui/start_with_windows.h"
+#include "platform/start_with_windows.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {

@@ -1,6 +1,8 @@
 // The main window's side of the settings: the start-up read, reloads, saves, and what More
 // Options and Display Time... change. Every file operation runs on the settings worker's thread
 // (platform/settings_worker.h); this side only hands it bytes and takes its results.
+#include "ui/main_form.h"
+
 #include <chrono>
 #include <initializer_list>
 #include <utility>
@@ -16,9 +18,8 @@
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
 #include "ui/event_log_file.h"
-#include "ui/main_form.h"
 #include "ui/more_options_form.h"
-#include "ui/start_with_windows.h"
+#include "platform/start_with_windows.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {

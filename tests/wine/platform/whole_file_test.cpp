@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/code_page.h"
 #include "platform/whole_file.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel::platform {
 using toolkit::Utf8FromWide;
