@@ -51,6 +51,7 @@ RowRules::RowRules(ProgramNameOf programNameOf, const TextCodec* windowTexts)
 void RowRules::SetRules(std::vector<WindowRule> rules) {
   rules_ = std::move(rules);
   compiled_ = CompiledRules(rules_);
+  hours_ = RuleHours(rules_);
   ++rulesVersion_;
 }
 
@@ -102,6 +103,12 @@ const WindowRule* RowRules::RuleOf(WindowHandle window) const {
   // An entry found before SetRules may point past the new list until the next Update.
   if (found->second.rulesVersion != rulesVersion_) return nullptr;
   return &rules_[static_cast<std::size_t>(found->second.rule)];
+}
+
+bool RowRules::TakesPart(WindowHandle window, const WallClockTime& moment) const {
+  const auto found = entries_.find(window);
+  if (found == entries_.end() || found->second.rulesVersion != rulesVersion_) return true;
+  return hours_.TakesPart(found->second.rule, moment);
 }
 
 bool RowRules::JoinCheckMark(std::string_view handleText, bool includeNewWindows) const {

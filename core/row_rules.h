@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/rule_hours.h"
 #include "core/text_codec.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
@@ -38,6 +39,12 @@ class RowRules {
   // not in it or the rules changed since. Valid until the next SetRules.
   const WindowRule* RuleOf(WindowHandle window) const;
 
+  // Whether a window of the last Update takes part in the rotation at `moment`: outside its
+  // rule's hours it does not. A window not in it, or whose rule is stale, takes part.
+  bool TakesPart(WindowHandle window, const WallClockTime& moment) const;
+  // Some rule has hours: without, TakesPart is always true.
+  bool AnyHours() const { return hours_.Any(); }
+
   // The check mark of a row that joins the list, for MergeWindowLines.
   bool JoinCheckMark(std::string_view handleText, bool includeNewWindows) const;
 
@@ -62,6 +69,7 @@ class RowRules {
   const TextCodec* windowTexts_;
   std::vector<WindowRule> rules_;
   CompiledRules compiled_;
+  RuleHours hours_;
   std::uint32_t rulesVersion_ = 1;
   std::uint32_t pass_ = 0;
   std::unordered_map<WindowHandle, Entry> entries_;

@@ -57,6 +57,10 @@ bool IsValidRuleSeconds(int seconds) {
   return seconds >= kMinRuleSeconds && seconds <= kMaxRuleSeconds;
 }
 
+bool IsValidRuleMonitor(int monitor) {
+  return monitor >= kMinRuleMonitor && monitor <= kMaxRuleMonitor;
+}
+
 bool CaptionMatches(std::string_view pattern, std::string_view caption) {
   if (pattern.empty()) return true;
   return WildcardMatch(FoldCase(pattern), FoldCase(caption));

@@ -13,8 +13,15 @@ namespace gyrandel {
 
 enum class RuleMark { None, Checked, Unchecked };
 
+// How the window shows when its turn comes: as it is, maximized, or covering its monitor.
+enum class RuleShowAs { AsItIs, Maximized, FillMonitor };
+
 inline constexpr int kMinRuleSeconds = 1;
 inline constexpr int kMaxRuleSeconds = 3600;
+
+// A rule's monitor number, as Windows numbers its displays (\\.\DISPLAYn).
+inline constexpr int kMinRuleMonitor = 1;
+inline constexpr int kMaxRuleMonitor = 999;
 
 // "Remember My Check Marks" keeps at most this many of its own rules; the oldest go first.
 inline constexpr std::size_t kMaxRememberedRules = 256;
@@ -27,11 +34,17 @@ struct WindowRule {
   RuleMark mark = RuleMark::None;
   // Inserted by "Remember My Check Marks"; rules made by hand are never dropped.
   bool remembered = false;
+  // Opening hours (core/opening_hours.h) during which the window takes part; empty: always.
+  // Kept as written, also when it cannot be read (the window then always takes part).
+  std::string hours{};
+  RuleShowAs show{RuleShowAs::AsItIs};
+  std::optional<int> monitor{};  // kMinRuleMonitor..kMaxRuleMonitor; none: where it is
 
   friend bool operator==(const WindowRule&, const WindowRule&) = default;
 };
 
 bool IsValidRuleSeconds(int seconds);
+bool IsValidRuleMonitor(int monitor);
 
 // A window as rules see it.
 struct RuleSubject {
