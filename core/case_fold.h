@@ -12,4 +12,9 @@ namespace gyrandel {
 // text), so two different invalid texts never compare equal.
 std::u32string FoldCase(std::string_view utf8);
 
+// FoldCase's characters written back in UTF-8, an invalid byte as itself: for quick tests on
+// bytes. Two texts have equal FoldCase exactly when they have equal FoldCaseUtf8, and a text
+// whose FoldCase begins with, ends with or holds another's does the same with its bytes.
+std::string FoldCaseUtf8(std::string_view utf8);
+
 }  // namespace gyrandel

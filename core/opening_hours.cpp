@@ -196,11 +196,18 @@ class PeriodReader {
 };
 
 std::string ClockText(int secondOfDay) {
-  const auto two = [](int value) {
-    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  std::string text;
+  const auto two = [&text](int value) {
+    text.push_back(static_cast<char>('0' + value / 10));
+    text.push_back(static_cast<char>('0' + value % 10));
   };
-  std::string text = two(secondOfDay / 3600) + ":" + two(secondOfDay / 60 % 60);
-  if (secondOfDay % 60 != 0) text += ":" + two(secondOfDay % 60);
+  two(secondOfDay / 3600);
+  text.push_back(':');
+  two(secondOfDay / 60 % 60);
+  if (secondOfDay % 60 != 0) {
+    text.push_back(':');
+    two(secondOfDay % 60);
+  }
   return text;
 }
 
@@ -294,10 +301,10 @@ HoursReading ReadOpeningHours(std::string_view text) {
 }
 
 std::string HoursChangeWhen(const HoursChange& change) {
-  const std::string clock = ClockText(change.secondOfDay);
-  if (change.days == 0) return clock + " today";
-  if (change.days == 1) return clock + " tomorrow";
-  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)]) + " " + clock;
+  std::string when = ClockText(change.secondOfDay);
+  if (change.days == 0) return when.append(" today");
+  if (change.days == 1) return when.append(" tomorrow");
+  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)]).append(" ").append(when);
 }
 
 std::string RotationHoursText(const OpeningHours& hours, const WallClockTime& moment) {

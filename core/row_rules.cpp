@@ -21,12 +21,17 @@ std::optional<WindowHandle> ParseHandle(std::string_view text) {
 class LineSubject final : public CompiledRules::LazySubject {
  public:
   LineSubject(std::string_view windowClass, std::string_view caption, const TextCodec* texts,
-              std::function<std::string_view()> program)
-      : windowClass_(windowClass), caption_(caption), texts_(texts), program_(std::move(program)) {}
+              std::function<std::string_view()> program, bool programKnown)
+      : windowClass_(windowClass),
+        caption_(caption),
+        texts_(texts),
+        program_(std::move(program)),
+        programKnown_(programKnown) {}
 
   std::string_view WindowClass() override { return Converted(windowClass_, convertedClass_); }
   std::string_view Caption() override { return Converted(caption_, convertedCaption_); }
   std::string_view Program() override { return program_(); }
+  bool ProgramKnown() const override { return programKnown_; }
 
  private:
   std::string_view Converted(std::string_view text, std::optional<std::string>& converted) {
@@ -39,6 +44,7 @@ class LineSubject final : public CompiledRules::LazySubject {
   std::string_view caption_;
   const TextCodec* texts_;
   std::function<std::string_view()> program_;
+  bool programKnown_;
   std::optional<std::string> convertedClass_;
   std::optional<std::string> convertedCaption_;
 };
@@ -58,13 +64,19 @@ void RowRules::SetRules(std::vector<WindowRule> rules) {
 int RowRules::FindRule(WindowHandle window, Entry& entry, std::string_view windowClass,
                        std::string_view caption) {
   ++ruleSearches_;
-  LineSubject subject(windowClass, caption, windowTexts_, [&]() -> std::string_view {
-    if (!entry.program) {
-      ++programLookups_;
-      entry.program = programNameOf_(window);
+  // One pointer in the closure, so that the function object needs no memory of its own.
+  struct Ask {
+    RowRules& rows;
+    WindowHandle window;
+    Entry& entry;
+  } ask{*this, window, entry};
+  LineSubject subject(windowClass, caption, windowTexts_, [&ask]() -> std::string_view {
+    if (!ask.entry.program) {
+      ++ask.rows.programLookups_;
+      ask.entry.program = ask.rows.programNameOf_(ask.window);
     }
-    return *entry.program;
-  });
+    return *ask.entry.program;
+  }, entry.program.has_value());
   return compiled_.FirstMatch(subject);
 }
 

@@ -40,10 +40,21 @@ class PlainSubject final : public CompiledRules::LazySubject {
   std::string_view WindowClass() override { return window_.windowClass; }
   std::string_view Caption() override { return window_.caption; }
   std::string_view Program() override { return window_.program; }
+  bool ProgramKnown() const override { return true; }
 
  private:
   const RuleSubject& window_;
 };
+
+std::uint64_t ByteBit(char c) { return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63u); }
+
+std::uint64_t ByteMask(std::string_view bytes) {
+  std::uint64_t mask = 0;
+  for (const char c : bytes) mask |= ByteBit(c);
+  return mask;
+}
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
 bool NamesExactly(const WindowRule& rule, const RuleSubject& window) {
   return rule.windowClass == window.windowClass &&
@@ -73,7 +84,28 @@ bool RuleMatches(const WindowRule& rule, const RuleSubject& window) {
 CompiledRules::CompiledRules(const std::vector<WindowRule>& rules) {
   rules_.reserve(rules.size());
   for (const WindowRule& rule : rules) {
-    rules_.push_back({FoldCase(rule.program), rule.windowClass, FoldCase(rule.captionPattern)});
+    Rule compiled{FoldCaseUtf8(rule.program), rule.windowClass, FoldCase(rule.captionPattern)};
+    // '*' and '?' are ASCII, so they are never a byte of a longer character.
+    const std::string pattern = FoldCaseUtf8(rule.captionPattern);
+    for (const char c : pattern) {
+      if (c == '*') continue;
+      ++compiled.captionLeast;
+      if (c != '?') compiled.captionBytes |= ByteBit(c);
+    }
+    const std::size_t head = std::find_if(pattern.begin(), pattern.end(), IsWildcard) - pattern.begin();
+    const std::size_t tail = pattern.rend() - std::find_if(pattern.rbegin(), pattern.rend(), IsWildcard);
+    compiled.captionHead = pattern.substr(0, head);
+    if (head < pattern.size()) compiled.captionTail = pattern.substr(tail);
+    const auto index = static_cast<std::uint32_t>(rules_.size());
+    if (!compiled.windowClass.empty()) {
+      byClass_[compiled.windowClass].push_back(index);
+    } else if (!compiled.program.empty()) {
+      byProgram_[compiled.program].push_back(index);
+      withProgram_.push_back(index);
+    } else {
+      general_.push_back(index);
+    }
+    rules_.push_back(std::move(compiled));
   }
 }
 
@@ -82,28 +114,77 @@ int CompiledRules::FirstMatch(const RuleSubject& window) const {
   return FirstMatch(subject);
 }
 
-int CompiledRules::FirstMatch(LazySubject& window) const {
-  std::optional<std::string_view> windowClass;
-  std::optional<std::u32string> caption;
-  std::optional<std::u32string> program;
-  for (std::size_t i = 0; i < rules_.size(); ++i) {
-    const Rule& rule = rules_[i];
-    // Cheapest test first; the program name may cost a look at the window's process.
-    if (!rule.windowClass.empty()) {
-      if (!windowClass) windowClass = window.WindowClass();
-      if (rule.windowClass != *windowClass) continue;
+struct CompiledRules::SearchTexts {
+  std::string_view windowClass;
+  std::string_view caption;
+  std::optional<std::string> captionBytes;  // FoldCaseUtf8
+  std::uint64_t captionMask = 0;
+  std::optional<std::u32string> foldedCaption;
+  bool programKnown = false;
+  std::optional<std::string> program;  // FoldCaseUtf8
+};
+
+// The class is tested by the caller (it chose the rule by it); the program first when it is at
+// hand, else last, as it may cost a look at the window's process.
+bool CompiledRules::Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const {
+  const auto programMatches = [&] {
+    if (!texts.program) texts.program = FoldCaseUtf8(window.Program());
+    return rule.program == *texts.program;
+  };
+  if (texts.programKnown && !rule.program.empty() && !programMatches()) return false;
+  if (!rule.caption.empty()) {
+    if (!texts.captionBytes) {
+      texts.caption = window.Caption();
+      texts.captionBytes = FoldCaseUtf8(texts.caption);
+      texts.captionMask = ByteMask(*texts.captionBytes);
     }
-    if (!rule.caption.empty()) {
-      if (!caption) caption = FoldCase(window.Caption());
-      if (!WildcardMatch(rule.caption, *caption)) continue;
+    const std::string_view bytes = *texts.captionBytes;
+    if ((rule.captionBytes & ~texts.captionMask) != 0 || bytes.size() < rule.captionLeast ||
+        !bytes.starts_with(rule.captionHead) || !bytes.ends_with(rule.captionTail)) {
+      return false;
     }
-    if (!rule.program.empty()) {
-      if (!program) program = FoldCase(window.Program());
-      if (rule.program != *program) continue;
-    }
-    return static_cast<int>(i);
+    if (!texts.foldedCaption) texts.foldedCaption = FoldCase(texts.caption);
+    if (!WildcardMatch(rule.caption, *texts.foldedCaption)) return false;
   }
-  return -1;
+  return texts.programKnown || rule.program.empty() || programMatches();
+}
+
+int CompiledRules::FirstMatch(LazySubject& window) const {
+  if (rules_.empty()) return -1;
+  SearchTexts texts;
+  texts.programKnown = window.ProgramKnown();
+  static const std::vector<std::uint32_t> kNone;
+  const std::vector<std::uint32_t>* ofClass = &kNone;
+  if (!byClass_.empty()) {
+    texts.windowClass = window.WindowClass();
+    const auto found = byClass_.find(texts.windowClass);
+    if (found != byClass_.end()) ofClass = &found->second;
+  }
+  const std::vector<std::uint32_t>* ofProgram = &kNone;
+  if (!withProgram_.empty()) {
+    ofProgram = &withProgram_;
+    if (texts.programKnown) {
+      texts.program = FoldCaseUtf8(window.Program());
+      const auto found = byProgram_.find(*texts.program);
+      ofProgram = found != byProgram_.end() ? &found->second : &kNone;
+    }
+  }
+  // The three lists merged in list order.
+  std::size_t g = 0;
+  std::size_t c = 0;
+  std::size_t p = 0;
+  constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+  for (;;) {
+    const std::uint32_t fromGeneral = g < general_.size() ? general_[g] : kEnd;
+    const std::uint32_t fromClass = c < ofClass->size() ? (*ofClass)[c] : kEnd;
+    const std::uint32_t fromProgram = p < ofProgram->size() ? (*ofProgram)[p] : kEnd;
+    const std::uint32_t next = std::min({fromGeneral, fromClass, fromProgram});
+    if (next == kEnd) return -1;
+    if (next == fromGeneral) ++g;
+    if (next == fromClass) ++c;
+    if (next == fromProgram) ++p;
+    if (Matches(rules_[next], window, texts)) return static_cast<int>(next);
+  }
 }
 
 int FirstMatchingRule(const std::vector<WindowRule>& rules, const RuleSubject& window) {

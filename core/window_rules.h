@@ -4,9 +4,11 @@
 // the check mark of a row that joins the list. Rule texts and the window texts they are matched
 // against are UTF-8.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gyrandel {
@@ -74,6 +76,8 @@ class CompiledRules {
     virtual std::string_view WindowClass() = 0;
     virtual std::string_view Caption() = 0;
     virtual std::string_view Program() = 0;
+    // The program name is at hand (asking for it costs nothing): rules then test it first.
+    virtual bool ProgramKnown() const { return false; }
   };
 
   // Index of the first rule that matches; -1 when none does.
@@ -84,11 +88,40 @@ class CompiledRules {
 
  private:
   struct Rule {
-    std::u32string program;
+    std::string program;  // FoldCaseUtf8
     std::string windowClass;
     std::u32string caption;
+    // What a caption needs before its pattern is worth trying, from the pattern's characters
+    // other than '*' and '?', case-folded, in UTF-8: every byte of them (as bits of a mask of
+    // the bytes' low six bits), at least as many bytes as they and the '?' take, the ones before
+    // the first '*' or '?' at its start and those after the last at its end. Each holds for any
+    // caption that matches, so most rules are passed over without the pattern being tried.
+    std::uint64_t captionBytes = 0;
+    std::size_t captionLeast = 0;
+    std::string captionHead{};
+    std::string captionTail{};
   };
+  // A rule that names a class can only match windows of that class, and one that names a
+  // program (and no class) only that program's windows: a window is tested against the rules
+  // that name neither, those of its class and those of its program (all that name a program when
+  // its program is not at hand), in list order.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using RuleLists =
+      std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
+  // What one search has read of the window, each at most once.
+  struct SearchTexts;
+  bool Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const;
+
   std::vector<Rule> rules_;
+  std::vector<std::uint32_t> general_;
+  RuleLists byClass_;
+  RuleLists byProgram_;
+  std::vector<std::uint32_t> withProgram_;
 };
 
 // Index of the first rule in list order that matches; -1 when none does.
