@@ -63,11 +63,8 @@ std::u32string FoldCase(std::string_view utf8) {
 }
 
 std::string FoldCaseUtf8(std::string_view utf8) {
-  // ASCII letters never occur inside a longer character's bytes, nor an invalid byte's.
   std::string folded(utf8);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : folded) c = FoldCaseByte(c);
   return folded;
 }
 

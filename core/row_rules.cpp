@@ -59,6 +59,27 @@ void RowRules::SetRules(std::vector<WindowRule> rules) {
   compiled_ = CompiledRules(rules_);
   hours_ = RuleHours(rules_);
   ++rulesVersion_;
+  shortlists_.clear();
+  shortlistIndex_.clear();
+  ++shortlistGeneration_;
+}
+
+std::uint32_t RowRules::ShortlistOf(std::string_view windowClass,
+                                    const std::optional<std::string>& program) {
+  std::string key(windowClass);
+  key += '\0';
+  if (program) key.append("\1").append(*program);
+  const auto found = shortlistIndex_.find(key);
+  if (found != shortlistIndex_.end()) return found->second;
+  if (shortlists_.size() >= kMaxShortlists) {
+    shortlists_.clear();
+    shortlistIndex_.clear();
+    ++shortlistGeneration_;
+  }
+  const auto index = static_cast<std::uint32_t>(shortlists_.size());
+  shortlists_.push_back(compiled_.ShortlistFor(windowClass, program ? &*program : nullptr));
+  shortlistIndex_.emplace(std::move(key), index);
+  return index;
 }
 
 int RowRules::FindRule(WindowHandle window, Entry& entry, std::string_view windowClass,
@@ -77,7 +98,13 @@ int RowRules::FindRule(WindowHandle window, Entry& entry, std::string_view windo
     }
     return *ask.entry.program;
   }, entry.program.has_value());
-  return compiled_.FirstMatch(subject);
+  if (entry.shortlist == kNoShortlist || entry.shortlistGeneration != shortlistGeneration_ ||
+      entry.shortlistWithProgram != entry.program.has_value()) {
+    entry.shortlistWithProgram = entry.program.has_value();
+    entry.shortlist = ShortlistOf(subject.WindowClass(), entry.program);
+    entry.shortlistGeneration = shortlistGeneration_;
+  }
+  return compiled_.FirstMatch(shortlists_[entry.shortlist], subject);
 }
 
 void RowRules::Update(const std::vector<std::string>& windowLines) {
@@ -100,6 +127,12 @@ void RowRules::Update(const std::vector<std::string>& windowLines) {
     entry.pass = pass_;
     ++seen;
     if (isNew || entry.rulesVersion != rulesVersion_ || entry.caption != caption) {
+      if (entry.windowClass != windowClass) {
+        // New, or another window under a handle given out again: nothing of the old one holds.
+        entry.windowClass.assign(windowClass);
+        entry.program.reset();
+        entry.shortlist = kNoShortlist;
+      }
       entry.caption.assign(caption);
       entry.rulesVersion = rulesVersion_;
       entry.rule = compiled_.Empty() ? -1 : FindRule(*window, entry, windowClass, caption);

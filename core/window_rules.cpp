@@ -48,10 +48,27 @@ class PlainSubject final : public CompiledRules::LazySubject {
 
 std::uint64_t ByteBit(char c) { return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63u); }
 
-std::uint64_t ByteMask(std::string_view bytes) {
+// Of the text's FoldCaseUtf8, without making it.
+std::uint64_t FoldedByteMask(std::string_view text) {
   std::uint64_t mask = 0;
-  for (const char c : bytes) mask |= ByteBit(c);
+  for (const char c : text) mask |= ByteBit(FoldCaseByte(c));
   return mask;
+}
+
+bool FoldedEqual(std::string_view text, std::string_view folded) {
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (FoldCaseByte(text[i]) != folded[i]) return false;
+  }
+  return true;
+}
+
+bool FoldedStartsWith(std::string_view text, std::string_view folded) {
+  return text.size() >= folded.size() && FoldedEqual(text.substr(0, folded.size()), folded);
+}
+
+bool FoldedEndsWith(std::string_view text, std::string_view folded) {
+  return text.size() >= folded.size() &&
+         FoldedEqual(text.substr(text.size() - folded.size()), folded);
 }
 
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
@@ -115,12 +132,11 @@ int CompiledRules::FirstMatch(const RuleSubject& window) const {
 }
 
 struct CompiledRules::SearchTexts {
-  std::string_view windowClass;
-  std::string_view caption;
-  std::optional<std::string> captionBytes;  // FoldCaseUtf8
-  std::uint64_t captionMask = 0;
+  std::optional<std::string_view> caption;
+  std::uint64_t captionMask = 0;  // of its FoldCaseUtf8
   std::optional<std::u32string> foldedCaption;
   bool programKnown = false;
+  bool programTested = false;  // the rule was chosen by its program
   std::optional<std::string> program;  // FoldCaseUtf8
 };
 
@@ -128,46 +144,38 @@ struct CompiledRules::SearchTexts {
 // hand, else last, as it may cost a look at the window's process.
 bool CompiledRules::Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const {
   const auto programMatches = [&] {
+    if (texts.programTested || rule.program.empty()) return true;
     if (!texts.program) texts.program = FoldCaseUtf8(window.Program());
     return rule.program == *texts.program;
   };
-  if (texts.programKnown && !rule.program.empty() && !programMatches()) return false;
+  if (texts.programKnown && !programMatches()) return false;
   if (!rule.caption.empty()) {
-    if (!texts.captionBytes) {
+    if (!texts.caption) {
       texts.caption = window.Caption();
-      texts.captionBytes = FoldCaseUtf8(texts.caption);
-      texts.captionMask = ByteMask(*texts.captionBytes);
+      texts.captionMask = FoldedByteMask(*texts.caption);
     }
-    const std::string_view bytes = *texts.captionBytes;
-    if ((rule.captionBytes & ~texts.captionMask) != 0 || bytes.size() < rule.captionLeast ||
-        !bytes.starts_with(rule.captionHead) || !bytes.ends_with(rule.captionTail)) {
+    const std::string_view caption = *texts.caption;
+    if ((rule.captionBytes & ~texts.captionMask) != 0 || caption.size() < rule.captionLeast ||
+        !FoldedStartsWith(caption, rule.captionHead) || !FoldedEndsWith(caption, rule.captionTail)) {
       return false;
     }
-    if (!texts.foldedCaption) texts.foldedCaption = FoldCase(texts.caption);
+    if (!texts.foldedCaption) texts.foldedCaption = FoldCase(caption);
     if (!WildcardMatch(rule.caption, *texts.foldedCaption)) return false;
   }
-  return texts.programKnown || rule.program.empty() || programMatches();
+  return texts.programKnown || programMatches();
 }
 
-int CompiledRules::FirstMatch(LazySubject& window) const {
-  if (rules_.empty()) return -1;
-  SearchTexts texts;
-  texts.programKnown = window.ProgramKnown();
+template <typename Take>
+void CompiledRules::Candidates(std::string_view windowClass, const std::string* foldedProgram,
+                               Take take) const {
   static const std::vector<std::uint32_t> kNone;
   const std::vector<std::uint32_t>* ofClass = &kNone;
-  if (!byClass_.empty()) {
-    texts.windowClass = window.WindowClass();
-    const auto found = byClass_.find(texts.windowClass);
-    if (found != byClass_.end()) ofClass = &found->second;
-  }
-  const std::vector<std::uint32_t>* ofProgram = &kNone;
-  if (!withProgram_.empty()) {
-    ofProgram = &withProgram_;
-    if (texts.programKnown) {
-      texts.program = FoldCaseUtf8(window.Program());
-      const auto found = byProgram_.find(*texts.program);
-      ofProgram = found != byProgram_.end() ? &found->second : &kNone;
-    }
+  if (const auto found = byClass_.find(windowClass); found != byClass_.end())
+    ofClass = &found->second;
+  const std::vector<std::uint32_t>* ofProgram = &withProgram_;
+  if (foldedProgram != nullptr) {
+    const auto found = byProgram_.find(*foldedProgram);
+    ofProgram = found != byProgram_.end() ? &found->second : &kNone;
   }
   // The three lists merged in list order.
   std::size_t g = 0;
@@ -179,12 +187,58 @@ int CompiledRules::FirstMatch(LazySubject& window) const {
     const std::uint32_t fromClass = c < ofClass->size() ? (*ofClass)[c] : kEnd;
     const std::uint32_t fromProgram = p < ofProgram->size() ? (*ofProgram)[p] : kEnd;
     const std::uint32_t next = std::min({fromGeneral, fromClass, fromProgram});
-    if (next == kEnd) return -1;
+    if (next == kEnd) return;
     if (next == fromGeneral) ++g;
     if (next == fromClass) ++c;
     if (next == fromProgram) ++p;
-    if (Matches(rules_[next], window, texts)) return static_cast<int>(next);
+    if (take(next)) return;
   }
+}
+
+int CompiledRules::FirstMatch(LazySubject& window) const {
+  if (rules_.empty()) return -1;
+  SearchTexts texts;
+  texts.programKnown = window.ProgramKnown();
+  const std::string_view windowClass = byClass_.empty() ? std::string_view() : window.WindowClass();
+  if (texts.programKnown && !withProgram_.empty()) texts.program = FoldCaseUtf8(window.Program());
+  int match = -1;
+  Candidates(windowClass, texts.program ? &*texts.program : nullptr, [&](std::uint32_t index) {
+    if (!Matches(rules_[index], window, texts)) return false;
+    match = static_cast<int>(index);
+    return true;
+  });
+  return match;
+}
+
+CompiledRules::Shortlist CompiledRules::ShortlistFor(std::string_view windowClass,
+                                                     const std::string* program) const {
+  Shortlist shortlist;
+  shortlist.programTested = program != nullptr;
+  const std::optional<std::string> folded =
+      program != nullptr ? std::optional<std::string>(FoldCaseUtf8(*program)) : std::nullopt;
+  Candidates(windowClass, folded ? &*folded : nullptr, [&](std::uint32_t index) {
+    const Rule& rule = rules_[index];
+    // Chosen by the class; by the program too, when there is one, but a rule of the class may
+    // name another.
+    if (folded && !rule.program.empty() && rule.program != *folded) return false;
+    if (rule.caption.empty() && (folded || rule.program.empty())) {
+      shortlist.otherwise = static_cast<int>(index);
+      return true;
+    }
+    shortlist.rules.push_back(index);
+    return false;
+  });
+  return shortlist;
+}
+
+int CompiledRules::FirstMatch(const Shortlist& shortlist, LazySubject& window) const {
+  SearchTexts texts;
+  texts.programKnown = shortlist.programTested || window.ProgramKnown();
+  texts.programTested = shortlist.programTested;
+  for (const std::uint32_t index : shortlist.rules) {
+    if (Matches(rules_[index], window, texts)) return static_cast<int>(index);
+  }
+  return shortlist.otherwise;
 }
 
 int FirstMatchingRule(const std::vector<WindowRule>& rules, const RuleSubject& window) {

@@ -84,6 +84,20 @@ class CompiledRules {
   int FirstMatch(const RuleSubject& window) const;
   int FirstMatch(LazySubject& window) const;
 
+  // The rules that may still decide for windows of one class and program when only the caption
+  // is open (the caption of a listed window changes; its class and program do not): in list
+  // order, those that test the caption, and those that name a program when the program is not
+  // at hand, up to the first rule that matches whatever the caption is.
+  struct Shortlist {
+    std::vector<std::uint32_t> rules;
+    int otherwise = -1;  // that first rule; -1: none
+    bool programTested = false;
+  };
+  // program: nullptr when it is not at hand.
+  Shortlist ShortlistFor(std::string_view windowClass, const std::string* program) const;
+  // FirstMatch(window) for a window of the shortlist's class (and program, when it had one).
+  int FirstMatch(const Shortlist& shortlist, LazySubject& window) const;
+
   bool Empty() const { return rules_.empty(); }
 
  private:
@@ -116,6 +130,11 @@ class CompiledRules {
   // What one search has read of the window, each at most once.
   struct SearchTexts;
   bool Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const;
+  // Calls take(index) for the rules that name neither class nor program, those of the class and
+  // those of the program (of every program when it is not at hand), in list order, until it
+  // returns true.
+  template <typename Take>
+  void Candidates(std::string_view windowClass, const std::string* foldedProgram, Take take) const;
 
   std::vector<Rule> rules_;
   std::vector<std::uint32_t> general_;

@@ -6,6 +6,7 @@
 // After the runs it prints each time with 100 rules against the same refresh with none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -47,10 +48,14 @@ constexpr Program kPrograms[] = {
     {"D:\\Signage\\Dashboard\\dashboard.exe", "TMainForm"},
 };
 
-// One caption of window i in its shape; `version` is what changes (a counter, a clock, a page).
+constexpr int kCounterDigits = 6;
+
+// One caption of window i in its shape; `version` is what changes (a counter, a clock, a page),
+// always written with kCounterDigits digits.
 std::string Caption(int i, int version) {
   const std::string id = Letters(i);
-  const std::string n = std::to_string(version);
+  std::string n = std::to_string(version);
+  n.insert(0, kCounterDigits - n.size(), '0');
   switch (i % 8) {
     case 0: return "Traffic " + id + " \xE2\x80\x93 Live map " + n + " - Google Chrome";  // en dash
     case 1: return "Inbox (" + n + ") - lobby." + id + "@example.com - Outlook";
@@ -71,7 +76,7 @@ std::string Caption(int i, int version) {
 // tested against many of them before its own.
 std::vector<WindowRule> HundredRules() {
   const char* const patterns[] = {
-      "*Traffic*",          "Inbox (?) - *",          "*R\xC3\xA9sum\xC3\xA9*.xlsx - Excel",
+      "*Traffic*",          "Inbox (*) - *",          "*R\xC3\xA9sum\xC3\xA9*.xlsx - Excel",
       "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82*",   "*\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3",
       "*\\clip_*",          "*.mp4 - VLC media player", "Dashboard * | Lobby screen",
       "*Weather*",          "Calendar - *",           "*Kiosk ?? *",
@@ -113,8 +118,21 @@ std::vector<WindowRule> HundredRules() {
 struct Desktop {
   fakes::FakeDesktop windows;
   fakes::FakeProcesses processes;
-  std::vector<std::string> otherCaptions;  // swapped in and out to change captions
+  std::vector<std::size_t> counterAt;  // where each window's counter is in its caption
 };
+
+// The next caption of a window: its counter goes up by one, in place, so that every change
+// gives a caption the window never had (nothing can be remembered from an earlier one) and
+// costs next to nothing beside the refresh.
+void ChangeCaption(std::string& caption, std::size_t counterAt) {
+  for (std::size_t at = counterAt + kCounterDigits; at-- > counterAt;) {
+    if (caption[at] != '9') {
+      ++caption[at];
+      return;
+    }
+    caption[at] = '0';
+  }
+}
 
 void MakeDesktop(Desktop& desktop, int count) {
   desktop.windows.Add({kMain, "TMainForm", "Gyrandel", true, false, 0, kOwnProcess});
@@ -126,7 +144,10 @@ void MakeDesktop(Desktop& desktop, int count) {
     const int process = (i * 7) % kProcesses;
     desktop.windows.Add({handle, kPrograms[process % 8].windowClass, Caption(i, 1), true, false,
                          0, static_cast<std::uint32_t>(100 + process)});
-    desktop.otherCaptions.push_back(Caption(i, 2));
+    const std::string low = Caption(i, 0);
+    const std::string high = Caption(i, 999999);
+    desktop.counterAt.push_back(static_cast<std::size_t>(
+        std::mismatch(low.begin(), low.end(), high.begin()).first - low.begin()));
   }
 }
 
@@ -153,14 +174,14 @@ void BM_Refresh(benchmark::State& state) {
                      [&rows](std::string_view handle) { return rows.JoinCheckMark(handle, true); });
   };
   refresh();
-  // Each refresh a different share of the windows changes caption (to the other of its two).
+  // Each refresh another share of the windows changes caption.
   const int step = changingPercent > 0 ? 100 / changingPercent : 0;
   int pass = 0;
   for (auto _ : state) {
     if (step > 0) {
       for (int i = pass % step; i < count; i += step) {
-        std::swap(desktop.windows.Window(static_cast<WindowHandle>(100000 + 4 * i)).title,
-                  desktop.otherCaptions[static_cast<std::size_t>(i)]);
+        ChangeCaption(desktop.windows.Window(static_cast<WindowHandle>(100000 + 4 * i)).title,
+                      desktop.counterAt[static_cast<std::size_t>(i)]);
       }
     }
     ++pass;
