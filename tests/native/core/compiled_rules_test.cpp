@@ -3,11 +3,14 @@
 // the shortlist of a class and program) never change a result.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/case_fold.h"
+#include "core/inventory.h"
+#include "core/row_rules.h"
 #include "core/window_rules.h"
 
 namespace gyrandel {
@@ -138,6 +141,38 @@ TEST(CompiledRules, AShortlistKeepsOnlyTheRulesThatTheCaptionCanDecide) {
   const CompiledRules::Shortlist unknown = compiled.ShortlistFor("Frame", nullptr);
   EXPECT_EQ(unknown.rules, (std::vector<std::uint32_t>{0, 1, 2, 4, 5, 6}));
   EXPECT_EQ(unknown.otherwise, -1);
+}
+
+TEST(RowRules, CaptionsThatChangeFindWhatAFreshLookFinds) {
+  std::map<WindowHandle, std::string> programs = {{10, "mail.exe"}, {20, "editor.exe"}};
+  int asked = 0;
+  RowRules rows(
+      [&](WindowHandle w) {
+        ++asked;
+        return programs[w];
+      },
+      nullptr);
+  rows.SetRules(kRules);
+  const auto line = [](WindowHandle w, std::string_view windowClass, std::string_view caption) {
+    return HandleText(w) + "\t" + std::string(windowClass) + "\t" + std::string(caption);
+  };
+  const auto ruleOf = [&](WindowHandle w) {
+    const WindowRule* rule = rows.RuleOf(w);
+    return rule == nullptr ? -1 : static_cast<int>(rule - rows.Rules().data());
+  };
+  for (const RuleSubject& window : kWindows) {
+    rows.Update({line(10, "Other", window.caption), line(20, "Edit", window.caption)});
+    EXPECT_EQ(ruleOf(10), Reference(kRules, {"mail.exe", "Other", window.caption}))
+        << window.caption;
+    EXPECT_EQ(ruleOf(20), Reference(kRules, {"editor.exe", "Edit", window.caption}))
+        << window.caption;
+  }
+  EXPECT_LE(asked, 2);
+  // Another window under a handle given out again, of another class: its own program.
+  programs[20] = "app.exe";
+  rows.Update({line(10, "Other", "x"), line(20, "Frame", "x")});
+  EXPECT_EQ(ruleOf(20), 0);
+  EXPECT_EQ(asked, 3);
 }
 
 }  // namespace
