@@ -11,12 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/window_placement.h"
+
 namespace gyrandel {
 
 enum class RuleMark { None, Checked, Unchecked };
-
-// How the window shows when its turn comes: as it is, maximized, or covering its monitor.
-enum class RuleShowAs { AsItIs, Maximized, FillMonitor };
 
 inline constexpr int kMinRuleSeconds = 1;
 inline constexpr int kMaxRuleSeconds = 3600;
@@ -39,8 +38,9 @@ struct WindowRule {
   // Opening hours (core/opening_hours.h) during which the window takes part; empty: always.
   // Kept as written, also when it cannot be read (the window then always takes part).
   std::string hours{};
-  RuleShowAs show{RuleShowAs::AsItIs};
-  std::optional<int> monitor{};  // kMinRuleMonitor..kMaxRuleMonitor; none: where it is
+  // Where the window goes when its turn comes (core/window_placement.h).
+  ShowAs show{ShowAs::AsItIs};
+  std::optional<MonitorNumber> monitor{};  // kMinRuleMonitor..kMaxRuleMonitor; none: where it is
 
   friend bool operator==(const WindowRule&, const WindowRule&) = default;
 };

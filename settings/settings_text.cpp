@@ -72,8 +72,8 @@ void AppendRuleLines(std::string& text, const std::vector<WindowRule>& rules) {
     lines.push_back(RuleKey(index) + "=" + *value);
     if (!rule.hours.empty() && !HasAny(rule.hours, "\r\n"))
       lines.push_back(RuleKey(index) + ".hours=" + rule.hours);
-    if (rule.show == RuleShowAs::Maximized) lines.push_back(RuleKey(index) + ".show=maximized");
-    if (rule.show == RuleShowAs::FillMonitor) lines.push_back(RuleKey(index) + ".show=fill");
+    if (rule.show == ShowAs::Maximized) lines.push_back(RuleKey(index) + ".show=maximized");
+    if (rule.show == ShowAs::FillMonitor) lines.push_back(RuleKey(index) + ".show=fill");
     if (rule.monitor && IsValidRuleMonitor(*rule.monitor))
       lines.push_back(RuleKey(index) + ".monitor=" + std::to_string(*rule.monitor));
     ++written;
@@ -118,8 +118,8 @@ void ReadRuleKeys(const SettingsKeys& keys, int k, WindowRule& rule) {
   const std::string key = RuleKey(k);
   rule.hours = keys.Value(key + ".hours");
   const std::string_view show = keys.Value(key + ".show");
-  if (show == "maximized") rule.show = RuleShowAs::Maximized;
-  if (show == "fill") rule.show = RuleShowAs::FillMonitor;
+  if (show == "maximized") rule.show = ShowAs::Maximized;
+  if (show == "fill") rule.show = ShowAs::FillMonitor;
   const std::optional<int> monitor = ParseDigits(keys.Value(key + ".monitor"));
   if (monitor && IsValidRuleMonitor(*monitor)) rule.monitor = *monitor;
 }

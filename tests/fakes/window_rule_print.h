@@ -16,8 +16,8 @@ inline void PrintTo(const WindowRule& r, std::ostream* out) {
        << "|" << r.program << "|" << r.windowClass << "|" << r.captionPattern
        << (r.remembered ? " remembered" : "");
   if (!r.hours.empty()) *out << " hours=" << r.hours;
-  if (r.show == RuleShowAs::Maximized) *out << " show=maximized";
-  if (r.show == RuleShowAs::FillMonitor) *out << " show=fill";
+  if (r.show == ShowAs::Maximized) *out << " show=maximized";
+  if (r.show == ShowAs::FillMonitor) *out << " show=fill";
   if (r.monitor) *out << " monitor=" << *r.monitor;
   *out << "}";
 }

@@ -22,7 +22,7 @@ constexpr std::string_view kHead =
 SettingsValues Values() { return SettingsValues{{}, true, "4"}; }
 
 WindowRule Rule(std::string program, std::string hours = "",
-                RuleShowAs show = RuleShowAs::AsItIs, std::optional<int> monitor = std::nullopt) {
+                ShowAs show = ShowAs::AsItIs, std::optional<int> monitor = std::nullopt) {
   WindowRule rule;
   rule.program = std::move(program);
   rule.hours = std::move(hours);
@@ -115,10 +115,10 @@ TEST(AddedKeys, MalformedHoursAreIgnoredWithTheirReasonAndKeptAsTheyAre) {
 TEST(AddedKeys, ARulesKeysStandBesideItsLineAndFollowItWhenRulesAreRenumbered) {
   SettingsValues values = Values();
   values.rules = {
-      Rule("a.exe", "Mon-Fri 07:30-11:00", RuleShowAs::Maximized, 2),
-      Rule("bad|name.exe", "Sat 09:00-13:00", RuleShowAs::FillMonitor, 3),  // cannot be written
-      Rule("c.exe", "", RuleShowAs::FillMonitor),
-      Rule("d.exe", "", RuleShowAs::AsItIs, 1),
+      Rule("a.exe", "Mon-Fri 07:30-11:00", ShowAs::Maximized, 2),
+      Rule("bad|name.exe", "Sat 09:00-13:00", ShowAs::FillMonitor, 3),  // cannot be written
+      Rule("c.exe", "", ShowAs::FillMonitor),
+      Rule("d.exe", "", ShowAs::AsItIs, 1),
       Rule("e.exe", "* 18:00-02:00"),
       Rule("f.exe"),
   };
@@ -165,7 +165,7 @@ TEST(AddedKeys, ARulesKeysAreReadStrictlyAndOnlyForARuleThatWasRead) {
                               // Hours that cannot be read stay as written.
                               Rule("b.exe", "Tues 08:00-09:00"),
                               Rule("c.exe"),
-                              Rule("d.exe", "", RuleShowAs::Maximized, 7),
+                              Rule("d.exe", "", ShowAs::Maximized, 7),
                           }));
   const struct {
     std::string_view monitor;
@@ -181,7 +181,7 @@ TEST(AddedKeys, ARulesKeysAreReadStrictlyAndOnlyForARuleThatWasRead) {
   }
   // Out of range, a rule's monitor is not written.
   SettingsValues values = Values();
-  values.rules = {Rule("a.exe", "", RuleShowAs::AsItIs, 0), Rule("b.exe", "", RuleShowAs::AsItIs, 1000),
+  values.rules = {Rule("a.exe", "", ShowAs::AsItIs, 0), Rule("b.exe", "", ShowAs::AsItIs, 1000),
                   Rule("c.exe", "Mon 08:00\n-09:00")};
   EXPECT_EQ(BuildSettingsText(values, "t"),
             std::string(kHead) + "rules=3\r\nrule0=||a.exe||\r\nrule1=||b.exe||\r\nrule2=||c.exe||\r\n");
