@@ -4,6 +4,9 @@
 // Options leaves the Run value alone unless the user changed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "tests/wine/driver/threads.h"
 #include "tests/wine/program/e2e.h"
 
@@ -99,6 +102,51 @@ TEST(SettingsServiceE2E, AReloadDuringMoreOptionsIsKeptWhenOkChangesNothing) {
                                       "rule2=||||Lobby B"}))
       << saved;
   EXPECT_NE(saved.find("keepdisplayon=yes\r\n"), std::string::npos) << saved;
+}
+
+// The Window Rule dialog of "Display Time..." is open on a rule when the administrator puts a rule
+// above it: OK changes the rule the dialog showed, found by its content, not the one now at its
+// old place.
+TEST(SettingsServiceE2E, AReloadDuringTheWindowRuleDialogKeepsTheNewRuleAndEditsTheShownOne) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings(Settings("3", "rules=1\r\nrule0=||||Helper Alpha\r\n")));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitFor([&] {
+    if (GetForegroundWindow() != g.Main()) SetForegroundWindow(g.Main());
+    return GetForegroundWindow() == g.Main();
+  }));
+  ASSERT_TRUE(MoveCursor(2, 2));
+  const int row = RowOf(g.Rows(), helpers[0]);
+  ASSERT_GE(row, 0);
+  SetFocus(list->Handle());
+  list->Select(row);
+  ASSERT_TRUE(WaitFor([&] { return list->Focused(row); }));
+  PressKey(list->Handle(), VK_APPS);
+  HWND menu = WaitPopupMenu(g.Pid());
+  ASSERT_NE(menu, nullptr) << "no menu";
+  PickMenuItem(menu, 1);
+  HWND dialog = WaitTopLevel(g.Pid(), "TWindowRuleDialog", "Window Rule", true);
+  ASSERT_NE(dialog, nullptr) << "Display Time... opened no dialog";
+  const auto edits = Descendants(dialog, "Edit");
+  ASSERT_EQ(edits.size(), 4u);
+  EXPECT_EQ(WindowText(edits[2]), "Helper Alpha");
+
+  WriteFile(g.SettingsPath(),
+            Settings("5", "rules=2\r\nrule0=||||Kiosk Feed*\r\nrule1=||||Helper Alpha\r\n"));
+  Pause(7000ms);
+  EXPECT_EQ(WindowText(g.SecondsEdit()), "3") << "applied while the dialog was open";
+  SetText(edits[3], "9");
+  Click(FindDescendant(dialog, "Button", "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  EXPECT_TRUE(WaitSeconds(g, "5", 3000ms)) << "the reload was not applied when the dialog closed";
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(g.Button(kSave)); })) << "the edit did not count";
+  ASSERT_TRUE(SaveWithSeconds(g, "6", g.SettingsPath()));
+  const std::string saved = ReadFile(g.SettingsPath());
+  EXPECT_EQ(LinesStartingWith(saved, "rule"),
+            (std::vector<std::string>{"rules=2", "rule0=||||Kiosk Feed*", "rule1=9||||Helper Alpha"}))
+      << saved;
 }
 
 // Another program writes part of the file and pauses, keeping it open: nothing of it is applied
@@ -224,6 +272,51 @@ TEST(SettingsServiceE2E, OkWithNothingChangedLeavesTheRunValue) {
     EXPECT_EQ(read(), value) << "the Run value was rewritten";
   }
   write(before);
+}
+
+// Rotating at 12 s, the file changes to 1 s: the interval that is running ends as it began, and
+// the new seconds apply from the next one. Passes of the list show as a helper's new title
+// reaching its row; the reload itself makes one pass, at whatever moment it is read.
+TEST(SettingsServiceE2E, AReloadOfTheSecondsKeepsTheRunningInterval) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g(WithSettings("classnames=0\r\nexcludeminimized=yes\r\nseconds=12\r\n"));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  Click(g.Button("&Begin Rotation"));
+  ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  int mark = 0;
+  // The time of the next pass, in ms from `since`; -1 when none comes within 20 s.
+  const auto nextPass = [&](Clock::time_point since) -> long long {
+    const std::string title = "interval mark " + std::to_string(++mark);
+    SetWindowTextA(helpers[0], title.c_str());
+    const bool passed = WaitFor(
+        [&] {
+          for (const auto& row : list->Rows(4))
+            if (row[1] == HandleText(helpers[0])) return row[3] == title;
+          return false;
+        },
+        20000ms);
+    return passed ? std::chrono::duration_cast<Millis>(Clock::now() - since).count() : -1;
+  };
+  ASSERT_GE(nextPass(Clock::now()), 0);
+  const auto tick = Clock::now();
+  WriteFile(g.SettingsPath(), "classnames=0\r\nexcludeminimized=yes\r\nseconds=1\r\n");
+  std::vector<long long> passes;
+  while (passes.empty() || passes.back() < 13000) {
+    const long long at = nextPass(tick);
+    ASSERT_GE(at, 0) << "the rotation stopped";
+    passes.push_back(at);
+  }
+  ASSERT_EQ(WindowText(g.SecondsEdit()), "1") << "the change was not applied";
+  for (long long at : passes)
+    EXPECT_FALSE(at > 7500 && at < 11500)
+        << "a pass " << at << " ms into a 12 s interval: the reload restarted it";
+  EXPECT_TRUE(std::any_of(passes.begin(), passes.end(),
+                          [](long long at) { return at >= 11500 && at <= 12900; }))
+      << "the running interval did not end as it began";
+  const long long after = nextPass(tick);
+  EXPECT_LE(after - passes.back(), 1700) << "the new seconds did not take over";
 }
 
 // The host path of a file under Wine; empty elsewhere.
