@@ -8,11 +8,9 @@
 #include <functional>
 
 #include "core/command_line.h"
+#include "ui/main_window_identity.h"
 
 namespace gyrandel {
-
-inline constexpr char kMainWindowClass[] = "TMainForm";
-inline constexpr char kMainWindowTitle[] = "Gyrandel";
 
 // A live window of the main window's class with the program's title. The title is read without
 // sending the window a message: it may belong to a program that has stopped responding.

@@ -19,6 +19,7 @@
 #include "core/command_line.h"
 #include "res/resource.h"
 #include "toolkit/application.h"
+#include "toolkit/controls.h"
 #include "toolkit/wide_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/handles.h"
@@ -134,11 +135,13 @@ int CloseFirstCopy() {
 }
 
 void ShowUsage(const gyrandel::CommandLine& line) {
-  const UINT icon =
-      line.help || line.error == gyrandel::CommandLine::Error::None ? MB_ICONINFORMATION
-                                                                    : MB_ICONERROR;
-  MessageBoxW(nullptr, gyrandel::toolkit::WideFromUtf8(gyrandel::UsageMessage(line)).c_str(),
-              gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | icon);
+  const std::string text = gyrandel::UsageMessage(line);
+  if (line.help || line.error == gyrandel::CommandLine::Error::None) {
+    gyrandel::toolkit::ShowMessageBox(nullptr, text, gyrandel::kMainWindowTitle,
+                                      MB_OK | MB_ICONINFORMATION);
+  } else {
+    gyrandel::toolkit::ShowErrorReport(nullptr, text);
+  }
 }
 
 int Start(int showCommand, const gyrandel::StartOptions& options) {
@@ -155,10 +158,7 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
     }
     return RunFirstCopy(nullptr, showCommand, options);
   } catch (const gyrandel::toolkit::SystemFailure& e) {
-    using gyrandel::toolkit::WideFromUtf8;
-    const std::string text = gyrandel::toolkit::SystemErrorText(e.Code());
-    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
-                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+    gyrandel::toolkit::ShowErrorReport(nullptr, gyrandel::toolkit::SystemErrorText(e.Code()));
     return 1;
   }
   if (shared->AlreadyExisted()) {

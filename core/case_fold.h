@@ -12,4 +12,8 @@ namespace gyrandel {
 // text), so two different invalid texts never compare equal.
 std::u32string FoldCase(std::string_view utf8);
 
+// `text` with its ASCII letters in lower case and every other byte as it was: for the program's
+// own names (options, settings keys), which are ASCII.
+std::string LowerAscii(std::string_view text);
+
 }  // namespace gyrandel

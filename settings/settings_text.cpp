@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/case_fold.h"
 #include "core/checkable_list.h"
+#include "core/digits.h"
 #include "core/use_hold.h"
 
 namespace gyrandel {
@@ -11,14 +13,6 @@ namespace gyrandel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 void AppendLine(std::string& text, std::string_view line) {
   text += line;
@@ -45,15 +39,9 @@ bool NextRuleField(std::string_view& rest, std::string_view& field) {
 }
 
 std::optional<int> ParseRuleSeconds(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > kMaxRuleSeconds) return std::nullopt;  // before it can overflow
-  }
-  if (!IsValidRuleSeconds(value)) return std::nullopt;
-  return value;
+  const std::optional<std::uint32_t> value = ParseDigits(text, kMaxRuleSeconds);
+  if (!value || !IsValidRuleSeconds(static_cast<int>(*value))) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 void AppendRuleLines(std::string& text, const std::vector<WindowRule>& rules) {
@@ -177,17 +165,12 @@ std::optional<int> ParseDecimalInteger(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return std::nullopt;
   // One past INT32_MAX, so that the most negative value still fits.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > kLimit) return std::nullopt;
-  }
-  if (!negative && magnitude == kLimit) return std::nullopt;
-  return static_cast<int>(negative ? -magnitude : magnitude);
+  constexpr std::uint32_t kLimit = std::uint32_t{1} << 31;
+  const std::optional<std::uint32_t> magnitude = ParseDigits(text, kLimit);
+  if (!magnitude || (!negative && *magnitude == kLimit)) return std::nullopt;
+  const std::int64_t value = *magnitude;
+  return static_cast<int>(negative ? -value : value);
 }
 
 SettingsKeys::SettingsKeys(const std::vector<std::string_view>& lines) {
