@@ -62,12 +62,10 @@ std::u32string FoldCase(std::string_view utf8) {
   return folded;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+std::string FoldCaseUtf8(std::string_view utf8) {
+  std::string folded(utf8);
+  for (char& c : folded) c = FoldCaseByte(c);
+  return folded;
 }
 
 }  // namespace gyrandel

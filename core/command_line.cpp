@@ -18,7 +18,7 @@ std::optional<std::string> OptionName(std::string_view word) {
   } else {
     return std::nullopt;
   }
-  return LowerAscii(word);
+  return FoldCaseUtf8(word);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

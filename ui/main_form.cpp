@@ -286,7 +286,8 @@ void TMainForm::FormCreate() {
   trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIcon_.uCallbackMessage = WM_TRAYICON;
   trayIcon_.hIcon = smallIcon_.get();
-  lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kMainWindowTitle).c_str(), std::size(trayIcon_.szTip));
+  lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kMainWindowTitle).c_str(),
+            std::size(trayIcon_.szTip));
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
@@ -1084,7 +1085,8 @@ int TMainForm::SaveSettings() {
       toolkit::ShowMessageBox(Handle(),
                               "Gyrandel.ini could not be read when Gyrandel started. Replace it "
                               "with the current settings?",
-                              kMainWindowTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+                              kMainWindowTitle,
+                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return 2;
   }
   const std::string path = settingsLocation_.savePath;
