@@ -141,13 +141,13 @@ void SettingsWorker::Run(State& state) {
   for (;;) {
     const ULONGLONG now = GetTickCount64();
     const DWORD timeout = now >= nextCheck ? 0 : static_cast<DWORD>(nextCheck - now);
-    if (WaitForMultipleObjects(2, waits, FALSE, timeout) == WAIT_OBJECT_0) return;
-    // Saves first, in the order asked; each may take long on a share.
+    const bool stopping = WaitForMultipleObjects(2, waits, FALSE, timeout) == WAIT_OBJECT_0;
+    // Saves first, in the order asked; each may take long on a share. A save asked before the
+    // stop is still written (Save then Exit keeps the file), its outcome told to no one.
     for (;;) {
       SaveRequest request;
       {
         const Locked lock(state.lock);
-        if (state.stopping) return;
         if (state.requests.empty()) break;
         request = std::move(state.requests.front());
         state.requests.pop_front();
@@ -163,8 +163,8 @@ void SettingsWorker::Run(State& state) {
         state.Hand(std::move(failed));
       }
     }
+    if (stopping || state.Stopping()) return;
     if (GetTickCount64() < nextCheck) continue;
-    if (state.Stopping()) return;
     try {
       if (std::optional<SettingsResult> news = state.jobs.Check()) state.Hand(std::move(*news));
     } catch (...) {

@@ -30,9 +30,9 @@ class SettingsWorker {
   // empty). files: the file system to use; the Win32 one when null (tests put in their own).
   SettingsWorker(HWND window, UINT wakeMessage, std::string givenPath,
                  std::shared_ptr<SettingsFiles> files = nullptr);
-  // Stops the thread. A call on an unreachable share can hang for a minute: the thread is waited
-  // for kSettingsWorkerStopWait at most and otherwise left to finish that call on its own; it
-  // then hands over nothing and ends.
+  // Stops the thread, once it has written the saves asked before. A call on an unreachable share
+  // can hang for a minute: the thread is waited for kSettingsWorkerStopWait at most and otherwise
+  // left to finish on its own; it then hands over nothing and ends.
   ~SettingsWorker();
   SettingsWorker(const SettingsWorker&) = delete;
   SettingsWorker& operator=(const SettingsWorker&) = delete;

@@ -105,6 +105,16 @@ TEST_F(SettingsWorkerTest, ASaveIsWrittenAndNotReadBack) {
   EXPECT_EQ(results_.size(), 2u) << "the own save was handed over as a change";
 }
 
+TEST_F(SettingsWorkerTest, ASaveAskedRightBeforeTheStopIsStillWritten) {
+  Put("seconds=3\r\n");
+  Start();
+  // Save, then Exit at once.
+  worker_->Save(1, "seconds=6\r\n", false);
+  worker_.reset();
+  std::ifstream in(path_, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "seconds=6\r\n");
+}
+
 TEST_F(SettingsWorkerTest, AHeldFileIsReportedOnceAndHandedOverWhenReleased) {
   Put("seconds=3\r\n");
   Start();
