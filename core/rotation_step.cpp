@@ -47,9 +47,7 @@ const char* HoldReasonText(HoldReason reason) {
 bool RotationStep::RefreshInTray() {
   host_.RefreshWindowList();
   if (host_.MainWindowVisible()) {
-    rotating_ = false;
-    paused_ = false;
-    heldInUse_ = false;
+    Stop();
     return false;
   }
   if (!rotating_) {
@@ -64,55 +62,57 @@ StepOutcome RotationStep::TimerExpire() {
   if (!RefreshInTray()) return {};
   if (Held()) return HeldOutcome();
   if (useHold_ && useHold_->On() && useHold_->UsedSinceSwitch()) {
-    heldInUse_ = true;
+    holds_.Set(HoldReason::InUse, true);
     return HeldOutcome(HoldReason::InUse);
   }
   return ShowNext({});
 }
 
 StepOutcome RotationStep::Pause() {
-  if (paused_) return HeldOutcome();
-  paused_ = true;
+  if (Paused()) return HeldOutcome();
+  holds_.Set(HoldReason::User, true);
   return HeldOutcome(HoldReason::User);
 }
 
 StepOutcome RotationStep::Resume() {
-  if (!paused_ && !heldInUse_) return NothingOutcome();
-  paused_ = false;
-  heldInUse_ = false;
+  if (!Paused() && !HeldInUse()) return NothingOutcome();
+  holds_.Set(HoldReason::User, false);
+  holds_.Set(HoldReason::InUse, false);
   return ResumeIfFree();
 }
 
 StepOutcome RotationStep::Next() {
   if (!RefreshInTray()) return {};
   // The user moved on: use counts again from this switch.
-  heldInUse_ = false;
+  holds_.Set(HoldReason::InUse, false);
   return ShowNext({});
 }
 
 StepOutcome RotationStep::CheckUse() {
-  if (!heldInUse_ || useHold_ == nullptr) return NothingOutcome();
+  if (!HeldInUse() || useHold_ == nullptr) return NothingOutcome();
   if (!useHold_->QuietLongEnough()) return HeldOutcome();
-  heldInUse_ = false;
+  holds_.Set(HoldReason::InUse, false);
   return ResumeIfFree();
 }
 
 StepOutcome RotationStep::SessionWaiting(bool waiting) {
-  if (waiting == sessionWaiting_) return NothingOutcome();
-  sessionWaiting_ = waiting;
-  if (waiting) {
-    // Locked with the main window shown: nothing was rotating, nothing is paused.
-    return rotating_ ? HeldOutcome(HoldReason::SessionLocked) : HeldOutcome();
-  }
   // Whoever unlocked it typed to do so.
-  heldInUse_ = false;
+  if (!waiting && holds_.Has(HoldReason::SessionLocked)) holds_.Set(HoldReason::InUse, false);
+  return SetHeld(HoldReason::SessionLocked, waiting);
+}
+
+StepOutcome RotationStep::SetHeld(HoldReason reason, bool held) {
+  if (held == holds_.Has(reason)) return NothingOutcome();
+  holds_.Set(reason, held);
+  // Held with the main window shown: nothing was rotating, nothing is paused.
+  if (held) return rotating_ ? HeldOutcome(reason) : HeldOutcome();
   return ResumeIfFree();
 }
 
 void RotationStep::Stop() {
   rotating_ = false;
-  paused_ = false;
-  heldInUse_ = false;
+  holds_.Set(HoldReason::User, false);
+  holds_.Set(HoldReason::InUse, false);
 }
 
 StepOutcome RotationStep::ResumeIfFree() {

@@ -61,6 +61,21 @@ enum class HoldReason { User, InUse, SessionLocked };
 // "user", "in use", "session locked"
 const char* HoldReasonText(HoldReason reason);
 
+// The reasons the rotation is held for; any one holds it.
+class HoldReasons {
+ public:
+  bool Has(HoldReason reason) const { return (bits_ & Bit(reason)) != 0; }
+  bool Any() const { return bits_ != 0; }
+  void Set(HoldReason reason, bool held) {
+    bits_ = held ? bits_ | Bit(reason) : bits_ & ~Bit(reason);
+  }
+  friend bool operator==(HoldReasons, HoldReasons) = default;
+
+ private:
+  static constexpr unsigned Bit(HoldReason reason) { return 1u << static_cast<unsigned>(reason); }
+  unsigned bits_ = 0;
+};
+
 enum class PassOverReason { NotResponding, DidNotComeForward };
 
 struct PassedOverWindow {
@@ -111,12 +126,16 @@ class RotationStep {
   StepOutcome CheckUse();
   // The session was locked or disconnected (waiting), or can be seen again.
   StepOutcome SessionWaiting(bool waiting);
-  // The main window is back: every hold but the session's ends.
+  // A hold that something outside the rotation begins and ends; the rotation goes on with the
+  // next window once no reason is left.
+  StepOutcome SetHeld(HoldReason reason, bool held);
+  // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
 
-  bool Paused() const { return paused_; }
-  bool HeldInUse() const { return heldInUse_; }
-  bool Held() const { return paused_ || heldInUse_ || sessionWaiting_; }
+  bool Paused() const { return holds_.Has(HoldReason::User); }
+  bool HeldInUse() const { return holds_.Has(HoldReason::InUse); }
+  bool Held() const { return holds_.Any(); }
+  HoldReasons Holds() const { return holds_; }
 
   std::int32_t RotationIndex() const { return rotationIndex_; }
   WindowHandle LastShownWindow() const { return lastShownWindow_; }
@@ -136,9 +155,7 @@ class RotationStep {
 
   // The last tick found the main window in the tray.
   bool rotating_ = false;
-  bool paused_ = false;
-  bool heldInUse_ = false;
-  bool sessionWaiting_ = false;
+  HoldReasons holds_;
   std::int32_t rotationIndex_ = -1;
   WindowHandle lastShownWindow_ = 0;
 };

@@ -81,23 +81,26 @@ class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
   TMainForm& form_;
 };
 
-// The show check's reports: kept for the program, and the troubles that start go to the log. Their
-// ends are not taken from here: a closed window is only forgotten, a recovery is told by
-// ShowWatch::onInFront.
-class TMainForm::ShowReportLink final : public ReportSink {
+// The session's timers over the form's.
+class TMainForm::TimerLinks final {
  public:
-  explicit ShowReportLink(TMainForm& form) : form_(form) {}
-  void Write(const ShowReport& report) override {
-    form_.showReports_.Write(report);
-    if (!report.started) return;
-    form_.windowTrouble_.Trouble(form_.DescribeWindow(report.window),
-                                 report.problem == ShowProblem::HigherRights
-                                     ? WindowTrouble::HigherRights
-                                     : WindowTrouble::Refused);
-  }
+  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck)
+      : main_(main), showCheck_(showCheck), useCheck_(useCheck) {}
+  RotationTimers Timers() { return {main_, showCheck_, useCheck_}; }
 
  private:
-  TMainForm& form_;
+  class Link final : public RotationTimer {
+   public:
+    explicit Link(toolkit::Timer& timer) : timer_(timer) {}
+    void SetInterval(unsigned ms) override { timer_.SetInterval(ms); }
+    void SetEnabled(bool enabled) override { timer_.SetEnabled(enabled); }
+
+   private:
+    toolkit::Timer& timer_;
+  };
+  Link main_;
+  Link showCheck_;
+  Link useCheck_;
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
@@ -106,17 +109,11 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
     : errorLink_(std::make_unique<ErrorLogLink>(*this)),
       startOptions_(std::move(startOptions)),
       application_(application),
-      useHold_(system),
-      ownInputSystem_(system, useHold_),
-      system_(ownInputSystem_),
+      system_(system),
+      processes_(processes),
       publishHandle_(std::move(publishHandle)),
-      programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
-      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
-      showReportLink_(std::make_unique<ShowReportLink>(*this)),
-      showWatch_(ownInputSystem_, processes, *showReportLink_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   toolkit::SetErrorSink(errorLink_.get());
-  showWatch_.onInFront = [this](WindowHandle window) { windowTrouble_.CameForward(window); };
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -127,9 +124,17 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  RotationHost& host = *this;
-  rotation_ =
-      std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_, &useHold_);
+  timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  RotationSessionHost& host = *this;
+  session_ = std::make_unique<RotationSession>(RotationSession::Parts{
+      .system = system_,
+      .windowList = windowRows_,
+      .idleNotice = *idleNotice_,
+      .timers = timerLinks_->Timers(),
+      .host = host,
+      .processes = processes_,
+      .log = [this] { return eventLog_.get(); },
+      .logTexts = &codePage_});
   FormCreate();
 }
 
@@ -227,7 +232,7 @@ void TMainForm::CreateControls() {
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList.Handle());
   excludedClassRows_.Bind(ExcludedClassList.Handle());
-  Timer.Attach(*this, static_cast<unsigned>(mainSeconds_) * 1000u, false);
+  Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
   SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
@@ -251,9 +256,9 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
-  Timer.onTimer = [this] { TimerExpire(); };
-  ShowCheckTimer.onTimer = [this] { ShowCheckTimerExpire(); };
-  UseCheckTimer.onTimer = [this] { UseCheckTimerExpire(); };
+  Timer.onTimer = [this] { session_->TimerExpire(); };
+  ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
+  UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
   SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
@@ -289,8 +294,7 @@ void TMainForm::FormCreate() {
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
-  SetMainSeconds(kDefaultSeconds);
-  Timer.SetEnabled(true);
+  session_->Start(kDefaultSeconds);
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -335,8 +339,7 @@ void TMainForm::FormCreate() {
 
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
-  Timer.SetEnabled(false);
-  UseCheckTimer.SetEnabled(false);
+  session_->Shutdown();
   SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
@@ -377,9 +380,7 @@ bool TMainForm::MinimizeToTray() {
   const bool wasVisible = Visible();
   toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
   Hide();
-  SetMainSeconds(*seconds);
-  Timer.SetEnabled(true);
-  if (wasVisible) RotationBegun();
+  session_->GoToTray(*seconds, wasVisible);
   return true;
 }
 
@@ -390,22 +391,8 @@ bool TMainForm::StartRotating() {
 }
 
 void TMainForm::RestoreFromTray() {
-  // The main window is about to take the foreground; the list refreshes at the main pace again.
-  ShowCheckTimer.SetEnabled(false);
-  UseCheckTimer.SetEnabled(false);
-  showWatch_.Cancel();
-  rotation_->Stop();
-  SetDisplayRequired(false);
-  UpdateTrayTip();
-  if (ruleIntervalRunning_) {
-    ruleIntervalRunning_ = false;
-    Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
-  }
-  if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
-  if (rotating_) {
-    rotating_ = false;
-    LogEvent("rotation stopped");
-  }
+  // The main window is about to take the foreground.
+  session_->BackFromTray();
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -422,108 +409,31 @@ void TMainForm::RefreshWindowList() {
   inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
   inputs.excludedClasses = &excludedClassIndex_;
-  inventory_->Take(system_, inputs);
+  inventory_->Take(session_->System(), inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   const std::vector<std::string>& lines = inventory_->WindowLines();
-  rowRules_.Update(lines);
+  session_->TakeWindowLines(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
   const bool wasSettingMarks = std::exchange(settingMarks_, true);
   MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
-    return rowRules_.JoinCheckMark(handle, includeNewWindows);
+    return session_->JoinCheckMark(handle, includeNewWindows);
   });
   settingMarks_ = wasSettingMarks;
-  const auto listed = [this](WindowHandle window) {
-    return FindWindowRow(windowRows_, window) >= 0;
-  };
-  showWatch_.KeepOnly(listed);
-  windowTrouble_.KeepOnly(listed);
+  session_->ListMerged();
 }
 
-void TMainForm::StartTimer(int seconds) {
-  ruleIntervalRunning_ = seconds != mainSeconds_;
-  Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
-  Timer.SetEnabled(true);
-}
-
-void TMainForm::SetMainSeconds(int seconds) {
-  mainSeconds_ = seconds;
-  if (!ruleIntervalRunning_) Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
-}
-
-void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
-  if (outcome.action == StepAction::ListRefreshed || outcome.action == StepAction::Held ||
-      outcome.action == StepAction::Nothing)
-    return;
-  ShowCheckTimer.SetEnabled(false);
-  if (outcome.action != StepAction::WindowShown) {
-    // Alt+Esc or the idle notice moved the foreground on purpose.
-    showWatch_.Cancel();
-    return;
-  }
-  const int row = FindWindowRow(windowRows_, outcome.window);
-  const std::string caption = row >= 0 ? windowRows_.SubItem(row, kTitleColumn) : std::string();
-  if (showWatch_.WindowShown(outcome.window, caption, ProgramNameOf(outcome.window)))
-    ShowCheckTimer.SetEnabled(true);
-  else
-    windowTrouble_.CameForward(outcome.window);  // nothing to check it against: it came forward
-}
-
-void TMainForm::ShowCheckTimerExpire() {
-  // One-shot: armed again only for the check after the second try.
-  ShowCheckTimer.SetEnabled(false);
-  if (Visible()) return;
-  if (showWatch_.Check()) ShowCheckTimer.SetEnabled(true);
-  UpdateTrayTip();
-}
-
-std::string TMainForm::HoldTip() const {
-  if (rotation_->Paused()) return "Gyrandel - paused";
-  if (rotation_->HeldInUse()) return "Gyrandel - paused while in use";
-  return {};
-}
-
-void TMainForm::UpdateTrayTip() {
-  std::string tip = HoldTip();
-  if (tip.empty()) tip = showWatch_.TrayTip();
+void TMainForm::ShowTrayTip(const std::string& tip) {
   const std::wstring wide = toolkit::WideFromUtf8(tip);
   if (wide == trayIcon_.szTip) return;
   lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
   toolkit::shell::NotifyIcon(NIM_MODIFY, &trayIcon_);
 }
 
-void TMainForm::RotationBegun() {
-  if (std::exchange(rotating_, true)) return;
-  LogEvent("rotation begun");
-}
-
-void TMainForm::TimerExpire() {
-  // A start in the tray (a minimized shortcut) rotates from its first tick.
-  if (!Visible()) RotationBegun();
-  RunStep([this] { return rotation_->TimerExpire(); });
-}
-
-void TMainForm::UseCheckTimerExpire() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->CheckUse(); });
-}
-
-void TMainForm::RunStep(const std::function<StepOutcome()>& step) {
-  try {
-    const std::string tipBefore = HoldTip();
-    const StepOutcome outcome = step();
-    windowTrouble_.StepDone(outcome,
-                            [this](WindowHandle window) { return DescribeWindow(window); });
-    WatchShownWindow(outcome);
-    if (outcome.holdBegun) LogEvent("paused", HoldReasonText(*outcome.holdBegun));
-    if (outcome.resumed) LogEvent("resumed");
-    if (HoldTip() != tipBefore) UpdateTrayTip();
-  } catch (...) {
-    if (Visible()) throw;
-    // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
-    // fault, come back every interval. The timer runs on (the step restarts it whatever
-    // happens), so the next tick tries again.
-    errorLink_->Record(toolkit::CurrentExceptionMessage());
-  }
+void TMainForm::TickFailed() {
+  if (Visible()) throw;
+  // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
+  // fault, come back every interval.
+  errorLink_->Record(toolkit::CurrentExceptionMessage());
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -601,7 +511,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
       TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
       TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
-      TrayPopupMenu.SetItemChecked(pauseItem_, rotation_->Paused());
+      TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
       SetForegroundWindow(Handle());
       POINT cursor{};
@@ -672,7 +582,7 @@ void TMainForm::BeginRotation(bool ask) {
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
   if (!StartRotating()) return;
-  TimerExpire();
+  session_->TimerExpire();
 }
 
 void TMainForm::ExitButtonClick() { Close(); }
@@ -690,15 +600,9 @@ void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
 
 void TMainForm::MinimizeMenuClick() { StartRotating(); }
 
-void TMainForm::PauseMenuClick() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->Paused() ? rotation_->Resume() : rotation_->Pause(); });
-}
+void TMainForm::PauseMenuClick() { session_->TogglePause(); }
 
-void TMainForm::NextMenuClick() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->Next(); });
-}
+void TMainForm::NextMenuClick() { session_->Next(); }
 
 void TMainForm::SetDisplayRequired(bool required) {
   if (required == displayRequired_) return;
@@ -710,8 +614,7 @@ void TMainForm::StartSessionNotifications() {
   sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
   if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
   const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
-  session_.Start(state.locked, state.disconnected);
-  if (session_.Waiting()) rotation_->SessionWaiting(true);
+  session_->SessionStarted(state.locked, state.disconnected);
 }
 
 void TMainForm::SessionRetryTimerExpire() {
@@ -720,8 +623,7 @@ void TMainForm::SessionRetryTimerExpire() {
 }
 
 void TMainForm::OnSessionChange(WPARAM code) {
-  if (!session_.Apply(static_cast<std::uint32_t>(code))) return;
-  RunStep([this] { return rotation_->SessionWaiting(session_.Waiting()); });
+  session_->SessionChanged(static_cast<std::uint32_t>(code));
 }
 
 void TMainForm::CloseMenuClick() { Close(); }
@@ -842,18 +744,6 @@ void TMainForm::LogEnd(std::string_view details) {
   LogEvent("end", details);
 }
 
-TroubleWindow TMainForm::DescribeWindow(WindowHandle window) {
-  TroubleWindow described;
-  described.handle = window;
-  described.program = ProgramNameOf(window);
-  const int row = FindWindowRow(windowRows_, window);
-  if (row >= 0) {
-    described.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
-    described.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
-  }
-  return described;
-}
-
 void TMainForm::MoreOptionsMenuClick() {
   if (HWND dialog = OpenDialog()) {
     SetForegroundWindow(dialog);
@@ -897,15 +787,10 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   pauseOnUse_ = pauseOnUse;
   resumeSeconds_ = resumeSeconds;
   keepDisplayOn_ = keepDisplayOn;
-  useHold_.SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
+  session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
   FollowHoldOptions(!Visible());
   SaveSettingsButton.SetEnabled(true);
-}
-
-void TMainForm::FollowHoldOptions(bool rotating) {
-  UseCheckTimer.SetEnabled(pauseOnUse_ && rotating);
-  SetDisplayRequired(keepDisplayOn_ && rotating);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
@@ -1029,7 +914,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   RulesChanged();
   pauseOnUse_ = loaded.pauseOnUseSeconds > 0;
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
-  useHold_.SetResumeSeconds(loaded.pauseOnUseSeconds);
+  session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
@@ -1145,11 +1030,8 @@ void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
   SaveSettingsButton.SetEnabled(true);
 }
 
-void TMainForm::RulesChanged() { rowRules_.SetRules(rules_); }
+void TMainForm::RulesChanged() { session_->SetRules(rules_); }
 
-std::string TMainForm::ProgramNameOf(WindowHandle window) {
-  if (!programNames_) return {};
-  return programNames_->Of(system_.GetWindowProcessId(window));
-}
+std::string TMainForm::ProgramNameOf(WindowHandle window) { return session_->ProgramNameOf(window); }
 
 }  // namespace gyrandel
