@@ -40,8 +40,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 // Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
-// A request holds a path; anything much longer is not one of ours.
-constexpr DWORD kMaxStartRequestBytes = 256 * 1024;
 constexpr unsigned kUseCheckMs = 1000;
 // At logon the terminal services may not take the request yet.
 constexpr unsigned kSessionRetryMs = 5000;
@@ -454,11 +452,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_START_REQUESTS:
-      RunStartRequests();
+      if (laterCopies_.run) laterCopies_.run();
       return 0;
     case WM_ENABLE:
-      // A modal box of ours closed: the requests that came meanwhile go ahead.
-      if (wParam && !startRequests_.empty()) PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
+      if (wParam && laterCopies_.enabled) laterCopies_.enabled();
       break;
     case WM_BEGIN_ROTATION:
       BeginRotation(false);
@@ -532,43 +529,20 @@ void TMainForm::OnTaskbarCreated() {
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
-  if (data.dwData != kStartRequestMarker || data.cbData > kMaxStartRequestBytes ||
-      (data.cbData > 0 && data.lpData == nullptr))
-    return false;
-  const std::optional<StartRequest> request = DecodeStartRequest(
-      std::string_view(static_cast<const char*>(data.lpData), data.cbData));
-  if (!request) return false;
-  if (!request->settingsPath.empty())
-    LogEvent("error", "a second start's /settings was not used: " + request->settingsPath);
-  // The later copy brought us forward itself.
-  if (request->kind == StartRequest::Kind::Show) return true;
-  // Sent messages arrive inside any message loop, a box's too: carried out from our own post.
-  startRequests_.push_back(request->kind);
-  PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
-  return true;
+  if (!laterCopies_.received || (data.cbData > 0 && data.lpData == nullptr)) return false;
+  return laterCopies_.received(
+      data.dwData, std::string_view(static_cast<const char*>(data.lpData), data.cbData));
 }
 
-void TMainForm::RunStartRequests() {
-  while (!startRequests_.empty()) {
-    // Every box of ours disables the main window while it is open (the tray's are task-modal);
-    // WM_ENABLE brings the requests back when it closes.
-    if (!IsWindowEnabled(Handle())) return;
-    const StartRequest::Kind kind = startRequests_.front();
-    startRequests_.pop_front();
-    switch (kind) {
-      case StartRequest::Kind::Show:
-        break;
-      case StartRequest::Kind::Rotate:
-        // Hidden in the tray, it rotates already.
-        if (Visible()) BeginRotation(false);
-        break;
-      case StartRequest::Kind::Close:
-        closeRequested_ = true;
-        startRequests_.clear();
-        Close();
-        return;
-    }
-  }
+void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
+
+void TMainForm::RotateRequested() {
+  if (Visible()) BeginRotation(false);
+}
+
+void TMainForm::CloseRequested() {
+  closeRequested_ = true;
+  Close();
 }
 
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }

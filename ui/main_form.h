@@ -80,6 +80,27 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // To the tray, where the rotation runs: Begin Rotation, Minimize.
   bool StartRotating();
 
+  // A later copy's messages go to the entry's start requests, set before the message loop runs.
+  struct LaterCopyPort {
+    // A WM_COPYDATA's marker and bytes; false for anything that is not a request of ours.
+    std::function<bool(std::uintptr_t marker, std::string_view bytes)> received;
+    // PostStartRequests came back through the message loop.
+    std::function<void()> run;
+    // A modal box of ours closed.
+    std::function<void()> enabled;
+  };
+  void SetLaterCopyPort(LaterCopyPort port) { laterCopies_ = std::move(port); }
+  // What later copies' requests do. Every box of ours disables the main window while it is open
+  // (the tray's are task-modal).
+  bool TakesRequests() const { return IsWindowEnabled(Handle()) != FALSE; }
+  void PostStartRequests();
+  // Begin Rotation without its question; hidden in the tray, it rotates already.
+  void RotateRequested();
+  // The program ends from the tray without showing its window.
+  void CloseRequested();
+  // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
+  void LogEvent(std::string_view event, std::string_view details = {});
+
   // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
   const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
   // Windows that did not come to the front or run with higher rights, the last ones.
@@ -110,10 +131,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
 
   void OnTrayIcon(UINT mouseMessage);
   void OnTaskbarCreated();
-  // A later copy's request (WM_COPYDATA with our marker); false for anything else.
+  // A later copy's request; false for anything that is not one.
   bool OnCopyData(const COPYDATASTRUCT& data);
-  // Carries out the queued requests of later copies, unless a modal box of ours is open.
-  void RunStartRequests();
 
   // The use check and the display request as the options say, while rotating; both off otherwise.
   void FollowHoldOptions(bool rotating) { session_->FollowHoldOptions(rotating, keepDisplayOn_); }
@@ -168,8 +187,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
-  // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
-  void LogEvent(std::string_view event, std::string_view details = {});
   // "Keep A Log" turned on or off: the log is opened or dropped.
   void SetKeepLog(bool keepLog);
   // Once: the program closes or Windows ends the session.
@@ -228,8 +245,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   std::unique_ptr<ui::TAboutForm> aboutForm_;
   // Set by LoadSettings when the file was there but could not be read.
   ReplaceQuestion replaceQuestion_;
-  // Later copies' requests not yet carried out: they wait while a modal box is open.
-  std::deque<StartRequest::Kind> startRequests_;
+  LaterCopyPort laterCopies_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
   SettingsLocation settingsLocation_;
