@@ -33,7 +33,7 @@ RotationSession::RotationSession(Parts parts)
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
       health_(system_, parts.processes, log_,
               [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
-      step_(system_, windowList_, *this, idleNotice_, &useHold_) {}
+      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes) {}
 
 std::string RotationSession::ProgramNameOf(WindowHandle window) {
   if (!programNames_) return {};
@@ -178,7 +178,7 @@ void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
 
 void RotationSession::WatchShownWindow(const StepOutcome& outcome) {
   if (outcome.action == StepAction::ListRefreshed || outcome.action == StepAction::Held ||
-      outcome.action == StepAction::Nothing)
+      outcome.action == StepAction::HigherRightsInFront || outcome.action == StepAction::Nothing)
     return;
   timers_.showCheck.SetEnabled(false);
   if (outcome.action != StepAction::WindowShown) {
@@ -186,7 +186,9 @@ void RotationSession::WatchShownWindow(const StepOutcome& outcome) {
     health_.Cancel();
     return;
   }
-  if (health_.WindowShown(outcome.window)) timers_.showCheck.SetEnabled(true);
+  // The remedy is sent once per tick: the check then gives no second try.
+  if (health_.WindowShown(outcome.window, !outcome.remedySent))
+    timers_.showCheck.SetEnabled(true);
 }
 
 }  // namespace gyrandel

@@ -144,12 +144,22 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     }
   } restart{host_, outcome};
 
+  // Behind a window with higher rights our keys and switches are dropped without a word
+  // (SendInput still reports success): nothing is sent, and the next tick tries again.
+  const WindowHandle foreground = system_.GetForegroundWindow();
+  if (processes_ != nullptr && foreground != 0 &&
+      HasHigherRights(*processes_, system_.GetWindowProcessId(foreground))) {
+    outcome.action = StepAction::HigherRightsInFront;
+    outcome.window = foreground;
+    return;
+  }
+
   const int eligible = CountEligibleWindows(windowList_);
 
   // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
   // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
   // the screen as it is.
-  const int foregroundRow = FindWindowRow(windowList_, system_.GetForegroundWindow());
+  const int foregroundRow = FindWindowRow(windowList_, foreground);
   bool altEscapePending = foregroundRow < 0;
   if (foregroundRow >= 0) rotationIndex_ = foregroundRow;
   auto beginActing = [&] {
@@ -200,15 +210,30 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
       outcome.action = StepAction::AltEscapePressed;
       return;
     }
-    system_.ShowWindow(candidate,
-                       system_.IsIconic(candidate) ? ShowCommand::Restore : ShowCommand::Show);
-    if (system_.SetForegroundWindow(candidate)) {
+    // A minimized window is restored only once the switch is allowed: refused, it stays as it
+    // was.
+    const bool iconic = system_.IsIconic(candidate);
+    if (!iconic) system_.ShowWindow(candidate, ShowCommand::Show);
+    bool cameForward = system_.SetForegroundWindow(candidate);
+    if (!cameForward && !system_.IsWindow(candidate)) {
+      outcome.passedOver.push_back({candidate, PassOverReason::Closed});
+      continue;
+    }
+    if (!cameForward) {
+      outcome.remedySent = true;
+      cameForward = system_.ForceForegroundWindow(candidate);
+    }
+    if (cameForward) {
+      if (iconic) system_.ShowWindow(candidate, ShowCommand::Restore);
       lastShownWindow_ = candidate;
       outcome.action = StepAction::WindowShown;
       outcome.window = candidate;
       return;
     }
+    // Refused after the remedy: the next window would be refused too, each flashing on the task
+    // bar. The next tick tries again.
     outcome.passedOver.push_back({candidate, PassOverReason::DidNotComeForward});
+    break;
   }
 
   lastShownWindow_ = kNothingEligible;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/process_queries.h"
 #include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
@@ -51,7 +52,11 @@ enum class StepAction {
   WindowShown,       // StepOutcome::window came forward
   AltEscapePressed,  // instead of showing the same window twice running
   IdleNoticeShown,   // no row is checked
-  AllPassedOver,     // every checked window was passed over; the screen is left as it is
+  AllPassedOver,     // every checked window was passed over, or the system refused the
+                     // foreground; the screen is left as it is
+  // StepOutcome::window, in front, runs with higher rights: our input would not reach it, so
+  // none is sent and the next tick tries again
+  HigherRightsInFront,
   Held,              // the rotation is held: the window in front stays
   Nothing,           // nothing to do: no hold ended, none began
 };
@@ -76,7 +81,7 @@ class HoldReasons {
   unsigned bits_ = 0;
 };
 
-enum class PassOverReason { NotResponding, DidNotComeForward };
+enum class PassOverReason { NotResponding, DidNotComeForward, Closed };
 
 struct PassedOverWindow {
   WindowHandle window = 0;
@@ -95,23 +100,30 @@ struct StepOutcome {
   std::optional<HoldReason> holdBegun;
   // The rotation went on after a hold ended.
   bool resumed = false;
+  // The remedy for the foreground lock was sent: at most once per tick.
+  bool remedySent = false;
 };
 
 class RotationStep {
  public:
-  // useHold null: the rotation is never held for use.
+  // useHold null: the rotation is never held for use. processes null: nobody's rights are
+  // compared.
   RotationStep(WindowSystem& system, CheckableList& windowList, RotationHost& host,
-               IdleNotice& idleNotice, UseHold* useHold = nullptr)
+               IdleNotice& idleNotice, UseHold* useHold = nullptr,
+               ProcessQueries* processes = nullptr)
       : system_(system),
         windowList_(windowList),
         host_(host),
         idleNotice_(idleNotice),
-        useHold_(useHold) {}
+        useHold_(useHold),
+        processes_(processes) {}
 
   // The timer's handler; Begin Rotation also calls it once directly. A checked window that is
-  // not responding, or that does not come forward, is passed over for the next one. The next
-  // interval is the display time of the rule of the window brought forward, else the main one.
-  // Input since the last switch holds the rotation while the use hold is on.
+  // not responding, or that has closed, is passed over for the next one. A refused switch is the
+  // foreground's, not the window's: the tick sends the remedy once, and when that is refused too
+  // it stops there. The next interval is the display time of the rule of the window brought
+  // forward, else the main one. Input since the last switch holds the rotation while the use
+  // hold is on.
   StepOutcome TimerExpire();
 
   // "Pause Rotation": the window in front stays until Resume.
@@ -146,6 +158,7 @@ class RotationStep {
   RotationHost& host_;
   IdleNotice& idleNotice_;
   UseHold* useHold_;
+  ProcessQueries* processes_;
   // Refreshes the list; false when the main window is shown and the rotation does nothing.
   bool RefreshInTray();
   // The next window, with the timer restarted for its interval.

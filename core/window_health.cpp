@@ -106,7 +106,33 @@ void WindowHealth::ForgetIfEmpty(WindowHandle window) {
 }
 
 void WindowHealth::StepDone(const StepOutcome& outcome) {
+  if (outcome.action == StepAction::HigherRightsInFront) {
+    // A window in front that is not listed is forgotten at each refresh: once while it stays.
+    if (outcome.window != higherRightsInFront_) {
+      const auto found = windows_.find(outcome.window);
+      if (found == windows_.end() || !found->second.higherRights)
+        HigherRights(describe_(outcome.window));
+    }
+  }
+  // Until a tick acts again: the use check's calls in between change nothing.
+  switch (outcome.action) {
+    case StepAction::HigherRightsInFront:
+      higherRightsInFront_ = outcome.window;
+      break;
+    case StepAction::ListRefreshed:
+    case StepAction::Held:
+    case StepAction::Nothing:
+      break;
+    case StepAction::WindowShown:
+    case StepAction::AltEscapePressed:
+    case StepAction::IdleNoticeShown:
+    case StepAction::AllPassedOver:
+      higherRightsInFront_ = 0;
+      break;
+  }
   for (const PassedOverWindow& passed : outcome.passedOver) {
+    // A window that closed is not in trouble; the next refresh forgets it.
+    if (passed.reason == PassOverReason::Closed) continue;
     const Trouble trouble = passed.reason == PassOverReason::NotResponding ? Trouble::NotResponding
                                                                            : Trouble::Refused;
     // Known already: no need to read the window's texts on every tick.
@@ -120,12 +146,8 @@ bool WindowHealth::WindowShown(WindowHandle window, bool secondTry) {
   shown_ = {describe_(window), system_.GetWindowProcessId(window), secondTry};
   const auto found = windows_.find(window);
   const bool known = found != windows_.end() && found->second.higherRights;
-  if (processes_ != nullptr && shown_.processId != 0 && !known) {
-    // Where either level cannot be read, nothing is known and nothing is said.
-    const std::optional<IntegrityLevel> ours = processes_->OwnIntegrity();
-    const std::optional<IntegrityLevel> theirs = processes_->Integrity(shown_.processId);
-    if (ours && theirs && *theirs > *ours) HigherRights(shown_.window);
-  }
+  if (processes_ != nullptr && !known && HasHigherRights(*processes_, shown_.processId))
+    HigherRights(shown_.window);
   // Without a process there is nothing to compare the foreground with: it came forward.
   phase_ = shown_.processId != 0 ? Phase::FirstCheck : Phase::Idle;
   if (phase_ == Phase::Idle) CameForward(window);
@@ -135,10 +157,17 @@ bool WindowHealth::WindowShown(WindowHandle window, bool secondTry) {
 bool WindowHealth::Check() {
   if (phase_ == Phase::Idle) return false;
   const WindowHandle window = shown_.window.handle;
+  // Its own program closed it: it was not refused.
+  if (!system_.IsWindow(window)) {
+    phase_ = Phase::Idle;
+    return false;
+  }
   const WindowHandle foreground = system_.GetForegroundWindow();
-  // Any window of the same process counts: a program may put a dialog of its own in front.
-  const bool inFront =
-      foreground != 0 && system_.GetWindowProcessId(foreground) == shown_.processId;
+  // Any window of the same process counts: a program may put a dialog of its own in front. A
+  // minimized window that was activated but stayed minimized does not.
+  const bool inFront = foreground != 0 &&
+                       system_.GetWindowProcessId(foreground) == shown_.processId &&
+                       !system_.IsIconic(window);
   if (inFront) {
     phase_ = Phase::Idle;
     tip_ = kTipTitle;

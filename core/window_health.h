@@ -133,6 +133,8 @@ class WindowHealth {
   const TextCodec* logTexts_;
   RecentReports reports_;
   std::map<WindowHandle, Entry> windows_;
+  // The window with higher rights that the last tick found in front; 0 when none.
+  WindowHandle higherRightsInFront_ = 0;
   Phase phase_ = Phase::Idle;
   Shown shown_;
   std::string tip_;

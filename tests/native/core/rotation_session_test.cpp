@@ -271,6 +271,42 @@ TEST_F(RotationSessionTest, AFailedTickIsHandedToTheHostAndTheTimerRunsOn) {
   EXPECT_THROW(session.TimerExpire(), std::runtime_error);
 }
 
+// An elevated window in front drops our input: nothing is sent, one line says why, and the
+// rotation goes on once it is no longer in front.
+TEST_F(RotationSessionTest, AWindowWithHigherRightsInFrontHoldsTheRotationWithOneLine) {
+  desktop.Add({kThief + 1, "Console", "Administrator", true, false, 0, 77});
+  processes.processes[77] = {1, "C:\\admin.exe", fakes::kHighIntegrity};
+  ToTray();
+  desktop.foreground = kThief + 1;
+  desktop.calls.clear();
+  TickAt(1000);
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(log.events,
+            (std::vector<LoggedEvent>{Line("rotation begun"),
+                                      Line("passed over", "higher rights\t0x000000C9\tadmin.exe\t\t")}));
+  desktop.foreground = kP;
+  TickAt(13000);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+// A refused switch gets the remedy in the tick; the check after it gives no second one.
+TEST_F(RotationSessionTest, ARefusedSwitchGetsOneRemedyPerTick) {
+  ToTray();
+  desktop.foregroundLocked = true;
+  desktop.remedyLifts = true;
+  desktop.Window(kQ).handsForegroundTo = kThief;
+  TickAt(1000);
+  int remedies = 0;
+  for (const DesktopCall& call : desktop.calls)
+    if (call.kind == DesktopCall::Kind::ForceForeground) ++remedies;
+  EXPECT_EQ(remedies, 1);
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - Title 102 did not come to the front");
+}
+
 TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   HoldReasons holds;
   EXPECT_EQ(HoldTrayTip(holds), "");

@@ -285,6 +285,65 @@ TEST_F(WindowHealthTest, AWindowThatClosedBeforeItsCheckIsNotChecked) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Its own program closed it within the moment before the check: it was not refused.
+TEST_F(WindowHealthTest, AWindowGoneAtTheCheckIsNotRefused) {
+  for (const bool afterTheSecondTry : {false, true}) {
+    SCOPED_TRACE(afterTheSecondTry ? "after the second try" : "at the first check");
+    desktop.Add({kClock + 1, "Popup", "Popup", true, false, 0, kClockProcess});
+    desktop.Window(kClock + 1).handsForegroundTo = kThief;
+    ASSERT_TRUE(Show(kClock + 1));
+    if (afterTheSecondTry) {
+      ASSERT_TRUE(health.Check());
+    }
+    desktop.Remove(kClock + 1);
+    desktop.calls.clear();
+    EXPECT_FALSE(health.Check());
+    EXPECT_TRUE(desktop.calls.empty());
+  }
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(health.TrayTip(), "Gyrandel");
+}
+
+TEST_F(WindowHealthTest, AMinimizedWindowThatWasActivatedIsNotInFront) {
+  desktop.Window(kMap).iconic = true;
+  ASSERT_TRUE(Show());
+  ASSERT_EQ(desktop.foreground, kMap);
+  EXPECT_TRUE(health.Check()) << "the second try";
+  EXPECT_FALSE(health.Check());
+  EXPECT_EQ(Reports(), std::deque<ShowReport>{Report(ShowProblem::Refused, true)});
+  desktop.Window(kMap).iconic = false;
+  ComeForward(kMap);
+  EXPECT_EQ(Reports().back(), Report(ShowProblem::Refused, false));
+}
+
+// The tick sent the remedy already: the check does not send it again.
+TEST_F(WindowHealthTest, WithoutASecondTryAWindowNotInFrontIsRefusedAtTheFirstCheck) {
+  desktop.Window(kMap).handsForegroundTo = kThief;
+  desktop.SetForegroundWindow(kMap);
+  ASSERT_TRUE(health.WindowShown(kMap, false));
+  desktop.calls.clear();
+  EXPECT_FALSE(health.Check());
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("refused", kMapFields)});
+}
+
+TEST_F(WindowHealthTest, HigherRightsInFrontAreWrittenOnceForTheWindowInFront) {
+  StepOutcome inFront;
+  inFront.action = StepAction::HigherRightsInFront;
+  inFront.window = kClock;
+  for (int tick = 0; tick < 3; ++tick) health.StepDone(inFront);
+  EXPECT_EQ(log.events,
+            std::vector<LoggedEvent>{Line("passed over", "higher rights\t" + kClockFields)});
+  EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(WindowHealthTest, AClosedWindowPassedOverIsNoTrouble) {
+  health.StepDone(PassedOver(kMap, PassOverReason::Closed));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_TRUE(describes.empty());
+}
+
 TEST_F(WindowHealthTest, EachTroubleIsWrittenWhenItStartsAndRecoveryOnce) {
   health.StepDone(PassedOver(kMap, PassOverReason::NotResponding));
   health.StepDone(PassedOver(kMap, PassOverReason::NotResponding));
