@@ -181,7 +181,10 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     beginActing();
     lastShownWindow_ = kNothingEligible;
     idleNotice_.Show();
-    system_.SetForegroundWindow(idleNotice_.Handle());
+    if (!system_.SetForegroundWindow(idleNotice_.Handle())) {
+      outcome.remedySent = true;
+      system_.ForceForegroundWindow(idleNotice_.Handle());
+    }
     outcome.action = StepAction::IdleNoticeShown;
     return;
   }
