@@ -186,6 +186,7 @@ MonitorTick MonitorRotation::Run(std::uint32_t now, const std::vector<MonitorRow
   for (auto& [number, state] : monitors_) {
     const bool active = eligible.count(number) != 0;
     if (active && !state.active) state.dueAt = now;
+    if (!active) state.heldInUse = false;
     state.active = active;
   }
   for (const auto& [number, count] : eligible) {
@@ -322,11 +323,9 @@ void MonitorRotation::Act(MonitorState& state, int eligible, MonitorNumber monit
       step.action = StepAction::AltEscapePressed;
       break;
     }
-    // A restore after the rule's maximize would undo it. A minimized window is restored only
-    // once the switch is allowed, as with one rotation.
-    const bool shown = place && place(row.window);
-    const bool iconic = !shown && system_.IsIconic(row.window);
-    if (!shown && !iconic) system_.ShowWindow(row.window, ShowCommand::Show);
+    // A minimized window is restored only once the switch is allowed, as with one rotation.
+    const bool iconic = system_.IsIconic(row.window);
+    if (!iconic) system_.ShowWindow(row.window, ShowCommand::Show);
     bool cameForward = system_.SetForegroundWindow(row.window);
     if (!cameForward && !system_.IsWindow(row.window)) {
       step.passedOver.push_back({row.window, PassOverReason::Closed});
