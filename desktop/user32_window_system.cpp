@@ -200,7 +200,7 @@ std::vector<MonitorArea> User32WindowSystem::EnumMonitors() {
 
 MonitorNumber User32WindowSystem::MonitorOfWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  if (!IsWindow(hwnd)) return 0;
+  if (!::IsWindow(hwnd)) return 0;
   const std::optional<MonitorArea> area =
       AreaOf(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
   return area ? area->number : 0;
