@@ -23,6 +23,7 @@ std::string HoldTrayTip(HoldReasons holds) {
 
 RotationSession::RotationSession(Parts parts)
     : host_(parts.host),
+      sessionQuery_(parts.sessionQuery),
       timers_(parts.timers),
       windowList_(parts.windowList),
       idleNotice_(parts.idleNotice),
@@ -119,6 +120,8 @@ void RotationSession::Begun() {
 void RotationSession::TimerExpire() {
   // A start in the tray (a minimized shortcut) rotates from its first tick.
   if (!host_.MainWindowVisible()) Begun();
+  // A wait that the system tells is over ends here, with the next window.
+  if (ConfirmSessionWait()) return;
   RunStep([this] { return step_.TimerExpire(); });
 }
 
@@ -151,8 +154,16 @@ void RotationSession::SessionStarted(bool locked, bool disconnected) {
 }
 
 void RotationSession::SessionChanged(std::uint32_t code) {
-  if (!session_.Apply(code)) return;
+  const SessionFacts facts = sessionQuery_ ? sessionQuery_->Current() : SessionFacts{};
+  if (!session_.Apply(code, facts)) return;
   RunStep([this] { return step_.SessionWaiting(session_.Waiting()); });
+}
+
+bool RotationSession::ConfirmSessionWait() {
+  if (!session_.Waiting() || sessionQuery_ == nullptr) return false;
+  if (!session_.Confirm(sessionQuery_->Current())) return false;
+  RunStep([this] { return step_.SessionWaiting(false); });
+  return true;
 }
 
 std::string RotationSession::TrayTip() const {

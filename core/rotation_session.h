@@ -73,6 +73,8 @@ class RotationSession final : private RotationHost {
     std::function<EventLog*()> log;
     // The list's class and caption as the log writes them; null when they are UTF-8 already.
     const TextCodec* logTexts = nullptr;
+    // What the system tells of the session; null: session messages are taken as they come.
+    SessionQuery* sessionQuery = nullptr;
   };
   explicit RotationSession(Parts parts);
   RotationSession(const RotationSession&) = delete;
@@ -117,7 +119,8 @@ class RotationSession final : private RotationHost {
   // The tray menu's "Pause Rotation" and "Next Window".
   void TogglePause();
   void Next();
-  // The session's state at start, and a WM_WTSSESSION_CHANGE code.
+  // The session's state at start, and a WM_WTSSESSION_CHANGE code, checked against what the
+  // system tells.
   void SessionStarted(bool locked, bool disconnected);
   void SessionChanged(std::uint32_t code);
 
@@ -144,7 +147,11 @@ class RotationSession final : private RotationHost {
   // "rotation begun", unless it is running already.
   void Begun();
 
+  // While the session waits, each tick asks whether it still does; true when the wait ended.
+  bool ConfirmSessionWait();
+
   RotationSessionHost& host_;
+  SessionQuery* sessionQuery_;
   RotationTimers timers_;
   CheckableList& windowList_;
   IdleNotice& idleNotice_;

@@ -102,6 +102,22 @@ class TMainForm::TimerLinks final {
   Link useCheck_;
 };
 
+// What the system tells of the session, for the session messages that anyone can post.
+class TMainForm::SessionQueryLink final : public SessionQuery {
+ public:
+  explicit SessionQueryLink(const TMainForm& form) : form_(form) {}
+  SessionFacts Current() override {
+    std::optional<toolkit::SessionNotifications::State> state;
+    if (form_.sessionNotifications_) state = form_.sessionNotifications_->Query();
+    if (state) return {state->locked, state->disconnected};
+    // Without the terminal services' answer, the lock screen still holds the input desktop.
+    return {toolkit::SessionNotifications::InputDesktopLocked(), std::nullopt};
+  }
+
+ private:
+  const TMainForm& form_;
+};
+
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
@@ -124,6 +140,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .smallIcon = smallIcon_.get()});
   CreateControls();
   timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
       .system = system_,
@@ -133,7 +150,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .logTexts = &codePage_});
+      .logTexts = &codePage_,
+      .sessionQuery = sessionQuery_.get()});
   FormCreate();
 }
 

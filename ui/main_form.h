@@ -114,6 +114,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   class IdleNoticeLink;
   class ErrorLogLink;
   class TimerLinks;
+  class SessionQueryLink;
 
   void CreateControls();
   void SetHints();
@@ -239,6 +240,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
   std::unique_ptr<IdleNoticeLink> idleNotice_;
   std::unique_ptr<TimerLinks> timerLinks_;
+  std::unique_ptr<SessionQueryLink> sessionQuery_;
   std::unique_ptr<RotationSession> session_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.

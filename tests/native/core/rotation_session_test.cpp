@@ -307,6 +307,61 @@ TEST_F(RotationSessionTest, ARefusedSwitchGetsOneRemedyPerTick) {
   EXPECT_EQ(host.tips.back(), "Gyrandel - Title 102 did not come to the front");
 }
 
+class ScriptedSession final : public SessionQuery {
+ public:
+  SessionFacts facts;
+  int asked = 0;
+  SessionFacts Current() override {
+    ++asked;
+    return facts;
+  }
+};
+
+// Any program can post WM_WTSSESSION_CHANGE: what the system tells decides.
+TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNextTick) {
+  FakeDesktop desktop;
+  InMemoryCheckableList list;
+  for (WindowHandle w : {kP, kQ, kR}) {
+    desktop.Add({w, "Class", "Title"});
+    list.Append("", {HandleText(w), "Class", "Title"}, true, 0);
+  }
+  desktop.foreground = kP;
+  fakes::FakeIdleNotice idle{kIdle};
+  FakeTimer mainTimer, showCheck, useCheck;
+  fakes::FakeSessionHost host;
+  host.mainWindowVisible = false;
+  FakeEventLog log;
+  ScriptedSession system;
+  system.facts = {false, false};
+  RotationSession session{{.system = desktop,
+                           .windowList = list,
+                           .idleNotice = idle,
+                           .timers = {mainTimer, showCheck, useCheck},
+                           .host = host,
+                           .log = [&] { return static_cast<EventLog*>(&log); },
+                           .sessionQuery = &system}};
+  session.GoToTray(4, true);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  EXPECT_EQ(system.asked, 1);
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kQ) << "the rotation goes on";
+
+  // A real lock, then an unlock message that came before the system's state changed.
+  system.facts = {true, false};
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kQ) << "still locked";
+  system.facts = {false, false};
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kR) << "one switch: the end of the wait";
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kP);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("resumed")}));
+}
+
 TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   HoldReasons holds;
   EXPECT_EQ(HoldTrayTip(holds), "");
