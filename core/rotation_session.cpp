@@ -148,6 +148,10 @@ void RotationSession::Next() {
   RunStep([this] { return step_.Next(); });
 }
 
+void RotationSession::SetHeld(HoldReason reason, bool held) {
+  RunStep([this, reason, held] { return step_.SetHeld(reason, held); });
+}
+
 void RotationSession::SessionStarted(bool locked, bool disconnected) {
   session_.Start(locked, disconnected);
   if (session_.Waiting()) step_.SessionWaiting(true);

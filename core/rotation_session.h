@@ -124,6 +124,10 @@ class RotationSession final : private RotationHost {
   void SessionStarted(bool locked, bool disconnected);
   void SessionChanged(std::uint32_t code);
 
+  // A hold that something outside the rotation begins and ends; logged, and named in the tray
+  // tip when HoldTrayTip has a text for its reason.
+  void SetHeld(HoldReason reason, bool held);
+
   bool Paused() const { return step_.Paused(); }
   std::string TrayTip() const;
   const RecentReports& ShowReports() const { return health_.Reports(); }

@@ -10,7 +10,6 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
-#include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
@@ -30,7 +29,6 @@ namespace {
 constexpr UINT WM_TRAYICON = WM_USER + 1;
 // The settings watcher's news; lParam owns a SettingsNews.
 constexpr UINT WM_SETTINGS_NEWS = WM_APP + 0x31;
-constexpr UINT kTrayIconId = 0;
 constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
@@ -169,7 +167,7 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
   StartSessionNotifications();
   // Only a pointer that rests shows one, long after this.
@@ -300,14 +298,7 @@ void TMainForm::FormCreate() {
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_ = {};
-  trayIcon_.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  trayIcon_.hWnd = Handle();
-  trayIcon_.uID = kTrayIconId;
-  trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  trayIcon_.uCallbackMessage = WM_TRAYICON;
-  trayIcon_.hIcon = smallIcon_.get();
-  lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kTitle).c_str(), std::size(trayIcon_.szTip));
+  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
@@ -362,7 +353,7 @@ bool TMainForm::FormCloseQuery() {
   SetDisplayRequired(false);
   sessionNotifications_.reset();
   LogEnd({});
-  toolkit::shell::NotifyIcon(NIM_DELETE, &trayIcon_);
+  trayIcon_.Remove();
   inventory_.reset();
   return true;
 }
@@ -395,7 +386,7 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
   Hide();
   session_->GoToTray(*seconds, wasVisible);
   return true;
@@ -439,12 +430,7 @@ void TMainForm::RefreshWindowList() {
   session_->ListMerged();
 }
 
-void TMainForm::ShowTrayTip(const std::string& tip) {
-  const std::wstring wide = toolkit::WideFromUtf8(tip);
-  if (wide == trayIcon_.szTip) return;
-  lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
-  toolkit::shell::NotifyIcon(NIM_MODIFY, &trayIcon_);
-}
+void TMainForm::ShowTrayTip(const std::string& tip) { trayIcon_.SetTip(tip); }
 
 void TMainForm::TickFailed() {
   if (Visible()) throw;
@@ -455,7 +441,7 @@ void TMainForm::TickFailed() {
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TRAYICON) {
-    if (wParam == kTrayIconId) OnTrayIcon(LOWORD(lParam));
+    if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
     return 0;
   }
   if (message == WM_SETTINGS_NEWS) {
@@ -543,7 +529,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
 
 void TMainForm::OnTaskbarCreated() {
   // Explorer restarted: its new tray knows nothing of our icon.
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {

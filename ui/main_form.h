@@ -38,6 +38,7 @@
 #include "toolkit/session_notifications.h"
 #include "ui/list_view_rows.h"
 #include "ui/start_options.h"
+#include "ui/tray_icon.h"
 
 namespace gyrandel {
 
@@ -223,7 +224,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
   toolkit::unique_hicon smallIcon_;
-  NOTIFYICONDATAW trayIcon_{};
+  ui::TrayIcon trayIcon_;
   std::unique_ptr<WindowInventory> inventory_;
   gyrandel::SystemCodePage codePage_;
   std::vector<WindowRule> rules_;

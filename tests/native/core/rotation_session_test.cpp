@@ -231,6 +231,23 @@ TEST_F(RotationSessionTest, ALockedSessionHoldsAndTheUnlockResumes) {
                                                   Line("resumed")}));
 }
 
+// A hold from outside, as the session's lock is: held until its reason ends, with the pause.
+TEST_F(RotationSessionTest, AHoldFromOutsideLastsUntilItsReasonAndEveryOtherEnds) {
+  ToTray();
+  TickAt(1000);
+  session.SetHeld(HoldReason::SessionLocked, true);
+  session.TogglePause();
+  TickAt(5000);
+  session.SetHeld(HoldReason::SessionLocked, false);
+  EXPECT_EQ(desktop.foreground, kQ) << "still paused";
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  session.TogglePause();
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("paused", "user"), Line("resumed")}));
+}
+
 TEST_F(RotationSessionTest, ASessionLockedAtStartWaitsFromTheFirstTick) {
   session.SessionStarted(true, false);
   ToTray();
