@@ -94,9 +94,7 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
 }
 
 int NotResponding() {
-  using gyrandel::toolkit::WideFromUtf8;
-  MessageBoxW(nullptr, WideFromUtf8("Gyrandel is already running but does not respond.").c_str(),
-              WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+  gyrandel::toolkit::ShowErrorReport(nullptr, "Gyrandel is already running but does not respond.");
   return kExitNoAnswer;
 }
 
@@ -162,10 +160,7 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
     if (gyrandel::IsMainWindowOfOurs(first)) return HandOver(first, options);
     return RunFirstCopy(nullptr, showCommand, options);
   } catch (const gyrandel::toolkit::SystemFailure& e) {
-    using gyrandel::toolkit::WideFromUtf8;
-    const std::string text = gyrandel::toolkit::SystemErrorText(e.Code());
-    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
-                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+    gyrandel::toolkit::ShowErrorReport(nullptr, gyrandel::toolkit::SystemErrorText(e.Code()));
     return 1;
   }
   if (shared->AlreadyExisted()) {
