@@ -80,7 +80,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   RulesChanged();
   pauseOnUse_ = loaded.pauseOnUseSeconds > 0;
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
-  useHold_.SetResumeSeconds(loaded.pauseOnUseSeconds);
+  session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
@@ -157,11 +157,8 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
   // Rotating in the tray, the new seconds take over from the next interval on: the one running
   // ends as it began.
   if (!Visible()) {
-    const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text());
-    if (seconds && *seconds != mainSeconds_) {
-      mainSeconds_ = *seconds;
-      ruleIntervalRunning_ = true;
-    }
+    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
+      session_->SetMainSecondsFromNextInterval(*seconds);
     FollowHoldOptions(true);
   }
   ExcludedClassListWindowPosChanging();
