@@ -18,6 +18,7 @@
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
+#include "ui/start_reply.h"
 #include "ui/start_with_windows.h"
 #include "ui/settings_watcher.h"
 #include "ui/window_rule_dialog.h"
@@ -41,6 +42,8 @@ constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 // A request holds a path; anything much longer is not one of ours.
 constexpr DWORD kMaxStartRequestBytes = 256 * 1024;
+// The later copy waits for the answer; one that does not take it costs no more than this.
+constexpr DWORD kStartReplyWaitMs = 1000;
 constexpr unsigned kUseCheckMs = 1000;
 // At logon the terminal services may not take the request yet.
 constexpr unsigned kSessionRetryMs = 5000;
@@ -632,7 +635,7 @@ bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
   // The later copy brought us forward itself.
   if (request->kind == StartRequest::Kind::Show) return true;
   // Sent messages arrive inside any message loop, a box's too: carried out from our own post.
-  startRequests_.push_back(request->kind);
+  startRequests_.push_back(*request);
   PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
   return true;
 }
@@ -642,9 +645,9 @@ void TMainForm::RunStartRequests() {
     // Every box of ours disables the main window while it is open (the tray's are task-modal);
     // WM_ENABLE brings the requests back when it closes.
     if (!IsWindowEnabled(Handle())) return;
-    const StartRequest::Kind kind = startRequests_.front();
+    const StartRequest request = std::move(startRequests_.front());
     startRequests_.pop_front();
-    switch (kind) {
+    switch (request.kind) {
       case StartRequest::Kind::Show:
         break;
       case StartRequest::Kind::Rotate:
@@ -656,8 +659,38 @@ void TMainForm::RunStartRequests() {
         startRequests_.clear();
         Close();
         return;
+      case StartRequest::Kind::Pause:
+      case StartRequest::Kind::Resume:
+      case StartRequest::Kind::Next:
+      case StartRequest::Kind::Status:
+        SendStartReply(request.replyWindow, CarryOut(request.kind, *this), kStartReplyWaitMs);
+        break;
     }
   }
+}
+
+void TMainForm::Pause() {
+  if (!rotation_->Paused()) RunStep([this] { return rotation_->Pause(); });
+}
+
+void TMainForm::Resume() {
+  if (rotation_->Paused()) RunStep([this] { return rotation_->Resume(); });
+}
+
+void TMainForm::Next() { NextMenuClick(); }
+
+std::optional<HeldBy> TMainForm::Hold() const {
+  if (rotation_->Paused()) return HeldBy::User;
+  if (rotation_->HeldInUse()) return HeldBy::InUse;
+  if (rotation_->Held()) return HeldBy::SessionLocked;
+  return std::nullopt;
+}
+
+std::string TMainForm::FrontCaption() const {
+  // Without a message: the window in front may belong to a program that does not respond.
+  wchar_t caption[256] = {};
+  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
+  return toolkit::Utf8FromWide(caption);
 }
 
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }

@@ -51,7 +51,7 @@ class TAboutForm;
 class TMoreOptionsForm;
 }
 
-class TMainForm final : public toolkit::Form, private RotationHost {
+class TMainForm final : public toolkit::Form, private RotationHost, private RemoteTarget {
  public:
   // publishHandle puts the main window's handle into the shared block (the entry owns it).
   // Without processes, windows have no program names and nobody's rights are compared.
@@ -118,6 +118,13 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   bool OnCopyData(const COPYDATASTRUCT& data);
   // Carries out the queued requests of later copies, unless a modal box of ours is open.
   void RunStartRequests();
+  // RemoteTarget: what /pause, /resume, /next and /status act on.
+  bool Rotating() const override { return !Visible(); }
+  void Pause() override;
+  void Resume() override;
+  void Next() override;
+  std::optional<HeldBy> Hold() const override;
+  std::string FrontCaption() const override;
 
   void TimerExpire();
   // Runs a call of the rotation step and acts on what it did: the shown window watched, holds
@@ -264,7 +271,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // Set by LoadSettings when the file was there but could not be read.
   ReplaceQuestion replaceQuestion_;
   // Later copies' requests not yet carried out: they wait while a modal box is open.
-  std::deque<StartRequest::Kind> startRequests_;
+  std::deque<StartRequest> startRequests_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
   SettingsLocation settingsLocation_;
