@@ -227,6 +227,9 @@ TEST(CmdlineE2E, UsageBoxNamesTheOffendingWordAndNothingStarts) {
       {"/bogus", 2, "\"/bogus\" is not an option."},
       {"/rotate /settings", 2, "\"/settings\" needs the path of a settings file after it."},
       {"/close -rotate", 2, "\"-rotate\" cannot be combined with /close."},
+      {"/pause /rotate", 2, "\"/rotate\" cannot be combined with /pause."},
+      {"/status --next", 2, "\"--next\" cannot be combined with /status."},
+      {"/settings a.ini /resume", 2, "\"/settings\" cannot be combined with /resume."},
       {"/bogus /?", 0, "Usage: gyrandel.exe [/rotate] [/settings PATH]"},
       {"--HELP", 0, "Usage: gyrandel.exe [/rotate] [/settings PATH]"},
   };
@@ -240,13 +243,50 @@ TEST(CmdlineE2E, UsageBoxNamesTheOffendingWordAndNothingStarts) {
     ASSERT_TRUE(box.has_value()) << "no usage box";
     EXPECT_EQ(box->caption, "Gyrandel");
     EXPECT_EQ(FirstLine(box->text), c.firstLine);
-    for (const char* option : {"/rotate", "/settings PATH", "/close", "/?, /help"})
+    for (const char* option : {"/rotate", "/settings PATH", "/close", "/pause", "/resume", "/next",
+                               "/status", "/?, /help"})
       EXPECT_NE(box->text.find(option), std::string::npos) << option;
     EXPECT_EQ(FindTopLevel(p.Pid(), "TMainForm", nullptr, false), nullptr) << "it started";
     ASSERT_TRUE(Answer(*box, IDOK));
     EXPECT_EQ(p.WaitExit(), c.exitCode);
   }
   EXPECT_FALSE(FileExists(folder + "\\Gyrandel.ini"));
+  RemoveFolder(folder);
+}
+
+// The box draws its text in the message font, a tab reaching the next stop of eight average
+// character widths: measured so, every option's text starts at the same place.
+TEST(CmdlineE2E, TheUsageBoxReadsAsATable) {
+  const std::string folder = TempFolder("gyrusage");
+  const std::string exe = folder + "\\gyrandel.exe";
+  ASSERT_TRUE(CopyFileA(Gyrandel::SourceExe().c_str(), exe.c_str(), FALSE));
+  Process p = Process::Start(exe, "/?", folder);
+  const auto box = WaitMessageBox(p.Pid());
+  ASSERT_TRUE(box.has_value()) << "no usage box";
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<int> starts;
+  for (const std::string& line : Lines(box->text)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const size_t text = line.find_first_not_of('\t', tab);
+    ASSERT_NE(text, std::string::npos) << line;
+    // Default tab stops: eight average character widths apart.
+    const DWORD extent =
+        GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(text), 0, nullptr);
+    starts.push_back(LOWORD(extent));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  ASSERT_GE(starts.size(), 9u) << box->text;
+  for (int start : starts) EXPECT_EQ(start, starts.front()) << box->text;
+  ASSERT_TRUE(Answer(*box, IDOK));
+  EXPECT_EQ(p.WaitExit(), 0u);
   RemoveFolder(folder);
 }
 
