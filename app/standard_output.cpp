@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/handles.h"
 
 namespace gyrandel {

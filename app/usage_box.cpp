@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/handles.h"
 
 namespace gyrandel {

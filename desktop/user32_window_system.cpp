@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/system_library.h"
 
 namespace gyrandel {

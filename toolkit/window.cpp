@@ -1,6 +1,6 @@
 #include "toolkit/window.h"
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_failure.h"
 
