@@ -92,7 +92,9 @@ Published Classify(HWND window) {
   if (!HasClass(window, kMainWindowClass)) return Published::OtherWindow;
   wchar_t title[16] = {};
   InternalGetWindowText(window, title, static_cast<int>(std::size(title)));
-  return SameText(title, kMainWindowTitle) ? Published::Ready : Published::Starting;
+  if (SameText(title, kMainWindowTitle)) return Published::Ready;
+  // Ours is created without a caption; the class name alone is common to many programs.
+  return title[0] == 0 ? Published::Starting : Published::OtherWindow;
 }
 
 bool IsMainWindowOfOurs(HWND window) { return Classify(window) == Published::Ready; }
@@ -106,6 +108,11 @@ FirstCopySearch WaitForFirstCopy(const std::function<std::uint32_t()>& published
     if (action != LaterStart::Wait) return {action, action == LaterStart::HandOver ? window : nullptr};
     Sleep(pollMs);
   }
+}
+
+bool Responds(HWND window, DWORD limitMs) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, limitMs, &answer) != 0;
 }
 
 void ActivateFirstCopy(HWND window) {

@@ -34,6 +34,10 @@ struct FirstCopySearch {
 FirstCopySearch WaitForFirstCopy(const std::function<std::uint32_t()>& published, DWORD limitMs,
                                  DWORD pollMs = 50);
 
+// Whether the window's thread answers a message within `limitMs` (at once false when the system
+// already counts it hung).
+bool Responds(HWND window, DWORD limitMs);
+
 // The hand-over: shows the first copy's main window if it is hidden and brings it forward,
 // without waiting for the window's thread.
 void ActivateFirstCopy(HWND window);

@@ -101,14 +101,20 @@ int NotResponding() {
 
 // A later start: the first copy comes forward, or begins rotating for /rotate. Its own /settings
 // is not used: the first copy keeps its file and reports the path. A first copy that does not
-// take the request in time gets the box, and nothing is shown.
+// answer in time gets the box, and nothing is shown.
 int HandOver(HWND first, const gyrandel::StartOptions& options) {
   using gyrandel::StartRequest;
-  const StartRequest::Kind kind =
-      options.rotate ? StartRequest::Kind::Rotate : StartRequest::Kind::Show;
-  if (!gyrandel::SendStartRequest(first, {kind, options.settingsPath, 0}, kHandOverWaitMs))
-    return NotResponding();
-  if (!options.rotate) gyrandel::ActivateFirstCopy(first);
+  if (!gyrandel::Responds(first, kHandOverWaitMs)) return NotResponding();
+  if (options.rotate) {
+    if (!gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath, 0},
+                                    kHandOverWaitMs))
+      return NotResponding();
+    return kExitDone;
+  }
+  gyrandel::ActivateFirstCopy(first);
+  if (!options.settingsPath.empty())
+    gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath, 0},
+                               kHandOverWaitMs);
   return kExitDone;
 }
 

@@ -9,8 +9,8 @@ namespace gyrandel {
 enum class Published {
   Nothing,      // zero: a copy may be starting
   NoWindow,     // not a window (garbage, a closed window)
-  OtherWindow,  // a window of another class
-  Starting,     // a main window of ours without the program's caption yet
+  OtherWindow,  // a window of another class, or of the main window's class with another caption
+  Starting,     // a window of the main window's class without a caption: ours, still starting
   Ready,        // a main window of ours
 };
 

@@ -142,6 +142,7 @@ TEST(FirstCopyTest, WaitsForTheHandleAndTheTitleWithinTheLimit) {
 TEST(FirstCopyTest, WaitsOnlyForWhatMayBeACopyStillStarting) {
   ThreadWindow other("GyrOther", "Gyrandel");
   ThreadWindow untitled("TMainForm", "");
+  ThreadWindow titledOtherwise("TMainForm", "Another program");
   HWND closed = nullptr;
   {
     ThreadWindow gone("TMainForm", "Gyrandel");
@@ -158,6 +159,8 @@ TEST(FirstCopyTest, WaitsOnlyForWhatMayBeACopyStillStarting) {
       {"garbage", 0xDEADBEEFu, LaterStart::StartAsFirst, false},
       {"a closed window", Word(closed), LaterStart::StartAsFirst, false},
       {"another program's window", Word(other.Handle()), LaterStart::StartAsFirst, false},
+      {"a window of the class titled otherwise", Word(titledOtherwise.Handle()),
+       LaterStart::StartAsFirst, false},
       {"a main window without its caption", Word(untitled.Handle()), LaterStart::NoAnswer, true},
   };
   constexpr DWORD kLimit = 600;

@@ -71,6 +71,14 @@ class ForeignBlock {
   unique_handle mapping_;
 };
 
+// The box once its text can be read: the first look may come while it is still being made.
+std::optional<MessageBoxInfo> WaitBox(DWORD pid, Millis timeout) {
+  std::optional<MessageBoxInfo> found;
+  WaitFor([&] { return (found = FindMessageBox(pid)).has_value() && !found->text.empty(); },
+          timeout);
+  return found;
+}
+
 long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<Millis>(Clock::now() - start).count();
 }
@@ -89,7 +97,7 @@ TEST(LaterStartE2E, AFirstCopyThatDoesNotAnswerGetsTheBoxAndExitCodeThree) {
       SCOPED_TRACE(arguments);
       const auto start = Clock::now();
       Process later = Process::Start(g.ExePath(), arguments, g.Folder());
-      const auto box = WaitMessageBox(later.Pid(), 9000ms);
+      const auto box = WaitBox(later.Pid(), 9000ms);
       ASSERT_TRUE(box.has_value()) << "no box after " << MsSince(start) << " ms";
       EXPECT_LE(MsSince(start), 7000);
       EXPECT_EQ(box->caption, "Gyrandel");
@@ -186,7 +194,7 @@ TEST(LaterStartE2E, ACopyThatStaysStartingIsNeverJoinedByASecondOne) {
     SCOPED_TRACE(arguments);
     const auto start = Clock::now();
     Process later = Process::Start(exe, arguments, folder);
-    const auto box = WaitMessageBox(later.Pid(), 9000ms);
+    const auto box = WaitBox(later.Pid(), 9000ms);
     ASSERT_TRUE(box.has_value()) << "no box";
     EXPECT_GE(MsSince(start), 4500) << "did not wait for the copy that is starting";
     EXPECT_EQ(box->text, kNotResponding);
