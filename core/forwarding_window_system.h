@@ -42,6 +42,17 @@ class ForwardingWindowSystem : public WindowSystem {
   }
   std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
   std::uint32_t GetLastInputTick() override { return inner_.GetLastInputTick(); }
+  std::vector<MonitorArea> EnumMonitors() override { return inner_.EnumMonitors(); }
+  MonitorNumber MonitorOfWindow(WindowHandle window) override {
+    return inner_.MonitorOfWindow(window);
+  }
+  std::optional<ScreenPoint> GetCursorPos() override { return inner_.GetCursorPos(); }
+  std::optional<WindowPlacement> GetWindowPlacement(WindowHandle window) override {
+    return inner_.GetWindowPlacement(window);
+  }
+  bool MoveWindowAsync(WindowHandle window, const ScreenRect& rect) override {
+    return inner_.MoveWindowAsync(window, rect);
+  }
 
  protected:
   WindowSystem& Inner() { return inner_; }
