@@ -73,13 +73,26 @@ HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis ti
   return found;
 }
 
-// Rotating `helpers` in the tray, one of them in front.
+// Rotating `helpers` in the tray, one of them in front and staying there for a second: hiding the
+// main window may put one forward before the first tick shows the next.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   if (!g.WaitListed(helpers.Windows())) return nullptr;
   g.CheckOnly(helpers.Windows());
   Click(g.Button("&Begin Rotation"));
   if (!WaitFor([&] { return !g.MainVisible(); })) return nullptr;
-  return WaitForegroundAmong(helpers.Windows(), nullptr, 3000ms);
+  HWND front = nullptr;
+  auto since = Clock::now();
+  WaitFor(
+      [&] {
+        HWND now = GetForegroundWindow();
+        if (now != front) {
+          front = now;
+          since = Clock::now();
+        }
+        return Contains(helpers.Windows(), front) && Clock::now() - since >= 1000ms;
+      },
+      5000ms);
+  return Contains(helpers.Windows(), front) ? front : nullptr;
 }
 
 std::string Caption(HWND window) {
@@ -124,8 +137,8 @@ TEST(RemoteE2E, PauseNextResumeAndStatusWhileRotating) {
     SCOPED_TRACE("rotating");
     const Outcome run = Command(g, "/status");
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_EQ(run.output, "rotating: " + Caption(GetForegroundWindow()) + "\r\n");
-    EXPECT_EQ(GetForegroundWindow(), front);
+    EXPECT_EQ(run.output, "rotating: " + Caption(front) + "\r\n");
+    EXPECT_EQ(GetForegroundWindow(), front) << "the rotation moved on meanwhile";
   }
   {
     SCOPED_TRACE("/next");
