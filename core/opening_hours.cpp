@@ -122,7 +122,8 @@ class PeriodReader {
     }
     const std::string_view word = rest_.substr(0, end);
     if (word.empty()) {
-      if (!after.empty()) return Fail(Quoted(period_) + ": a day is missing after " + Quoted(after));
+      if (!after.empty())
+        return Fail(Quoted(period_) + ": a day is missing after " + Quoted(after));
       return Unexpected();
     }
     for (int d = 0; d < 7; ++d) {
@@ -304,7 +305,9 @@ std::string HoursChangeWhen(const HoursChange& change) {
   std::string when = ClockText(change.secondOfDay);
   if (change.days == 0) return when.append(" today");
   if (change.days == 1) return when.append(" tomorrow");
-  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)]).append(" ").append(when);
+  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)])
+      .append(" ")
+      .append(when);
 }
 
 std::string RotationHoursText(const OpeningHours& hours, const WallClockTime& moment) {
