@@ -12,11 +12,9 @@
 #include "core/command_line.h"
 #include "core/later_start.h"
 #include "core/start_request.h"
+#include "ui/main_window_identity.h"
 
 namespace gyrandel {
-
-inline constexpr char kMainWindowClass[] = "TMainForm";
-inline constexpr char kMainWindowTitle[] = "Gyrandel";
 
 // A live window of the main window's class with the program's title. The title is read without
 // sending the window a message: it may belong to a program that has stopped responding.

@@ -16,6 +16,7 @@
 #include "app/first_copy.h"
 #include "app/shared_data.h"
 #include "app/standard_output.h"
+#include "app/start_request_link.h"
 #include "app/usage_box.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
@@ -78,6 +79,7 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
         if (shared) shared->SetMainWindowHandle(h);
       },
       &processes, options);
+  const gyrandel::StartRequestLink startRequests(mainForm);
   // The idle notice is first needed at a rotation step: created once the main window shows,
   // before any message can run one.
   gyrandel::toolkit::unique_hicon idleIcon;
@@ -93,9 +95,7 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
 }
 
 int NotResponding() {
-  using gyrandel::toolkit::WideFromUtf8;
-  MessageBoxW(nullptr, WideFromUtf8("Gyrandel is already running but does not respond.").c_str(),
-              WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+  gyrandel::toolkit::ShowErrorReport(nullptr, "Gyrandel is already running but does not respond.");
   return kExitNoAnswer;
 }
 
@@ -187,10 +187,7 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
     if (gyrandel::IsMainWindowOfOurs(first)) return HandOver(first, options);
     return RunFirstCopy(nullptr, showCommand, options);
   } catch (const gyrandel::toolkit::SystemFailure& e) {
-    using gyrandel::toolkit::WideFromUtf8;
-    const std::string text = gyrandel::toolkit::SystemErrorText(e.Code());
-    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
-                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+    gyrandel::toolkit::ShowErrorReport(nullptr, gyrandel::toolkit::SystemErrorText(e.Code()));
     return 1;
   }
   if (shared->AlreadyExisted()) {

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/wide_text.h"
+#include "toolkit/controls.h"
+#include "toolkit/error_report.h"
 #include "toolkit/handles.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel {
 
@@ -54,10 +56,11 @@ void ShowUsageBox(const CommandLine& line, const char* title) {
     const std::optional<TextMetrics> metrics = font.Get();
     text = metrics ? UsageMessage(line, *metrics) : UsageMessage(line);
   }
-  const UINT icon =
-      line.help || line.error == CommandLine::Error::None ? MB_ICONINFORMATION : MB_ICONERROR;
-  MessageBoxW(nullptr, toolkit::WideFromUtf8(text).c_str(), toolkit::WideFromUtf8(title).c_str(),
-              MB_OK | icon);
+  if (line.help || line.error == CommandLine::Error::None) {
+    toolkit::ShowMessageBox(nullptr, text, title, MB_OK | MB_ICONINFORMATION);
+  } else {
+    toolkit::ShowErrorReport(nullptr, text, title);
+  }
 }
 
 }  // namespace gyrandel

@@ -4,17 +4,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/case_fold.h"
+
 namespace gyrandel {
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // The option's name in lower case without its prefix; nullopt for a word that is no option.
 std::optional<std::string> OptionName(std::string_view word) {
@@ -25,7 +19,7 @@ std::optional<std::string> OptionName(std::string_view word) {
   } else {
     return std::nullopt;
   }
-  return LowerAscii(word);
+  return FoldCaseUtf8(word);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

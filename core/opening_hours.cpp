@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/case_fold.h"
+
 namespace gyrandel {
 
 namespace {
@@ -23,8 +25,6 @@ int SecondOfWeek(const WallClockTime& moment) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -130,7 +130,7 @@ class PeriodReader {
       const std::string_view name = kDayNames[static_cast<std::size_t>(d)];
       if (word.size() == name.size() &&
           std::equal(word.begin(), word.end(), name.begin(),
-                     [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+                     [](char a, char b) { return FoldCaseByte(a) == FoldCaseByte(b); })) {
         day = d;
         rest_.remove_prefix(end);
         return true;
