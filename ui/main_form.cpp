@@ -549,6 +549,21 @@ void TMainForm::CloseRequested() {
   Close();
 }
 
+void TMainForm::PauseRequested() {
+  if (!session_->Paused()) session_->TogglePause();
+}
+
+void TMainForm::ResumeRequested() {
+  if (session_->Paused()) session_->TogglePause();
+}
+
+std::string TMainForm::FrontCaption() const {
+  // The window in front may belong to a program that does not respond.
+  wchar_t caption[256] = {};
+  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
+  return toolkit::Utf8FromWide(caption);
+}
+
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
 
 void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
