@@ -17,6 +17,7 @@
 #include "platform/desktop_shortcut.h"
 #include "ui/event_log_file.h"
 #include "ui/idle_form.h"
+#include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
 #include "ui/window_rule_dialog.h"
@@ -26,7 +27,6 @@ namespace gyrandel {
 namespace {
 
 constexpr UINT WM_TRAYICON = WM_USER + 1;
-constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
@@ -127,7 +127,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
-  CreateForm({.className = "TMainForm",
+  CreateForm({.className = kMainWindowClass,
               .caption = "",
               .clientWidth = kClientWidth,
               .clientHeight = kClientHeight,
@@ -293,11 +293,11 @@ void TMainForm::CreateControls() {
 void TMainForm::FormCreate() {
   // 1. Publish the handle for a second copy to find, with the caption it looks for: before any
   // file is touched, as reading the settings from a share may take long.
-  SetCaption(kTitle);
+  SetCaption(kMainWindowTitle);
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kTitle);
+  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kMainWindowTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
@@ -673,7 +673,7 @@ void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {
 TMainForm::RowWindow TMainForm::WindowOfRow(int row) {
   RowWindow window;
   const std::string handleText = windowRows_.SubItem(row, kHandleColumn);
-  window.handle = static_cast<WindowHandle>(std::strtoul(handleText.c_str(), nullptr, 10));
+  window.handle = WindowHandleOfText(handleText).value_or(0);
   window.program = ProgramNameOf(window.handle);
   window.windowClass = windowRows_.SubItem(row, kClassColumn);
   window.caption = windowRows_.SubItem(row, kTitleColumn);

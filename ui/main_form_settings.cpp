@@ -18,6 +18,7 @@
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
 #include "ui/event_log_file.h"
+#include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
 #include "ui/window_rule_dialog.h"
@@ -26,7 +27,6 @@ namespace gyrandel {
 
 namespace {
 
-constexpr char kTitle[] = "Gyrandel";
 // A local file is read in milliseconds; a share that takes longer must not keep the window from
 // appearing.
 constexpr std::chrono::milliseconds kStartupReadWait{500};
@@ -145,8 +145,8 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
         // Kept for the program; the log has its own line for it, not an "error" one.
         errorLog_.Record("Error saving " + result.path + "\n" + reason);
       } else {
-        toolkit::ShowMessageBox(Handle(), "Error saving " + result.path + "\n" + reason,
-                                "Save Settngs Failed!", MB_ICONERROR);
+        toolkit::ShowErrorReport(Handle(), "Error saving " + result.path + "\n" + reason,
+                                 "Save Settngs Failed!");
       }
       return;
     }
@@ -194,7 +194,8 @@ void TMainForm::SaveSettings() {
       toolkit::ShowMessageBox(Handle(),
                               "Gyrandel.ini could not be read when Gyrandel started. Replace it "
                               "with the current settings?",
-                              kTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+                              kMainWindowTitle,
+                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return;
   }
   WriteSettings(false);
