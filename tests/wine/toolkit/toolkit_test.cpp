@@ -13,6 +13,7 @@
 
 #include "box_watcher.h"
 #include "test_form.h"
+#include "tests/wine/driver/input.h"
 #include "tests/wine/driver/threads.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
@@ -191,14 +192,18 @@ TEST_F(ToolkitTest, AltMnemonicClicksTheButtonWithThatLetter) {
   int exitClicks = 0;
   plain.onClick = [&plainClicks] { ++plainClicks; };
   exit.onClick = [&exitClicks] { ++exitClicks; };
+  // The system clicks a button where it is: it needs its size.
+  form.ApplyLayout({{&plain, nullptr, 10, 10, 80, 24}, {&exit, nullptr, 10, 40, 80, 24}});
   form.Show();
 
+  // The dialog manager takes every key of the form: whether it was a mnemonic shows in the clicks.
   for (char letter : {'c', 'x'}) {
     MSG message{};
     message.hwnd = form.Handle();
     message.message = WM_SYSCHAR;
     message.wParam = static_cast<WPARAM>(letter);
-    EXPECT_EQ(application.PreTranslate(message), letter == 'x') << letter;
+    message.lParam = 1 << 29;
+    EXPECT_TRUE(application.PreTranslate(message)) << letter;
   }
   EXPECT_TRUE(PumpUntil([&exitClicks] { return exitClicks == 1; }, 1s));
   EXPECT_EQ(plainClicks, 0);
@@ -220,6 +225,125 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
     EXPECT_TRUE(application.PreTranslate(message));
     EXPECT_EQ(GetFocus(), expected);
   }
+}
+
+// The keys of a dialog, typed on the keyboard, as the dialog manager handles them for our forms.
+TEST_F(ToolkitTest, DialogKeysComeFromTheSystem) {
+  Label nameLabel;
+  nameLabel.Create(form, "&Name:", Label::Align::Left, true);
+  Edit name;
+  name.Create(form, "");
+  Button add, remove, ok, cancel;
+  add.Create(form, "&Add");
+  remove.Create(form, "&Remove");
+  CheckBox keep;
+  keep.Create(form, "&Keep", false);
+  form.StartGroup(keep);
+  ok.Create(form, "OK");
+  cancel.CreateWithId(form, "Cancel", IDCANCEL);
+  form.SetDefaultButton(ok);
+  form.ApplyLayout({{&nameLabel, nullptr, 10, 12, 0, 0},
+                    {&name, nullptr, 60, 10, 100, 21},
+                    {&add, nullptr, 10, 40, 80, 24},
+                    {&remove, nullptr, 100, 40, 80, 24},
+                    {&keep, nullptr, 10, 70, 100, 17},
+                    {&ok, nullptr, 110, 160, 80, 24},
+                    {&cancel, nullptr, 200, 160, 80, 24}});
+  std::string clicks;
+  add.onClick = [&] { clicks += "add "; };
+  remove.onClick = [&] { clicks += "remove "; };
+  ok.onClick = [&] { clicks += "ok "; };
+  cancel.onClick = [&] { clicks += "cancel "; };
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 2s));
+  name.Focus();
+
+  using driver::SendKeyChord;
+  const struct {
+    const char* keys;
+    std::function<void()> press;
+    HWND focus;           // where the focus is afterwards
+    std::string clicked;  // the clicks it made
+    bool keepChecked;
+  } steps[] = {
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, add.Handle(), "", false},
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, remove.Handle(), "", false},
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, keep.Handle(), "", false},
+      {"Shift+Tab", [] { SendKeyChord({VK_SHIFT, VK_TAB}); }, remove.Handle(), "", false},
+      {"Enter on a button presses it", [] { SendKeyChord({VK_RETURN}); }, remove.Handle(),
+       "remove ", false},
+      // Arrows go round the buttons of one group; the check box starts another.
+      {"Right", [] { SendKeyChord({VK_RIGHT}); }, add.Handle(), "", false},
+      {"Left", [] { SendKeyChord({VK_LEFT}); }, remove.Handle(), "", false},
+      {"Alt+N to the label's field", [] { SendKeyChord({VK_MENU, 'N'}); }, name.Handle(), "",
+       false},
+      {"Enter in a field presses the default button", [] { SendKeyChord({VK_RETURN}); },
+       name.Handle(), "ok ", false},
+      {"Alt+K", [] { SendKeyChord({VK_MENU, 'K'}); }, keep.Handle(), "", true},
+      {"Alt+A", [] { SendKeyChord({VK_MENU, 'A'}); }, nullptr, "add ", true},
+      {"Esc", [] { SendKeyChord({VK_ESCAPE}); }, nullptr, "cancel ", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    clicks.clear();
+    step.press();
+    const bool reached = PumpUntil(
+        [&] {
+          return clicks == step.clicked && (!step.focus || GetFocus() == step.focus) &&
+                 keep.Checked() == step.keepChecked;
+        },
+        2s);
+    EXPECT_TRUE(reached) << "clicks \"" << clicks << "\"";
+    // Nothing more comes.
+    PumpUntil([] { return false; }, 50ms);
+    EXPECT_EQ(clicks, step.clicked);
+  }
+}
+
+// A form taller than the work area gives up the height of its shrinking row; the rows below it
+// move up with it, and the caption stays on the screen.
+TEST_F(ToolkitTest, AFormTallerThanTheWorkAreaShrinksItsListToFit) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int workHeight = work.bottom - work.top;
+  class TallForm : public Form {
+   public:
+    explicit TallForm(int height) {
+      CreateForm({.className = "TTallForm", .caption = "Tall", .clientWidth = 300,
+                  .clientHeight = height});
+    }
+  };
+  const int tallHeight = MulDiv(workHeight + 200, 96, SystemDpi());
+  TallForm tall(tallHeight);
+  ListView list;
+  list.Create(tall, {.columns = {{"", 0}}});
+  Button below;
+  below.Create(tall, "Below");
+  tall.ApplyLayout({{&list, nullptr, 10, 10, 280, tallHeight - 60},
+                    {&below, nullptr, 10, tallHeight - 40, 80, 24}});
+  auto placeOf = [&tall](const Window& w) {
+    RECT r{};
+    GetWindowRect(w.Handle(), &r);
+    MapWindowPoints(nullptr, tall.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT listBefore = placeOf(list);
+  const RECT belowBefore = placeOf(below);
+  tall.SetShrinkingRow(list, 100);
+
+  RECT frame{};
+  GetWindowRect(tall.Handle(), &frame);
+  EXPECT_LE(frame.bottom - frame.top, workHeight);
+  EXPECT_GE(frame.top, work.top);
+  const RECT listAfter = placeOf(list);
+  const RECT belowAfter = placeOf(below);
+  const int given = (listBefore.bottom - listBefore.top) - (listAfter.bottom - listAfter.top);
+  EXPECT_GT(given, 0);
+  EXPECT_EQ(belowBefore.top - belowAfter.top, given);
+  RECT client{};
+  GetClientRect(tall.Handle(), &client);
+  EXPECT_LE(belowAfter.bottom, client.bottom) << "the row below the list is cut off";
 }
 
 // A control created in its planned place ends where the same row moves a created one: the group's
