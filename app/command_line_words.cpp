@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/command_line.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel {
 

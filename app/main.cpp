@@ -19,7 +19,7 @@
 #include "core/command_line.h"
 #include "res/resource.h"
 #include "toolkit/application.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/handles.h"
 #include "toolkit/system_library.h"

@@ -90,23 +90,23 @@ void UseHold::ForgetOldSpans(std::uint32_t now) {
 void OwnInputMarking::ShowWindow(WindowHandle window, ShowCommand command) {
   // A window that appears may come up under the pointer.
   const OwnInputScope own(hold_);
-  inner_.ShowWindow(window, command);
+  Inner().ShowWindow(window, command);
 }
 
 bool OwnInputMarking::SetForegroundWindow(WindowHandle window) {
   const OwnInputScope own(hold_);
-  return inner_.SetForegroundWindow(window);
+  return Inner().SetForegroundWindow(window);
 }
 
 bool OwnInputMarking::ForceForegroundWindow(WindowHandle window) {
   const OwnInputScope own(hold_);
-  return inner_.ForceForegroundWindow(window);
+  return Inner().ForceForegroundWindow(window);
 }
 
 void OwnInputMarking::keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode,
                                   std::uint32_t flags) {
   const OwnInputScope own(hold_);
-  inner_.keybd_event(virtualKey, scanCode, flags);
+  Inner().keybd_event(virtualKey, scanCode, flags);
 }
 
 }  // namespace gyrandel

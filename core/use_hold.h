@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "core/window_system.h"
+#include "core/forwarding_window_system.h"
 
 namespace gyrandel {
 
@@ -67,37 +67,17 @@ class UseHold {
 
 // The window system the rotation acts through: every call that makes input or moves windows is
 // marked as our own in `hold`; everything else passes straight to `inner`.
-class OwnInputMarking final : public WindowSystem {
+class OwnInputMarking final : public ForwardingWindowSystem {
  public:
-  OwnInputMarking(WindowSystem& inner, UseHold& hold) : inner_(inner), hold_(hold) {}
+  OwnInputMarking(WindowSystem& inner, UseHold& hold)
+      : ForwardingWindowSystem(inner), hold_(hold) {}
 
-  void EnumWindows(const std::function<void(WindowHandle)>& visit) override {
-    inner_.EnumWindows(visit);
-  }
-  WindowHandle GetParent(WindowHandle window) override { return inner_.GetParent(window); }
-  bool IsWindowVisible(WindowHandle window) override { return inner_.IsWindowVisible(window); }
-  bool IsIconic(WindowHandle window) override { return inner_.IsIconic(window); }
-  bool IsWindowCloaked(WindowHandle window) override { return inner_.IsWindowCloaked(window); }
-  std::string GetWindowTextUtf8(WindowHandle window) override {
-    return inner_.GetWindowTextUtf8(window);
-  }
-  std::string GetClassNameUtf8(WindowHandle window) override {
-    return inner_.GetClassNameUtf8(window);
-  }
-  std::uint32_t GetWindowProcessId(WindowHandle window) override {
-    return inner_.GetWindowProcessId(window);
-  }
-  bool IsHungAppWindow(WindowHandle window) override { return inner_.IsHungAppWindow(window); }
-  WindowHandle GetForegroundWindow() override { return inner_.GetForegroundWindow(); }
   void ShowWindow(WindowHandle window, ShowCommand command) override;
   bool SetForegroundWindow(WindowHandle window) override;
   bool ForceForegroundWindow(WindowHandle window) override;
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
-  std::uint32_t GetTickCount() override { return inner_.GetTickCount(); }
-  std::uint32_t GetLastInputTick() override { return inner_.GetLastInputTick(); }
 
  private:
-  WindowSystem& inner_;
   UseHold& hold_;
 };
 

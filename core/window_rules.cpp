@@ -17,12 +17,14 @@ bool WildcardMatch(std::u32string_view pattern, std::u32string_view text) {
   std::size_t star = kNone;
   std::size_t resume = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == U'*') {
+    // A '*' is a wildcard before it is a character: a '*' in the caption is one more character
+    // of the run it stands for, never the only thing it can match.
+    if (p < pattern.size() && pattern[p] == U'*') {
       star = p++;
       resume = t;
+    } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
+      ++p;
+      ++t;
     } else if (star != kNone) {
       p = star + 1;
       t = ++resume;

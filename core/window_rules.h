@@ -40,8 +40,8 @@ struct RuleSubject {
   std::string_view caption;
 };
 
-// Without regard to letter case. There is no escape: a '*' or '?' in the caption is matched by
-// the same character in the pattern, so a caption used as a pattern always matches itself.
+// Without regard to letter case. There is no escape: '*' and '?' in the pattern are wildcards
+// whatever the caption holds, so a caption used as a pattern always matches itself.
 bool CaptionMatches(std::string_view pattern, std::string_view caption);
 
 bool RuleMatches(const WindowRule& rule, const RuleSubject& window);

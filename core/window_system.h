@@ -4,7 +4,10 @@
 // this over user32, the tests over a fake desktop.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gyrandel {
 
@@ -13,8 +16,49 @@ using WindowHandle = std::uint32_t;
 
 // Decimal text of a handle as an unsigned number, no leading zeros ("0" for 0).
 std::string HandleText(WindowHandle handle);
+// HandleText read back: nothing for any other text.
+std::optional<WindowHandle> WindowHandleOfText(std::string_view text);
 
-enum class ShowCommand : int { Show = 5, Restore = 9 };
+enum class ShowCommand : int { Maximize = 3, Show = 5, Restore = 9 };
+
+// Screen coordinates of the virtual screen, right and bottom exclusive, as in a RECT.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// A monitor as Windows numbers it in the display settings: the n of its device name
+// \\.\DISPLAYn. 0 stands for no monitor, or one whose number is not known.
+using MonitorNumber = int;
+
+struct MonitorArea {
+  MonitorNumber number = 0;
+  ScreenRect monitor;  // the whole monitor
+  ScreenRect work;     // without the taskbar and docked bars
+  friend bool operator==(const MonitorArea&, const MonitorArea&) = default;
+};
+
+// The n of "\\.\DISPLAYn" (any case, n from 1); 0 for any other name.
+MonitorNumber MonitorNumberOfDevice(std::string_view deviceName);
+
+// Where a window is and how it shows.
+struct WindowPlacement {
+  ScreenRect rect;    // where it is now (GetWindowRect)
+  ScreenRect normal;  // where it goes when restored, in screen coordinates
+  bool minimized = false;
+  bool maximized = false;
+};
 
 enum VirtualKey : std::uint8_t { VK_MENU_KEY = 18, VK_ESCAPE_KEY = 27 };
 constexpr std::uint32_t kKeyEventKeyUp = 2;  // KEYEVENTF_KEYUP
@@ -52,6 +96,18 @@ class WindowSystem {
   // remedy for a refused SetForegroundWindow, used straight away.
   virtual bool ForceForegroundWindow(WindowHandle window) { return SetForegroundWindow(window); }
   virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
+  // Monitors. The defaults answer as a system that cannot tell its monitors apart: none listed,
+  // every window and the pointer on monitor 0, and no window moved.
+  // The monitors in the system's order; empty where they cannot be asked.
+  virtual std::vector<MonitorArea> EnumMonitors() { return {}; }
+  // The monitor that has the largest part of the window, else the nearest (MonitorFromWindow).
+  virtual MonitorNumber MonitorOfWindow(WindowHandle) { return 0; }
+  virtual std::optional<ScreenPoint> GetCursorPos() { return std::nullopt; }
+  // Nothing for a destroyed window.
+  virtual std::optional<WindowPlacement> GetWindowPlacement(WindowHandle) { return std::nullopt; }
+  // Moves and sizes the window without activating it or changing its Z order, never waiting on
+  // its thread (SWP_ASYNCWINDOWPOS). A hung window is not moved: false, as for a failed call.
+  virtual bool MoveWindowAsync(WindowHandle, const ScreenRect&) { return false; }
   // Milliseconds since the system started, wrapping after 49.7 days.
   virtual std::uint32_t GetTickCount() = 0;
   // The GetTickCount of the session's last keyboard or mouse input (GetLastInputInfo).

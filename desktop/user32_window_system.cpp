@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/system_library.h"
 
 namespace gyrandel {
@@ -41,6 +41,32 @@ void SendKey(WORD virtualKey, WORD scanCode, DWORD flags) {
 }
 
 // A mouse move of no distance: an input event that nobody sees.
+ScreenRect ToScreenRect(const RECT& rect) {
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+std::optional<MonitorArea> AreaOf(HMONITOR monitor) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) return std::nullopt;
+  MonitorArea area;
+  area.number = MonitorNumberOfDevice(toolkit::Utf8FromWide(info.szDevice));
+  area.monitor = ToScreenRect(info.rcMonitor);
+  area.work = ToScreenRect(info.rcWork);
+  return area;
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM lParam) {
+  auto& areas = *reinterpret_cast<std::vector<MonitorArea>*>(lParam);
+  // No exception may unwind through user32's enumeration loop.
+  try {
+    if (const std::optional<MonitorArea> area = AreaOf(monitor)) areas.push_back(*area);
+  } catch (...) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
 bool NudgeMouse() {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -157,6 +183,59 @@ void User32WindowSystem::keybd_event(std::uint8_t virtualKey, std::uint8_t scanC
 }
 
 std::uint32_t User32WindowSystem::GetTickCount() { return ::GetTickCount(); }
+
+std::vector<MonitorArea> User32WindowSystem::EnumMonitors() {
+  std::vector<MonitorArea> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+MonitorNumber User32WindowSystem::MonitorOfWindow(WindowHandle window) {
+  const HWND hwnd = ToHwnd(window);
+  if (!IsWindow(hwnd)) return 0;
+  const std::optional<MonitorArea> area =
+      AreaOf(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+  return area ? area->number : 0;
+}
+
+std::optional<ScreenPoint> User32WindowSystem::GetCursorPos() {
+  POINT point{};
+  if (!::GetCursorPos(&point)) return std::nullopt;
+  return ScreenPoint{point.x, point.y};
+}
+
+std::optional<WindowPlacement> User32WindowSystem::GetWindowPlacement(WindowHandle window) {
+  const HWND hwnd = ToHwnd(window);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  RECT rect{};
+  if (!::GetWindowPlacement(hwnd, &placement) || !GetWindowRect(hwnd, &rect)) return std::nullopt;
+  WindowPlacement result;
+  result.rect = ToScreenRect(rect);
+  result.normal = ToScreenRect(placement.rcNormalPosition);
+  result.minimized = ::IsIconic(hwnd) != FALSE;
+  result.maximized = IsZoomed(hwnd) != FALSE;
+  // Workspace coordinates start at the work area of the window's monitor; a tool window's are
+  // screen coordinates already.
+  if ((GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0) {
+    if (const std::optional<MonitorArea> area =
+            AreaOf(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST))) {
+      const int dx = area->work.left - area->monitor.left;
+      const int dy = area->work.top - area->monitor.top;
+      result.normal = {result.normal.left + dx, result.normal.top + dy, result.normal.right + dx,
+                       result.normal.bottom + dy};
+    }
+  }
+  return result;
+}
+
+bool User32WindowSystem::MoveWindowAsync(WindowHandle window, const ScreenRect& rect) {
+  const HWND hwnd = ToHwnd(window);
+  if (::IsHungAppWindow(hwnd)) return false;
+  return SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                      SWP_ASYNCWINDOWPOS | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER) !=
+         FALSE;
+}
 
 std::uint32_t User32WindowSystem::GetLastInputTick() {
   LASTINPUTINFO info{};

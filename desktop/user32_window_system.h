@@ -47,6 +47,14 @@ class User32WindowSystem final : public WindowSystem {
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
   std::uint32_t GetTickCount() override;
   std::uint32_t GetLastInputTick() override;
+  // Numbered from the device names; a monitor without one counts as 0.
+  std::vector<MonitorArea> EnumMonitors() override;
+  MonitorNumber MonitorOfWindow(WindowHandle window) override;
+  std::optional<ScreenPoint> GetCursorPos() override;
+  // The restored rectangle comes in workspace coordinates; it is turned into screen ones.
+  std::optional<WindowPlacement> GetWindowPlacement(WindowHandle window) override;
+  // SetWindowPos with SWP_ASYNCWINDOWPOS | SWP_NOACTIVATE | SWP_NOZORDER.
+  bool MoveWindowAsync(WindowHandle window, const ScreenRect& rect) override;
 
  private:
   using GetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, void*, DWORD);

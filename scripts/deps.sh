@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those missing.
-# Usage: scripts/deps.sh [native] [win32] [run]
+# Usage: scripts/deps.sh [native] [win32] [run] [shots] [fuzz]
 set -euo pipefail
 
 want=()

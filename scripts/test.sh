@@ -7,12 +7,15 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-scripts/deps.sh native win32
+scripts/deps.sh native win32 fuzz
 
 echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
+
+echo "== fuzz targets: each built and run for a few seconds"
+scripts/fuzz.sh 5
 
 echo "== benchmarks (figures only)"
 cmake --preset bench >/dev/null

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/fonts.h"
 #include "toolkit/form.h"
 #include "toolkit/system_failure.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/handles.h"
 
 namespace gyrandel::toolkit {

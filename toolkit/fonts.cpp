@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel::toolkit {
 

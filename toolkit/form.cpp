@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "toolkit/application.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/system_error_text.h"
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel::toolkit {
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_failure.h"
 

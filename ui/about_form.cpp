@@ -8,9 +8,9 @@
 
 #include "html/links.h"
 #include "res/resource.h"
-#include "toolkit/code_page.h"
-#include "toolkit/detached_thread.h"
-#include "toolkit/module_path.h"
+#include "toolkit/wide_text.h"
+#include "platform/detached_thread.h"
+#include "platform/module_path.h"
 #include "toolkit/shell.h"
 #include "toolkit/system_library.h"
 
@@ -82,7 +82,7 @@ void OpenInShell(const ShellRequest& request) {
   // Both are ASCII: the link rules admit nothing else.
   std::wstring url(request.url.begin(), request.url.end());
   std::wstring className(request.className.begin(), request.className.end());
-  toolkit::StartDetachedThread([url = std::move(url), className = std::move(className)] {
+  platform::StartDetachedThread([url = std::move(url), className = std::move(className)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
@@ -174,7 +174,7 @@ void TAboutForm::OnDpiChanged() {
 }
 
 void TAboutForm::FormCreate() {
-  const std::string file = toolkit::ExecutableDirectory() + kHelpFileName;
+  const std::string file = platform::ExecutableDirectory() + kHelpFileName;
   if (!FileExists(file) || !Viewer.LoadFromFile(file)) {
     Viewer.LoadFromString(std::string("Help file \"") + kHelpFileName + "\" not found!");
   }
@@ -183,7 +183,7 @@ void TAboutForm::FormCreate() {
 
 void TAboutForm::ShowBuildLabel() {
   BuildLabel.SetText("");
-  BuildLabel.SetText(BuildLabelText(toolkit::ExecutablePath()));
+  BuildLabel.SetText(BuildLabelText(platform::ExecutablePath()));
   PlaceBuildLabel();
 }
 

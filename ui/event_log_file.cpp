@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "toolkit/detached_thread.h"
+#include "platform/detached_thread.h"
 #include "toolkit/handles.h"
 #include "toolkit/shell.h"
 
@@ -102,7 +102,7 @@ std::unique_ptr<EventLog> OpenLocalEventLog() {
 bool OpenLogFileInViewer() {
   std::wstring path = LogFilePath();
   if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-  toolkit::StartDetachedThread([path = std::move(path)] {
+  platform::StartDetachedThread([path = std::move(path)] {
     // The shell's handlers may be COM objects; it wants an apartment on the calling thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};

@@ -7,7 +7,7 @@
 
 #include "html/links.h"
 #include "html/text.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/dpi.h"
 #include "toolkit/handles.h"
 #include "toolkit/file_bytes.h"

@@ -34,7 +34,7 @@
 #include "settings/settings_location.h"
 #include "settings/settings_text.h"
 #include "toolkit/application.h"
-#include "toolkit/code_page.h"
+#include "desktop/system_code_page.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
@@ -233,7 +233,7 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   toolkit::unique_hicon smallIcon_;
   NOTIFYICONDATAW trayIcon_{};
   std::unique_ptr<WindowInventory> inventory_;
-  toolkit::SystemCodePage codePage_;
+  gyrandel::SystemCodePage codePage_;
   std::vector<WindowRule> rules_;
   bool rememberMarks_ = false;
   std::unique_ptr<ProgramNames> programNames_;

@@ -6,7 +6,7 @@
 
 #include "core/rule_texts.h"
 #include "settings/settings_text.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "ui/event_log_file.h"
 #include "ui/window_rule_dialog.h"
 

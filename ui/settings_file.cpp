@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/handles.h"
-#include "toolkit/module_path.h"
+#include "platform/module_path.h"
 #include "toolkit/shell.h"
 
 namespace gyrandel {
@@ -117,12 +117,12 @@ SettingsReadFailure FailureOf(DWORD error) {
 
 }  // namespace
 
-std::string SettingsFilePath() { return toolkit::ExecutableDirectory() + kSettingsFileName; }
+std::string SettingsFilePath() { return platform::ExecutableDirectory() + kSettingsFileName; }
 
 SettingsLocation FindSettingsLocation(const std::string& givenPath) {
   Win32SettingsFolders folders;
   return ChooseSettingsLocation(
-      {givenPath, toolkit::ExecutableDirectory(), ApplicationDataFolder}, folders);
+      {givenPath, platform::ExecutableDirectory(), ApplicationDataFolder}, folders);
 }
 
 bool Win32SettingsFolders::CanWrite(const std::string& folder) {
@@ -153,7 +153,7 @@ std::string ApplicationDataFolder() {
 }
 
 void CreateFolderOf(const std::string& path) {
-  const std::string folder = toolkit::DirectoryOf(path);
+  const std::string folder = platform::DirectoryOf(path);
   CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
 }
 

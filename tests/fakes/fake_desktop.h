@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/monitor_rotation.h"
 #include "core/window_system.h"
 
 namespace gyrandel::fakes {
@@ -28,16 +30,30 @@ struct FakeWindow {
   // SetForegroundWindow answers true, but this window ends up in front instead (0: none).
   WindowHandle handsForegroundTo = 0;
   bool cloaked = false;  // visible, but kept off the screen by the system
+  // Where it lies: MonitorOfWindow answers this; a move sets it to the monitor at the new
+  // rectangle's centre when the desktop has monitors.
+  MonitorNumber monitor = 0;
+  ScreenRect rect{};
+  ScreenRect normal{};  // where it goes when restored
+  bool maximized = false;
 };
 
 struct DesktopCall {
-  enum class Kind { IsHungAppWindow, ShowWindow, SetForegroundWindow, ForceForeground, KeybdEvent };
+  enum class Kind {
+    IsHungAppWindow,
+    ShowWindow,
+    SetForegroundWindow,
+    ForceForeground,
+    KeybdEvent,
+    MoveWindow
+  };
   Kind kind = Kind::ShowWindow;
   WindowHandle window = 0;
   ShowCommand command = ShowCommand::Show;
   std::uint8_t virtualKey = 0;
   std::uint8_t scanCode = 0;
   std::uint32_t flags = 0;
+  ScreenRect rect{};  // for MoveWindow
 
   static DesktopCall AskHung(WindowHandle window) {
     return {Kind::IsHungAppWindow, window, ShowCommand::Show, 0, 0, 0};
@@ -53,6 +69,9 @@ struct DesktopCall {
   }
   static DesktopCall Key(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) {
     return {Kind::KeybdEvent, 0, ShowCommand::Show, virtualKey, scanCode, flags};
+  }
+  static DesktopCall Move(WindowHandle window, ScreenRect rect) {
+    return {Kind::MoveWindow, window, ShowCommand::Show, 0, 0, 0, rect};
   }
 
   friend bool operator==(const DesktopCall&, const DesktopCall&) = default;
@@ -70,6 +89,9 @@ struct DesktopCall {
       case Kind::KeybdEvent:
         return out << "keybd_event(" << int{call.virtualKey} << ", " << int{call.scanCode} << ", "
                    << call.flags << ")";
+      case Kind::MoveWindow:
+        return out << "MoveWindowAsync(" << call.window << ", " << call.rect.left << ","
+                   << call.rect.top << "-" << call.rect.right << "," << call.rect.bottom << ")";
     }
     return out;
   }
@@ -121,6 +143,9 @@ class FakeDesktop final : public WindowSystem {
   // The clock and the last input, as GetTickCount and GetLastInputInfo give them.
   std::uint32_t tickCount = 0;
   std::uint32_t lastInputTick = 0;
+  // The monitors and the pointer; none: a system that cannot tell monitors apart.
+  std::vector<MonitorArea> monitors;
+  std::optional<ScreenPoint> cursor;
   // As under a pointer at rest: every switch and key records input this many ms after the call.
   bool recordsOwnInput = false;
   std::uint32_t ownInputDelayMs = 3;
@@ -174,7 +199,18 @@ class FakeDesktop final : public WindowSystem {
     FakeWindow* w = Find(window);
     if (w == nullptr) return;
     w->visible = true;
-    if (command == ShowCommand::Restore) w->iconic = false;
+    if (command == ShowCommand::Restore) {
+      if (w->maximized) w->rect = w->normal;
+      w->iconic = false;
+      w->maximized = false;
+    }
+    if (command == ShowCommand::Maximize) {
+      w->iconic = false;
+      w->maximized = true;
+      for (const MonitorArea& area : monitors) {
+        if (area.number == w->monitor) w->rect = area.work;
+      }
+    }
   }
   bool SetForegroundWindow(WindowHandle window) override {
     calls.push_back(DesktopCall::Foreground(window));
@@ -199,6 +235,33 @@ class FakeDesktop final : public WindowSystem {
   }
   std::uint32_t GetTickCount() override { return tickCount; }
   std::uint32_t GetLastInputTick() override { return lastInputTick; }
+
+  std::vector<MonitorArea> EnumMonitors() override { return monitors; }
+  MonitorNumber MonitorOfWindow(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    return w != nullptr ? w->monitor : 0;
+  }
+  std::optional<ScreenPoint> GetCursorPos() override { return cursor; }
+  std::optional<WindowPlacement> GetWindowPlacement(WindowHandle window) override {
+    const FakeWindow* w = Find(window);
+    if (w == nullptr) return std::nullopt;
+    WindowPlacement placement;
+    placement.rect = w->rect;
+    placement.normal = w->iconic || w->maximized ? w->normal : w->rect;
+    placement.minimized = w->iconic;
+    placement.maximized = w->maximized;
+    return placement;
+  }
+  bool MoveWindowAsync(WindowHandle window, const ScreenRect& rect) override {
+    calls.push_back(DesktopCall::Move(window, rect));
+    FakeWindow* w = Find(window);
+    if (w == nullptr || w->hung) return false;
+    w->rect = rect;
+    if (!monitors.empty()) {
+      w->monitor = MonitorAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, monitors);
+    }
+    return true;
+  }
 
  private:
   std::vector<FakeWindow> windows_;

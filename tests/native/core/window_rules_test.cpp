@@ -58,6 +58,26 @@ TEST(CaptionPattern, MatchesWithWildcardsWithoutRegardToCase) {
       // A caption holding the wildcards themselves is matched by itself.
       {"Price * 2?", "Price * 2?", true},
       {"What?*", "What?*", true},
+      {"*", "*", true},
+      {"?", "?", true},
+      // ... and the wildcards stay wildcards where the caption holds the same character.
+      {"*Notepad", "*Untitled - Notepad", true},  // Notepad's caption for an unsaved file
+      {"*Notepad", "*Untitled - Notepad - x", false},
+      {"a*", "a*b", true},
+      {"*", "*anything", true},
+      {"*b", "a*b", true},
+      {"**", "*", true},
+      {"*x*", "**y**", false},
+      {"*?", "*", true},
+      {"*??", "*", false},
+      {"?Untitled*", "*Untitled - Notepad", true},
+      {"?Untitled*", "Untitled - Notepad", false},
+      {"a?c", "a*c", true},
+      {"a?c", "a?c", true},
+      {"a*c", "a?c", true},
+      {"Price * 2?", "Price * 25", true},
+      {"Price * 2?", "Price 3 * 2?", true},
+      {"Price * 2?", "Price * 2", false},
       // Bytes that are not UTF-8 still count one by one and stay distinct.
       {"?", "\xFF", true},
       {"\xFF", "\xFE", false},

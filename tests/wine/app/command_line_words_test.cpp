@@ -12,7 +12,7 @@
 
 #include "core/run_value.h"
 #include "tests/fakes/command_line_cases.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel {
 namespace {

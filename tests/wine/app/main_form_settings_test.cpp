@@ -11,7 +11,7 @@
 #include "tests/wine/toolkit/box_watcher.h"
 #include "tests/wine/toolkit/test_form.h"
 #include "toolkit/application.h"
-#include "toolkit/module_path.h"
+#include "platform/module_path.h"
 #include "ui/main_form.h"
 
 namespace gyrandel {
@@ -56,7 +56,7 @@ class MainFormSettingsTest : public ::testing::Test {
            info->name() + "\\";
     ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr)) << GetLastError();
     given_ = dir_ + "lobby.ini";
-    beside_ = toolkit::ExecutableDirectory() + "Gyrandel.ini";
+    beside_ = platform::ExecutableDirectory() + "Gyrandel.ini";
     ASSERT_FALSE(Exists(beside_)) << "a file beside the test program: " << beside_;
   }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/program_names.h"
+#include "core/window_placement.h"
 #include "core/window_system.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
@@ -360,6 +361,87 @@ TEST_F(User32WindowSystemTest, HandleThatNamesNoWindowDoesNotComeForward) {
   EXPECT_EQ(system_.GetForegroundWindow(), before);
 }
 
+ScreenRect RectOf(WindowHandle window) {
+  RECT rect{};
+  GetWindowRect(ToHwnd(window), &rect);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// One monitor under Wine: numbered from its device name, with the taskbar out of its work area.
+TEST_F(User32WindowSystemTest, MonitorsAsTheSystemNumbersThem) {
+  const std::vector<MonitorArea> monitors = system_.EnumMonitors();
+  ASSERT_EQ(monitors.size(), 1u);
+  EXPECT_EQ(monitors[0].number, 1);
+  EXPECT_EQ(monitors[0].monitor,
+            (ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(monitors[0].work, (ScreenRect{work.left, work.top, work.right, work.bottom}));
+  EXPECT_EQ(system_.MonitorOfWindow(HelperWindow("Helper Gamma")), 1);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_EQ(system_.GetCursorPos(), (ScreenPoint{cursor.x, cursor.y}));
+}
+
+// "Maximized" gives the window the work area (its frame beyond it, as every maximized window
+// has), "Fill The Monitor" the whole monitor, and a monitor that does not exist changes nothing.
+TEST_F(User32WindowSystemTest, RulePlacementsGiveTheWorkAreaAndTheWholeMonitor) {
+  const WindowHandle gamma = HelperWindow("Helper Gamma");
+  ASSERT_NE(gamma, 0u);
+  const ScreenRect before = RectOf(gamma);
+  const MonitorArea area = system_.EnumMonitors().at(0);
+  WindowPlacer placer(system_);
+
+  EXPECT_TRUE(placer.Place(gamma, {ShowAs::Maximized, {}}).maximize);
+  ASSERT_TRUE(Eventually([&] { return IsZoomed(ToHwnd(gamma)) != FALSE; }));
+  // The client area fills the work area's width; the frame lies beyond its edges.
+  RECT client{};
+  GetClientRect(ToHwnd(gamma), &client);
+  POINT origin{0, 0};
+  ClientToScreen(ToHwnd(gamma), &origin);
+  EXPECT_EQ(origin.x, area.work.left);
+  EXPECT_EQ(client.right, area.work.Width());
+  const ScreenRect maximized = RectOf(gamma);
+  const int frame = area.work.left - maximized.left;
+  EXPECT_GE(frame, 0);
+  EXPECT_EQ(maximized, (ScreenRect{area.work.left - frame, area.work.top - frame,
+                                   area.work.right + frame, area.work.bottom + frame}));
+  // Wine answers another process's restored rectangle with the maximized one.
+  const std::optional<WindowPlacement> placement = system_.GetWindowPlacement(gamma);
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_TRUE(placement->maximized);
+  EXPECT_FALSE(placement->minimized);
+
+  const PlacementPlan fill = placer.Place(gamma, {ShowAs::FillMonitor, {}});
+  EXPECT_TRUE(fill.restore);
+  ASSERT_TRUE(Eventually([&] { return RectOf(gamma) == area.monitor; }))
+      << RectOf(gamma).left << "," << RectOf(gamma).top << " " << RectOf(gamma).right << ","
+      << RectOf(gamma).bottom;
+  EXPECT_FALSE(IsZoomed(ToHwnd(gamma)));
+
+  EXPECT_TRUE(placer.Place(gamma, {ShowAs::AsItIs, 7}).missingMonitor);
+  Sleep(300);
+  EXPECT_EQ(RectOf(gamma), area.monitor);
+
+  ASSERT_TRUE(system_.MoveWindowAsync(gamma, before));
+  EXPECT_TRUE(Eventually([&] { return RectOf(gamma) == before; }));
+}
+
+TEST_F(User32WindowSystemTest, PlacementOfAMaximizedWindowKeepsItsRestoredRectangle) {
+  HWND own = CreateWindowExA(0, "STATIC", "Own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 300,
+                             200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(own, nullptr);
+  const WindowHandle window = ToWindowHandle(own);
+  const ScreenRect before = RectOf(window);
+  ::ShowWindow(own, SW_SHOWMAXIMIZED);
+  const std::optional<WindowPlacement> placement = system_.GetWindowPlacement(window);
+  DestroyWindow(own);
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_TRUE(placement->maximized);
+  EXPECT_EQ(placement->normal, before);
+  EXPECT_FALSE(system_.GetWindowPlacement(window).has_value());
+}
+
 // A window whose thread has just stopped is not reported hung yet (that takes about 5 s), so it
 // is shown and brought forward; neither may wait for that thread.
 TEST_F(User32WindowSystemTest, StalledWindowNeverBlocksTheCaller) {
@@ -372,6 +454,7 @@ TEST_F(User32WindowSystemTest, StalledWindowNeverBlocksTheCaller) {
   system_.ShowWindow(stalling, ShowCommand::Show);
   system_.ShowWindow(stalling, ShowCommand::Restore);
   system_.SetForegroundWindow(stalling);
+  EXPECT_TRUE(system_.MoveWindowAsync(stalling, {550, 40, 850, 240}));
   // A call that waited would return only when the thread wakes, 8 s after it stopped.
   EXPECT_LT(GetTickCount() - start, 3000u);
 }
@@ -389,11 +472,16 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
   EXPECT_TRUE(system_.IsHungAppWindow(hung));
   EXPECT_FALSE(system_.IsHungAppWindow(alpha));
 
+  const ScreenRect before = RectOf(hung);
   auto done = std::make_shared<std::atomic<bool>>(false);
-  driver::Thread caller([hung, done] {
+  auto moved = std::make_shared<std::atomic<bool>>(true);
+  driver::Thread caller([hung, done, moved] {
     User32WindowSystem system;
+    // A hung window is never moved.
+    *moved = system.MoveWindowAsync(hung, {0, 0, 400, 300});
     system.ShowWindow(hung, ShowCommand::Restore);
     system.ShowWindow(hung, ShowCommand::Show);
+    system.ShowWindow(hung, ShowCommand::Maximize);
     system.SetForegroundWindow(hung);
     *done = true;
   });
@@ -404,6 +492,8 @@ TEST_F(User32WindowSystemTest, HungWindowNeverBlocksTheCaller) {
     caller.Detach();  // stuck in user32; the process ends with the test run
   }
   EXPECT_TRUE(returned);
+  EXPECT_FALSE(moved->load());
+  EXPECT_EQ(RectOf(hung), before);
 }
 
 // The second try goes straight to the remedy; it too brings a window forward, and a closed one

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/form.h"
 #include "ui/html_viewer.h"
 

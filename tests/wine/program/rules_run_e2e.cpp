@@ -113,6 +113,33 @@ TEST(RulesRunE2E, JoiningRowsTakeTheirRulesCheckMark) {
   }
 }
 
+// Captions that hold '*' themselves, as Notepad's does for an unsaved file: the pattern's '*'
+// still stands for any run.
+TEST(RulesRunE2E, AStarInTheCaptionDoesNotStopThePatternsStar) {
+  Gyrandel g(WithSettings(Settings("4", {"|N|||*Notepad", "|N|||a*", "|Y|||*"})));
+  HWND include = g.Button("Include New Windows Automatically");
+  ASSERT_NE(include, nullptr);
+  if (!IsChecked(include)) {
+    Click(include);
+    ASSERT_TRUE(WaitFor([&] { return IsChecked(include); }));
+  }
+  HelperWindows helpers({{"GyrHelperA", "*Untitled - Notepad"},
+                         {"GyrHelperB", "a*b"},
+                         {"GyrHelperC", "?Notepad - x"}});
+  Click(g.Button("&Refresh Window List"));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  const auto rows = g.Rows();
+  // The first two match a clearing rule; the third only the last rule, which checks.
+  const bool expected[] = {false, false, true};
+  for (size_t i = 0; i < 3; ++i) {
+    const int row = RowOf(rows, helpers[i]);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->Checked(row), expected[i]) << rows[row][2];
+  }
+}
+
 TEST(RulesRunE2E, AWindowThatHandsTheForegroundAwayIsReportedInTheTrayTip) {
   HelperWindows thief({kBeta});
   HandingWindow handing(thief[0]);

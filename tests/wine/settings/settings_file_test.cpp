@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/wine/driver/threads.h"
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 #include "toolkit/file_bytes.h"
 
 namespace gyrandel::toolkit {

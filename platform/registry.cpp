@@ -1,10 +1,13 @@
-#include "toolkit/registry.h"
+#include "platform/registry.h"
 
 #include <vector>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
+
+using toolkit::Utf8FromWide;
+using toolkit::WideFromUtf8;
 
 RegistryKey::RegistryKey(const std::string& path, bool write) {
   const REGSAM access = KEY_QUERY_VALUE | (write ? KEY_SET_VALUE : 0);
@@ -47,4 +50,4 @@ LSTATUS RegistryKey::Delete(const std::string& name) {
   return RegDeleteValueW(key_.get(), WideFromUtf8(name).c_str());
 }
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

@@ -5,12 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace gyrandel::toolkit {
-
-// UTF-8 to and from the wide strings of the W functions; invalid UTF-8 gives what the system
-// makes of it (U+FFFD).
-std::wstring WideFromUtf8(std::string_view utf8);
-std::string Utf8FromWide(std::wstring_view wide);
+namespace gyrandel {
 
 class SystemCodePage final : public TextCodec {
  public:
@@ -20,4 +15,4 @@ class SystemCodePage final : public TextCodec {
   std::string FromCodePage(std::string_view codePage) const override;
 };
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel

@@ -8,12 +8,12 @@
 
 #include "toolkit/handles.h"
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
 
 namespace detail {
 inline void CloseRegistryKey(HKEY key) noexcept { RegCloseKey(key); }
 }  // namespace detail
-using unique_hkey = unique_any<HKEY, detail::CloseRegistryKey>;
+using unique_hkey = toolkit::unique_any<HKEY, detail::CloseRegistryKey>;
 
 class RegistryKey {
  public:
@@ -35,4 +35,4 @@ class RegistryKey {
   LSTATUS error_ = ERROR_SUCCESS;
 };
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

@@ -1,4 +1,4 @@
-#include "toolkit/detached_thread.h"
+#include "platform/detached_thread.h"
 
 #include <windows.h>
 
@@ -8,7 +8,10 @@
 #include "toolkit/handles.h"
 #include "toolkit/system_failure.h"
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
+
+using toolkit::SystemFailure;
+using toolkit::unique_handle;
 
 namespace {
 
@@ -32,4 +35,4 @@ void StartDetachedThread(Job job) {
   owned.release();
 }
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

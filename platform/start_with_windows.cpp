@@ -1,12 +1,12 @@
-#include "ui/start_with_windows.h"
+#include "platform/start_with_windows.h"
 
 #include <windows.h>
 
 #include <optional>
 
 #include "core/run_value.h"
-#include "toolkit/module_path.h"
-#include "toolkit/registry.h"
+#include "platform/module_path.h"
+#include "platform/registry.h"
 
 namespace gyrandel {
 
@@ -18,20 +18,20 @@ constexpr char kRunValue[] = "Gyrandel";
 }  // namespace
 
 bool StartsWithWindows() {
-  const toolkit::RegistryKey key(kRunKey, false);
+  const platform::RegistryKey key(kRunKey, false);
   const std::optional<std::string> command = key.ReadText(kRunValue);
-  return command && CommandStartsProgram(*command, toolkit::ExecutablePath());
+  return command && CommandStartsProgram(*command, platform::ExecutablePath());
 }
 
 unsigned long SetStartWithWindows(bool on, const std::string& settingsPath) {
-  const std::string exe = toolkit::ExecutablePath();
+  const std::string exe = platform::ExecutablePath();
   if (!on) {
     // Another copy's value (or someone else's) is left alone.
     const std::optional<std::string> command =
-        toolkit::RegistryKey(kRunKey, false).ReadText(kRunValue);
+        platform::RegistryKey(kRunKey, false).ReadText(kRunValue);
     if (!command || !CommandStartsProgram(*command, exe)) return ERROR_SUCCESS;
   }
-  toolkit::RegistryKey key(kRunKey, true);
+  platform::RegistryKey key(kRunKey, true);
   if (!key.IsOpen()) return static_cast<unsigned long>(key.Error());
   if (!on) return static_cast<unsigned long>(key.Delete(kRunValue));
   const std::string wanted = RunCommand(exe, settingsPath);

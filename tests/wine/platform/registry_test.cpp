@@ -1,5 +1,5 @@
 // Text values of the user's registry through RegistryKey, in a key of the test's own.
-#include "toolkit/registry.h"
+#include "platform/registry.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
 namespace {
 
 constexpr char kTestKey[] = "Software\\GyrandelRegistryTest";
@@ -62,4 +62,4 @@ TEST_F(RegistryKeyTest, ReadsOnlyTextValuesAsStored) {
 }
 
 }  // namespace
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

@@ -3,7 +3,7 @@
 // go by it.
 #include <string>
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
 
 // Paths are UTF-8; the W file functions take them through WideFromUtf8.
 // Full path of the running executable; empty when the system cannot tell.
@@ -15,4 +15,4 @@ std::string DirectoryOf(const std::string& path);
 // The running executable's directory with its trailing backslash.
 std::string ExecutableDirectory();
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

@@ -1,4 +1,4 @@
-#include "ui/desktop_shortcut.h"
+#include "platform/desktop_shortcut.h"
 
 #include <windows.h>
 #include <objidl.h>
@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "toolkit/code_page.h"
-#include "toolkit/module_path.h"
+#include "toolkit/wide_text.h"
+#include "platform/module_path.h"
 #include "toolkit/shell.h"
 
 namespace gyrandel {
@@ -67,10 +67,10 @@ void CreateDesktopShortcut() {
   link->QueryInterface(IID_IPersistFile, file.Put());
   if (!file) return;
 
-  const std::string exe = toolkit::ExecutablePath();
+  const std::string exe = platform::ExecutablePath();
   if (exe.empty()) return;
   link->SetPath(toolkit::WideFromUtf8(exe).c_str());
-  link->SetWorkingDirectory(toolkit::WideFromUtf8(toolkit::DirectoryOf(exe)).c_str());
+  link->SetWorkingDirectory(toolkit::WideFromUtf8(platform::DirectoryOf(exe)).c_str());
 
   // Without a desktop folder the name alone would land in the current drive's root.
   const std::wstring desktop = DesktopDirectory();

@@ -1,5 +1,5 @@
 // "Create Desktop Shortcut": the link written to the desktop and what it points at.
-#include "ui/desktop_shortcut.h"
+#include "platform/desktop_shortcut.h"
 
 #include <windows.h>
 #include <objidl.h>

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
 
 // Throws SystemFailure when the system cannot start the thread.
 void StartDetachedThread(std::function<void()> job);
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

@@ -1,12 +1,15 @@
-#include "toolkit/module_path.h"
+#include "platform/module_path.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "toolkit/code_page.h"
+#include "toolkit/wide_text.h"
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
+
+using toolkit::Utf8FromWide;
+using toolkit::WideFromUtf8;
 
 std::string ExecutablePath() {
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -27,4 +30,4 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string ExecutableDirectory() { return DirectoryOf(ExecutablePath()); }
 
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform
