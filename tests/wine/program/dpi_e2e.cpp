@@ -93,20 +93,25 @@ TEST(DpiE2E, EveryWindowFitsA740PixelWorkAreaAt144Dpi) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   Print("work area", work);
   ASSERT_EQ(work.bottom - work.top, 740);
+  auto expectInside = [&work](const char* what, const RECT& frame, bool acrossToo) {
+    Print(what, frame);
+    EXPECT_GE(frame.top, work.top) << what;
+    EXPECT_LE(frame.bottom, work.bottom) << what;
+    EXPECT_GE(frame.left, work.left) << what;
+    if (acrossToo) {
+      EXPECT_LE(frame.right, work.right) << what;
+    }
+  };
   RECT client{};
   GetClientRect(g.Main(), &client);
-  // The documented layout, scaled: the program did start at 144 DPI.
+  // The documented layout, scaled: the program did start at 144 DPI. Its 1032 pixels do not fit
+  // across 1024: the window keeps its caption and its left edge on the screen.
   EXPECT_EQ(client.right, 688 * 3 / 2);
-  Print("main window", FrameOf(g.Main()));
+  expectInside("main window", FrameOf(g.Main()), false);
 
   HWND form = OpenMoreOptionsByMenu(g);
   ASSERT_NE(form, nullptr) << "no More Options window";
-  const RECT options = FrameOf(form);
-  Print("More Options", options);
-  EXPECT_GE(options.top, work.top);
-  EXPECT_LE(options.bottom, work.bottom);
-  EXPECT_GE(options.left, work.left);
-  EXPECT_LE(options.right, work.right);
+  expectInside("More Options", FrameOf(form), true);
   const auto buttons = Descendants(form, "Button");
   RECT inside{};
   GetClientRect(form, &inside);
@@ -129,11 +134,7 @@ TEST(DpiE2E, EveryWindowFitsA740PixelWorkAreaAt144Dpi) {
   Click(FindDescendant(form, "Button", "&Add..."));
   HWND dialog = WaitTopLevel(g.Pid(), "TWindowRuleDialog", "Window Rule", true);
   ASSERT_NE(dialog, nullptr);
-  const RECT rule = FrameOf(dialog);
-  Print("Window Rule", rule);
-  EXPECT_GE(rule.top, work.top);
-  EXPECT_LE(rule.bottom, work.bottom);
-  EXPECT_LE(rule.right - rule.left, work.right - work.left);
+  expectInside("Window Rule", FrameOf(dialog), true);
   Click(FindDescendant(dialog, "Button", "Cancel"));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
   Click(FindDescendant(form, "Button", "Cancel"));
@@ -143,10 +144,7 @@ TEST(DpiE2E, EveryWindowFitsA740PixelWorkAreaAt144Dpi) {
   Click(g.Button("View Help File"));
   HWND help = WaitTopLevel(g.Pid(), "TAboutForm", "About Gyrandel", true);
   ASSERT_NE(help, nullptr);
-  const RECT about = FrameOf(help);
-  Print("help", about);
-  EXPECT_GE(about.top, work.top);
-  EXPECT_LE(about.bottom, work.bottom);
+  expectInside("help", FrameOf(help), true);
 }
 
 }  // namespace
