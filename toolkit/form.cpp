@@ -114,6 +114,7 @@ RECT Form::WorkArea() const {
 }
 
 void Form::SizeToFit() {
+  shrinkX_ = 0;
   shrinkY_ = 0;
   RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
@@ -121,22 +122,33 @@ void Form::SizeToFit() {
     for (const LayoutRow& row : layout_) {
       if (row.window != shrinking_) continue;
       const RECT work = WorkArea();
-      const int excess = (frame.bottom - frame.top) - (work.bottom - work.top);
-      const int room = PixelsY(row.height) - PixelsY(shrinkMinimum_);
-      shrinkY_ = std::clamp(excess, 0, std::max(room, 0));
+      const int excessX = (frame.right - frame.left) - (work.right - work.left);
+      const int excessY = (frame.bottom - frame.top) - (work.bottom - work.top);
+      const int roomX = PixelsX(row.width) - PixelsX(shrinkMinimum_.cx);
+      const int roomY = PixelsY(row.height) - PixelsY(shrinkMinimum_.cy);
+      shrinkX_ = std::clamp(excessX, 0, std::max(roomX, 0));
+      shrinkY_ = std::clamp(excessY, 0, std::max(roomY, 0));
       break;
     }
   }
-  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left,
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrinkX_,
                frame.bottom - frame.top - shrinkY_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetShrinkingRow(const Window& window, int minimumHeight) {
+void Form::SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight) {
   shrinking_ = &window;
-  shrinkMinimum_ = minimumHeight;
+  shrinkMinimum_ = {minimumWidth, minimumHeight};
   SizeToFit();
   for (const LayoutRow& row : layout_) PlaceRow(row);
   CenterOnScreen();
+}
+
+void Form::FollowRightEdge(const Window& window, RightEdge how) {
+  followers_[&window] = how;
+  if (shrinkX_ == 0) return;
+  for (const LayoutRow& row : layout_) {
+    if (row.window == &window) PlaceRow(row);
+  }
 }
 
 void Form::CenterOnScreen() {
@@ -236,20 +248,30 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
+  int left = PixelsX(x);
   int top = PixelsY(y);
-  if (shrinkY_ > 0) {
-    // The shrinking row gives up its height; what lies below it moves up as much.
+  if (shrinkX_ > 0 || shrinkY_ > 0) {
+    // The shrinking row gives up room; what lies below it moves up as much, and what lies right
+    // of it (or follows its right edge) moves left.
     for (const LayoutRow& s : layout_) {
       if (s.window != shrinking_) continue;
       if (row.window == shrinking_) {
+        width -= shrinkX_;
         height -= shrinkY_;
-      } else if (y >= s.y + s.height) {
-        top -= shrinkY_;
+        break;
+      }
+      if (y >= s.y + s.height) top -= shrinkY_;
+      const auto follower = followers_.find(row.window);
+      if (x >= s.x + s.width ||
+          (follower != followers_.end() && follower->second == RightEdge::Moves)) {
+        left -= shrinkX_;
+      } else if (follower != followers_.end()) {
+        width -= shrinkX_;
       }
       break;
     }
   }
-  return {PixelsX(x), top, PixelsX(x) + width, top + height};
+  return {left, top, left + width, top + height};
 }
 
 void Form::PlaceRow(const LayoutRow& row) {

@@ -112,10 +112,15 @@ class Form : public Window {
 
   // Places every row and remembers them for a DPI change.
   void ApplyLayout(const std::vector<LayoutRow>& rows);
-  // The row that gives up height when the form is taller than the work area of its monitor: it
-  // shrinks (down to `minimumHeight` layout units), and the rows below it move up with its bottom
-  // edge. Any form that does not fit is placed so that its caption stays on the screen.
-  void SetShrinkingRow(const Window& window, int minimumHeight);
+  // The row that gives up room when the form is larger than the work area of its monitor: it
+  // shrinks (down to `minimumWidth` x `minimumHeight` layout units); the rows below it move up
+  // with its bottom edge, the rows right of it move left with its right edge. Any form that does
+  // not fit is placed so that its caption stays on the screen.
+  void SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight);
+  // A row below the shrinking one that follows its right edge all the same: it moves left (a
+  // button at the right), or its right edge does (a field across the form).
+  enum class RightEdge { Moves, Stretches };
+  void FollowRightEdge(const Window& window, RightEdge how);
   // Rows given before their controls exist: each control is created in its place rather than
   // created and then moved; remembered for a DPI change as ApplyLayout's.
   void PlanLayout(const std::vector<LayoutRow>& rows);
@@ -151,8 +156,8 @@ class Form : public Window {
   void PlaceRow(const LayoutRow& row);
   // The row's rectangle in the form's pixels; `textSize` measures the text for a 0 width or height.
   RECT RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const;
-  // Sizes the window for its client size, the shrinking row giving up the height the work area
-  // lacks (kept in shrinkY_, in pixels).
+  // Sizes the window for its client size, the shrinking row giving up the room the work area
+  // lacks (kept in shrinkX_ and shrinkY_, in pixels).
   void SizeToFit();
   RECT WorkArea() const;
 
@@ -168,8 +173,10 @@ class Form : public Window {
   unique_haccel shortcutTable_;
   std::map<WORD, std::function<void()>> commands_;
   const Window* shrinking_ = nullptr;
-  int shrinkMinimum_ = 0;
+  SIZE shrinkMinimum_{};
+  int shrinkX_ = 0;
   int shrinkY_ = 0;
+  std::map<const Window*, RightEdge> followers_;
   bool inButtonRun_ = false;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
   int hintHidePause_ = -1;  // none set: the hint window's own

@@ -33,7 +33,8 @@ constexpr int kMargin = 7;
 constexpr int kListY = 17;
 constexpr int kListWidth = 320;
 constexpr int kListHeight = 143;
-// The list stays this tall at least when the form gives up height on a short screen.
+// The list keeps this much at least when the form gives up room on a small screen.
+constexpr int kListMinimumWidth = 160;
 constexpr int kListMinimumHeight = 48;
 constexpr int kSideX = kMargin + kListWidth + 7;
 constexpr int kButtonWidth = 59;
@@ -120,7 +121,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
       {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
-  SetShrinkingRow(RuleList, kListMinimumHeight);
+  FollowRightEdge(SettingsFileEdit, RightEdge::Stretches);
+  FollowRightEdge(OKButton, RightEdge::Moves);
+  FollowRightEdge(CancelButton, RightEdge::Moves);
+  SetShrinkingRow(RuleList, kListMinimumWidth, kListMinimumHeight);
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");

@@ -301,49 +301,70 @@ TEST_F(ToolkitTest, DialogKeysComeFromTheSystem) {
   }
 }
 
-// A form taller than the work area gives up the height of its shrinking row; the rows below it
-// move up with it, and the caption stays on the screen.
-TEST_F(ToolkitTest, AFormTallerThanTheWorkAreaShrinksItsListToFit) {
+// A form larger than the work area gives up the room of its shrinking row: the rows below it
+// move up, the rows right of it (and those that follow its right edge) move left or stretch, and
+// the caption stays on the screen.
+TEST_F(ToolkitTest, AFormLargerThanTheWorkAreaShrinksItsListToFit) {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int workHeight = work.bottom - work.top;
-  class TallForm : public Form {
+  class LargeForm : public Form {
    public:
-    explicit TallForm(int height) {
-      CreateForm({.className = "TTallForm", .caption = "Tall", .clientWidth = 300,
+    LargeForm(int width, int height) {
+      CreateForm({.className = "TLargeForm", .caption = "Large", .clientWidth = width,
                   .clientHeight = height});
     }
   };
-  const int tallHeight = MulDiv(workHeight + 200, 96, SystemDpi());
-  TallForm tall(tallHeight);
+  const int width = MulDiv(work.right - work.left + 150, 96, SystemDpi());
+  const int height = MulDiv(work.bottom - work.top + 200, 96, SystemDpi());
+  LargeForm large(width, height);
   ListView list;
-  list.Create(tall, {.columns = {{"", 0}}});
-  Button below;
-  below.Create(tall, "Below");
-  tall.ApplyLayout({{&list, nullptr, 10, 10, 280, tallHeight - 60},
-                    {&below, nullptr, 10, tallHeight - 40, 80, 24}});
-  auto placeOf = [&tall](const Window& w) {
+  list.Create(large, {.columns = {{"", 0}}});
+  Button beside, below;
+  beside.Create(large, "Beside");
+  below.Create(large, "Below");
+  Edit across;
+  across.Create(large, "");
+  large.ApplyLayout({{&list, nullptr, 10, 10, width - 110, height - 90},
+                     {&beside, nullptr, width - 90, 10, 80, 24},
+                     {&below, nullptr, width - 90, height - 40, 80, 24},
+                     {&across, nullptr, 10, height - 70, width - 20, 21}});
+  auto placeOf = [&large](const Window& w) {
     RECT r{};
     GetWindowRect(w.Handle(), &r);
-    MapWindowPoints(nullptr, tall.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, large.Handle(), reinterpret_cast<POINT*>(&r), 2);
     return r;
   };
-  const RECT listBefore = placeOf(list);
-  const RECT belowBefore = placeOf(below);
-  tall.SetShrinkingRow(list, 100);
+  const RECT listBefore = placeOf(list), besideBefore = placeOf(beside),
+             belowBefore = placeOf(below), acrossBefore = placeOf(across);
+  large.FollowRightEdge(below, Form::RightEdge::Moves);
+  large.FollowRightEdge(across, Form::RightEdge::Stretches);
+  large.SetShrinkingRow(list, 100, 100);
 
   RECT frame{};
-  GetWindowRect(tall.Handle(), &frame);
-  EXPECT_LE(frame.bottom - frame.top, workHeight);
+  GetWindowRect(large.Handle(), &frame);
+  EXPECT_LE(frame.bottom - frame.top, work.bottom - work.top);
+  EXPECT_LE(frame.right - frame.left, work.right - work.left);
   EXPECT_GE(frame.top, work.top);
+  EXPECT_GE(frame.left, work.left);
   const RECT listAfter = placeOf(list);
-  const RECT belowAfter = placeOf(below);
-  const int given = (listBefore.bottom - listBefore.top) - (listAfter.bottom - listAfter.top);
-  EXPECT_GT(given, 0);
-  EXPECT_EQ(belowBefore.top - belowAfter.top, given);
+  const int givenX = (listBefore.right - listBefore.left) - (listAfter.right - listAfter.left);
+  const int givenY = (listBefore.bottom - listBefore.top) - (listAfter.bottom - listAfter.top);
+  EXPECT_GT(givenX, 0);
+  EXPECT_GT(givenY, 0);
+  const RECT besideAfter = placeOf(beside), belowAfter = placeOf(below),
+             acrossAfter = placeOf(across);
+  EXPECT_EQ(besideBefore.left - besideAfter.left, givenX) << "right of the list";
+  EXPECT_EQ(besideAfter.top, besideBefore.top);
+  EXPECT_EQ(belowBefore.left - belowAfter.left, givenX) << "follows the right edge";
+  EXPECT_EQ(belowBefore.top - belowAfter.top, givenY) << "below the list";
+  EXPECT_EQ(acrossAfter.left, acrossBefore.left);
+  EXPECT_EQ((acrossBefore.right - acrossAfter.right), givenX) << "stretches with the right edge";
   RECT client{};
-  GetClientRect(tall.Handle(), &client);
-  EXPECT_LE(belowAfter.bottom, client.bottom) << "the row below the list is cut off";
+  GetClientRect(large.Handle(), &client);
+  for (const RECT& r : {besideAfter, belowAfter, acrossAfter}) {
+    EXPECT_LE(r.right, client.right) << "cut off at the right";
+    EXPECT_LE(r.bottom, client.bottom) << "cut off at the bottom";
+  }
 }
 
 // A control created in its planned place ends where the same row moves a created one: the group's
