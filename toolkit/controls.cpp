@@ -175,7 +175,8 @@ void Edit::OnCommand(WORD code) {
 
 bool Edit::SetCueText(const std::string& text) {
   const std::wstring wide = WideFromUtf8(text);
-  return SendMessageW(Handle(), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(wide.c_str())) !=
+  // Shown while the edit is empty even when it has the focus: it goes with the first character.
+  return SendMessageW(Handle(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(wide.c_str())) !=
          FALSE;
 }
 

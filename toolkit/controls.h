@@ -139,7 +139,8 @@ class Edit final : public Control {
   std::function<void()> onChange;
   void OnCommand(WORD code) override;
   void SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
-  // Grey text shown while the edit is empty (EM_SETCUEBANNER); false when the edit refused it.
+  // Grey text shown while the edit is empty, focused or not (EM_SETCUEBANNER); false when the
+  // edit refused it.
   bool SetCueText(const std::string& text);
 
  protected:

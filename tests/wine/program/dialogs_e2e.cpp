@@ -1,9 +1,11 @@
 // The dialogs of the real program as a user works them: More Options' buttons follow the selected
 // rule, a double-click, Enter or Delete on a rule; the Window Rule dialog's red line going once
-// its field is valid; the cue text of the excluded-class edit.
+// its field is valid; the cue text of the excluded-class edit; the main window's own Enter keys
+// typed on the keyboard, past the dialog manager.
 #include <gtest/gtest.h>
 
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/typing.h"
 #include "tests/wine/driver/wide_text.h"
 #include "tests/wine/program/e2e.h"
 // After windows.h, which it needs.
@@ -173,6 +175,51 @@ TEST(DialogsE2E, TheExcludedClassEditSaysWhatToTypeInIt) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(CueText(edit), "Type a window class and press Enter");
   EXPECT_EQ(WindowText(edit), "") << "the cue is not the edit's text";
+}
+
+// A click into an edit of the main window, as the user puts the caret there.
+bool ClickInto(HWND edit) {
+  RECT r{};
+  GetClientRect(edit, &r);
+  r = ClientToScreenRect(edit, r);
+  return SendClick((r.left + r.right) / 2, (r.top + r.bottom) / 2, MouseButton::Left) &&
+         WaitFor([&] { return KeyboardFocus(edit) == edit; });
+}
+
+TEST(DialogsE2E, EnterInTheMainWindowsFieldsStaysTheirs) {
+  Gyrandel g;
+  ASSERT_TRUE(BringMainForward(g));
+  HWND seconds = g.SecondsEdit();
+  ASSERT_NE(seconds, nullptr);
+  HWND save = g.Button("Save Settings For Next Time");
+  ASSERT_NE(save, nullptr);
+  ASSERT_FALSE(IsEnabled(save));
+  ASSERT_TRUE(ClickInto(seconds));
+  SendKeyChord({VK_END});
+  SendKeyChord({VK_BACK});
+  SendKeyChord({VK_BACK});
+  ASSERT_TRUE(SendText("0"));
+  ASSERT_TRUE(WaitFor([&] { return WindowText(seconds) == "0"; }));
+  // The field's own Enter reads it: 0 seconds becomes the default 4.
+  SendKeyChord({VK_RETURN});
+  EXPECT_TRUE(WaitFor([&] { return WindowText(seconds) == "4"; })) << "Enter in the seconds field";
+  EXPECT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+
+  HWND classes = g.ExcludedClassEdit();
+  ASSERT_NE(classes, nullptr);
+  ASSERT_TRUE(ClickInto(classes));
+  ASSERT_TRUE(SendText("GyrTypedClass"));
+  ASSERT_TRUE(WaitFor([&] { return WindowText(classes) == "GyrTypedClass"; }));
+  SendKeyChord({VK_RETURN});
+  auto list = g.ExcludedClassList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(WaitFor([&] {
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Text(i, 0) == "GyrTypedClass") return list->Checked(i);
+    return false;
+  })) << "Enter in the class edit added no checked class";
+  EXPECT_TRUE(WaitFor([&] { return WindowText(classes).empty(); }));
+  EXPECT_TRUE(IsShown(g.Main()));
 }
 
 }  // namespace
