@@ -114,38 +114,38 @@ RECT Form::WorkArea() const {
 }
 
 void Form::SizeToFit() {
-  shrinkX_ = 0;
-  shrinkY_ = 0;
+  shrink_.x = 0;
+  shrink_.y = 0;
   RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
-  if (shrinking_) {
+  if (shrink_.row) {
     for (const LayoutRow& row : layout_) {
-      if (row.window != shrinking_) continue;
+      if (row.window != shrink_.row) continue;
       const RECT work = WorkArea();
       const int excessX = (frame.right - frame.left) - (work.right - work.left);
       const int excessY = (frame.bottom - frame.top) - (work.bottom - work.top);
-      const int roomX = PixelsX(row.width) - PixelsX(shrinkMinimum_.cx);
-      const int roomY = PixelsY(row.height) - PixelsY(shrinkMinimum_.cy);
-      shrinkX_ = std::clamp(excessX, 0, std::max(roomX, 0));
-      shrinkY_ = std::clamp(excessY, 0, std::max(roomY, 0));
+      const int roomX = PixelsX(row.width) - PixelsX(shrink_.minimum.cx);
+      const int roomY = PixelsY(row.height) - PixelsY(shrink_.minimum.cy);
+      shrink_.x = std::clamp(excessX, 0, std::max(roomX, 0));
+      shrink_.y = std::clamp(excessY, 0, std::max(roomY, 0));
       break;
     }
   }
-  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrinkX_,
-               frame.bottom - frame.top - shrinkY_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrink_.x,
+               frame.bottom - frame.top - shrink_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight) {
-  shrinking_ = &window;
-  shrinkMinimum_ = {minimumWidth, minimumHeight};
+  shrink_.row = &window;
+  shrink_.minimum = {minimumWidth, minimumHeight};
   SizeToFit();
   for (const LayoutRow& row : layout_) PlaceRow(row);
   CenterOnScreen();
 }
 
 void Form::FollowRightEdge(const Window& window, RightEdge how) {
-  followers_[&window] = how;
-  if (shrinkX_ == 0) return;
+  shrink_.followers[&window] = how;
+  if (shrink_.x == 0) return;
   for (const LayoutRow& row : layout_) {
     if (row.window == &window) PlaceRow(row);
   }
@@ -250,23 +250,23 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
   }
   int left = PixelsX(x);
   int top = PixelsY(y);
-  if (shrinkX_ > 0 || shrinkY_ > 0) {
+  if (shrink_.x > 0 || shrink_.y > 0) {
     // The shrinking row gives up room; what lies below it moves up as much, and what lies right
     // of it (or follows its right edge) moves left.
     for (const LayoutRow& s : layout_) {
-      if (s.window != shrinking_) continue;
-      if (row.window == shrinking_) {
-        width -= shrinkX_;
-        height -= shrinkY_;
+      if (s.window != shrink_.row) continue;
+      if (row.window == shrink_.row) {
+        width -= shrink_.x;
+        height -= shrink_.y;
         break;
       }
-      if (y >= s.y + s.height) top -= shrinkY_;
-      const auto follower = followers_.find(row.window);
+      if (y >= s.y + s.height) top -= shrink_.y;
+      const auto follower = shrink_.followers.find(row.window);
       if (x >= s.x + s.width ||
-          (follower != followers_.end() && follower->second == RightEdge::Moves)) {
-        left -= shrinkX_;
-      } else if (follower != followers_.end()) {
-        width -= shrinkX_;
+          (follower != shrink_.followers.end() && follower->second == RightEdge::Moves)) {
+        left -= shrink_.x;
+      } else if (follower != shrink_.followers.end()) {
+        width -= shrink_.x;
       }
       break;
     }
@@ -409,7 +409,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       // The size follows the layout at the new fonts, fitted to the new monitor.
-      if (units_ == Units::DialogUnits || shrinking_) SizeToFit();
+      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) {
         if (Control* control = row.window->AsControl()) {
           const bool bold = control->IsGroupBox();

@@ -157,7 +157,7 @@ class Form : public Window {
   // The row's rectangle in the form's pixels; `textSize` measures the text for a 0 width or height.
   RECT RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const;
   // Sizes the window for its client size, the shrinking row giving up the room the work area
-  // lacks (kept in shrinkX_ and shrinkY_, in pixels).
+  // lacks.
   void SizeToFit();
   RECT WorkArea() const;
 
@@ -172,11 +172,14 @@ class Form : public Window {
   unique_hfont boldFont_;
   unique_haccel shortcutTable_;
   std::map<WORD, std::function<void()>> commands_;
-  const Window* shrinking_ = nullptr;
-  SIZE shrinkMinimum_{};
-  int shrinkX_ = 0;
-  int shrinkY_ = 0;
-  std::map<const Window*, RightEdge> followers_;
+  // The room the shrinking row gives up, in pixels, and the rows that follow its right edge.
+  struct Shrink {
+    const Window* row = nullptr;
+    SIZE minimum{};  // layout units
+    int x = 0;
+    int y = 0;
+    std::map<const Window*, RightEdge> followers;
+  } shrink_;
   bool inButtonRun_ = false;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form
   int hintHidePause_ = -1;  // none set: the hint window's own
