@@ -1,11 +1,14 @@
 // The toolkit's own behaviour where a fault would not show in the program's screens: the
 // exception boundary of the window thunk and its one box at a time, the timer's zero interval,
-// the up-down's changing event on programmatic moves, the edit's key filter and mnemonics.
+// the up-down's changing event on programmatic moves, the edit's key filter, the dialog keys
+// through the system's dialog manager, subclasses coming off in any order, and a form fitted to
+// a work area smaller than itself.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -225,6 +228,28 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
     EXPECT_TRUE(application.PreTranslate(message));
     EXPECT_EQ(GetFocus(), expected);
   }
+}
+
+LRESULT CALLBACK CountingSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR, DWORD_PTR count) {
+  if (message == WM_GETTEXTLENGTH) ++*reinterpret_cast<int*>(count);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A subclass put on after ours (as a hint's TTF_SUBCLASS is) stays when ours comes off: the
+// control lives on with the form and still reaches it.
+TEST_F(ToolkitTest, OurSubclassComesOffWithoutTakingALaterOneWithIt) {
+  auto edit = std::make_unique<Edit>();
+  edit->Create(form, "text");
+  HWND window = edit->Handle();
+  int seen = 0;
+  ASSERT_TRUE(SetWindowSubclass(window, &CountingSubclass, 7, reinterpret_cast<DWORD_PTR>(&seen)));
+  EXPECT_EQ(Window::FromHandle(window), edit.get());
+  edit.reset();
+  EXPECT_EQ(Window::FromHandle(window), nullptr);
+  EXPECT_EQ(GetWindowTextLengthW(window), 4);
+  EXPECT_EQ(seen, 1) << "the later subclass was taken off with ours";
+  RemoveWindowSubclass(window, &CountingSubclass, 7);
 }
 
 // The keys of a dialog, typed on the keyboard, as the dialog manager handles them for our forms.
