@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
+#include "core/checkable_list.h"
 #include "core/monitor_rotation.h"
 #include "core/window_placement.h"
 #include "core/window_system.h"
@@ -148,6 +150,57 @@ TEST_F(MonitorsTest, RulesPlaceOnAnotherMonitor) {
   EXPECT_TRUE(placer.Place(ToWindowHandle(other), {ShowAs::AsItIs, 9}).missingMonitor);
   Eventually([] { return false; }, 300);
   EXPECT_EQ(RectOf(other), placed);
+}
+
+class NoIdleNotice final : public IdleNotice {
+ public:
+  void Show() override { ADD_FAILURE() << "the idle notice showed"; }
+  void Hide() override {}
+  bool IsVisible() const override { return false; }
+  WindowHandle Handle() const override { return 0; }
+};
+
+// Each monitor rotates through its own two windows; the keyboard ends with the window switched
+// last, and a rule's "Fill The Monitor" covers the monitor its window is on.
+TEST_F(MonitorsTest, EachMonitorRotatesOnItsOwn) {
+  InMemoryCheckableList list;
+  std::map<WindowHandle, MonitorNumber> home;
+  for (int round = 0; round < 2; ++round) {
+    for (const MonitorArea& area : monitors_) {
+      const WindowHandle window =
+          ToWindowHandle(Window(area.monitor.left + 100 + 300 * round, 100 + 50 * round));
+      list.Append("", {HandleText(window), "Static", "Monitors"}, true, 0);
+      home[window] = area.number;
+    }
+  }
+  const WindowHandle filled = *WindowHandleOfText(list.SubItem(list.Count() - 1, 0));
+  PlacingWindowSystem placing(system_, [filled](WindowHandle window) {
+    return window == filled ? PlacementRule{ShowAs::FillMonitor, {}} : PlacementRule{};
+  });
+  NoIdleNotice idle;
+  MonitorRotation rotation(placing, idle);
+  std::map<MonitorNumber, std::vector<WindowHandle>> shown;
+  auto take = [&](const MonitorTick& tick) {
+    EXPECT_EQ(tick.steps.size(), monitors_.size());
+    for (const MonitorStep& step : tick.steps) {
+      EXPECT_EQ(step.action, StepAction::WindowShown) << "monitor " << step.monitor;
+      EXPECT_EQ(home[step.window], step.monitor);
+      shown[step.monitor].push_back(step.window);
+    }
+    EXPECT_TRUE(Eventually([&] {
+      return GetForegroundWindow() == ToHwnd(tick.steps.back().window);
+    }));
+  };
+  Pump();
+  take(rotation.Begin(0, MonitorRowsOf(list, system_, {})));
+  Pump();
+  take(rotation.Tick(5000, MonitorRowsOf(list, system_, {})));
+  for (const MonitorArea& area : monitors_) {
+    ASSERT_EQ(shown[area.number].size(), 2u);
+    EXPECT_NE(shown[area.number][0], shown[area.number][1]) << "monitor " << area.number;
+  }
+  const MonitorArea& last = monitors_.back();
+  EXPECT_TRUE(Eventually([&] { return RectOf(ToHwnd(filled)) == last.monitor; }));
 }
 
 }  // namespace
