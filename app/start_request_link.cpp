@@ -7,6 +7,23 @@ namespace gyrandel {
 namespace {
 // The later copy waits for the answer; one that does not take it costs no more than this.
 constexpr DWORD kReplyWaitMs = 1000;
+
+// Every reason the rotation is held for, in the order /status names them. A new reason needs a
+// line here and its word in the answer: HeldByOf does not build without it.
+constexpr HoldReason kHoldReasons[] = {HoldReason::User, HoldReason::InUse,
+                                       HoldReason::SessionLocked};
+
+HeldBy HeldByOf(HoldReason reason) {
+  switch (reason) {
+    case HoldReason::User:
+      return HeldBy::User;
+    case HoldReason::InUse:
+      return HeldBy::InUse;
+    case HoldReason::SessionLocked:
+      break;
+  }
+  return HeldBy::SessionLocked;
+}
 }  // namespace
 
 StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*this) {
@@ -24,10 +41,8 @@ void StartRequestLink::Answer(std::uint32_t replyWindow, const StartReply& reply
 }
 
 std::optional<HeldBy> StartRequestLink::Hold() const {
-  // In the order the answer names them.
-  if (form_.HeldFor(HoldReason::User)) return HeldBy::User;
-  if (form_.HeldFor(HoldReason::InUse)) return HeldBy::InUse;
-  if (form_.HeldFor(HoldReason::SessionLocked)) return HeldBy::SessionLocked;
+  for (const HoldReason reason : kHoldReasons)
+    if (form_.HeldFor(reason)) return HeldByOf(reason);
   return std::nullopt;
 }
 
