@@ -15,7 +15,7 @@
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "platform/desktop_shortcut.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
@@ -835,7 +835,7 @@ void TMainForm::SetKeepLog(bool keepLog) {
   if (!keepLog)
     eventLog_.reset();
   else if (!eventLog_)
-    eventLog_ = ui::OpenLocalEventLog();
+    eventLog_ = platform::OpenLocalEventLog();
 }
 
 void TMainForm::LogEnd(std::string_view details) {
@@ -849,8 +849,8 @@ TroubleWindow TMainForm::DescribeWindow(WindowHandle window) {
   described.program = ProgramNameOf(window);
   const int row = FindWindowRow(windowRows_, window);
   if (row >= 0) {
-    described.windowClass = codePage_.FromCodePage(windowRows_.SubItem(row, kClassColumn));
-    described.caption = codePage_.FromCodePage(windowRows_.SubItem(row, kTitleColumn));
+    described.windowClass = windowRows_.SubItem(row, kClassColumn);  // rows are UTF-8
+    described.caption = windowRows_.SubItem(row, kTitleColumn);
   }
   return described;
 }

@@ -15,7 +15,7 @@
 #include "tests/wine/toolkit/test_form.h"
 #include "toolkit/application.h"
 #include "toolkit/error_report.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/main_form.h"
 #include "ui/settings_file.h"
 
@@ -150,11 +150,11 @@ class LogOnSettings {
     RemoveLog();
   }
   static void RemoveLog() {
-    DeleteFileW(ui::LogFilePath().c_str());
-    DeleteFileW((ui::LogFilePath() + L".old").c_str());
+    DeleteFileW(platform::LogFilePath().c_str());
+    DeleteFileW((platform::LogFilePath() + L".old").c_str());
   }
   static std::string LogText() {
-    HANDLE file = CreateFileW(ui::LogFilePath().c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(platform::LogFilePath().c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
