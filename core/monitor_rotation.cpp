@@ -186,6 +186,7 @@ MonitorTick MonitorRotation::Run(std::uint32_t now, const std::vector<MonitorRow
   for (auto& [number, state] : monitors_) {
     const bool active = eligible.count(number) != 0;
     if (active && !state.active) state.dueAt = now;
+    if (!active) state.heldInUse = false;
     state.active = active;
   }
   for (const auto& [number, count] : eligible) {
@@ -322,12 +323,8 @@ void MonitorRotation::Act(MonitorState& state, int eligible, MonitorNumber monit
       step.action = StepAction::AltEscapePressed;
       break;
     }
-    // A restore after the rule's maximize would undo it.
-    const bool shown = place && place(row.window);
-    if (!shown) {
-      system_.ShowWindow(row.window,
-                         system_.IsIconic(row.window) ? ShowCommand::Restore : ShowCommand::Show);
-    }
+    system_.ShowWindow(row.window,
+                       system_.IsIconic(row.window) ? ShowCommand::Restore : ShowCommand::Show);
     if (system_.SetForegroundWindow(row.window)) {
       state.lastShown = row.window;
       step.action = StepAction::WindowShown;

@@ -58,10 +58,6 @@ class MonitorRotation {
   MonitorRotation(WindowSystem& system, IdleNotice& idleNotice)
       : system_(system), idleNotice_(idleNotice) {}
 
-  // Puts a window where its rule wants it, before it is shown and brought forward; true when
-  // that already showed it (maximized), so it is not shown again.
-  std::function<bool(WindowHandle)> place;
-
   void SetMainSeconds(int seconds) { mainSeconds_ = seconds > 0 ? seconds : 1; }
   // "Pause While The Computer Is In Use": 1..3600 turns it on, anything else off.
   void SetUseHoldSeconds(int seconds);

@@ -85,4 +85,12 @@ PlacementPlan WindowPlacer::Place(WindowHandle window, const PlacementRule& rule
   return plan;
 }
 
+void PlacingWindowSystem::ShowWindow(WindowHandle window, ShowCommand command) {
+  if (command != ShowCommand::Maximize && ruleOf_) {
+    const PlacementRule rule = ruleOf_(window);
+    if (rule.Places() && placer_.Place(window, rule).maximize) return;
+  }
+  Inner().ShowWindow(window, command);
+}
+
 }  // namespace gyrandel

@@ -3,10 +3,13 @@
 // Monitor") and "Monitor" (the number Windows gives it in the display settings). The decision is
 // plain arithmetic on rectangles; WindowPlacer carries it out through the window system, with
 // moves that never wait on the window's thread.
+#include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "core/event_log.h"
+#include "core/forwarding_window_system.h"
 #include "core/window_system.h"
 
 namespace gyrandel {
@@ -53,6 +56,23 @@ class WindowPlacer {
   WindowSystem& system_;
   EventLog* log_;
   std::set<MonitorNumber> reported_;
+};
+
+// The window system a rotation shows windows through: a window whose rule places it is put in
+// its place as it is shown, before it is brought forward. Placing first keeps the rotation's
+// question whether it responds the last thing before the move; a rule's maximize takes the
+// place of the show, which as a restore would undo it.
+class PlacingWindowSystem final : public ForwardingWindowSystem {
+ public:
+  using RuleOf = std::function<PlacementRule(WindowHandle)>;
+  PlacingWindowSystem(WindowSystem& inner, RuleOf ruleOf, EventLog* log = nullptr)
+      : ForwardingWindowSystem(inner), ruleOf_(std::move(ruleOf)), placer_(inner, log) {}
+
+  void ShowWindow(WindowHandle window, ShowCommand command) override;
+
+ private:
+  RuleOf ruleOf_;
+  WindowPlacer placer_;
 };
 
 }  // namespace gyrandel

@@ -411,6 +411,18 @@ TEST_F(MonitorUseHoldTest, MouseHoldsTheMonitorUnderThePointer) {
   EXPECT_TRUE(rotation.HeldInUse().empty());
 }
 
+TEST_F(MonitorUseHoldTest, MonitorThatLosesItsWindowsIsNoLongerHeld) {
+  MoveMouse(1000, {2500, 300});
+  CheckUseAt(1200);
+  TickAt(5000);
+  ASSERT_EQ(rotation.HeldInUse(), (std::vector<MonitorNumber>{2}));
+  desktop.Window(21).monitor = 1;
+  desktop.Window(22).monitor = 1;
+  TickAt(10000);
+  EXPECT_TRUE(rotation.HeldInUse().empty());
+  EXPECT_EQ(HeldInUseTip(rotation.HeldInUse()), "");
+}
+
 TEST_F(MonitorUseHoldTest, KeyboardHoldsTheMonitorOfTheWindowWithTheKeyboard) {
   desktop.foreground = 11;  // the user clicked into 11 on monitor 1 and types there
   Type(1500);

@@ -1,11 +1,13 @@
 #include "core/window_placement.h"
 
-#include "core/forwarding_window_system.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
+
+#include "core/checkable_list.h"
+#include "core/monitor_rotation.h"
+#include "core/rotation_step.h"
 
 #include "tests/fakes/fake_desktop.h"
 #include "tests/fakes/fake_event_log.h"
@@ -163,26 +165,42 @@ TEST_F(WindowPlacerTest, ClosedWindowIsLeftAlone) {
   EXPECT_TRUE(desktop.calls.empty());
 }
 
-// The rotation places the window before its show, and a window the rule maximized is not
-// restored again by the show.
-TEST_F(WindowPlacerTest, RotationPlacesBeforeTheShow) {
+// Either rotation, shown through the placing system: the window is placed before its show, a
+// window the rule maximized is not restored again by the show, and the rest pass unchanged.
+TEST_F(WindowPlacerTest, RotationsPlaceThroughThePlacingSystem) {
   desktop.Window(10).iconic = true;
-  desktop.Window(10).normal = kSmall;
   FakeWindow other{20, "Class", "Other"};
   other.monitor = 1;
   desktop.Add(other);
+  PlacingWindowSystem placing(desktop, [](WindowHandle w) {
+    return w == 10 ? PlacementRule{ShowAs::Maximized, {}} : PlacementRule{};
+  });
+  const std::vector<DesktopCall> expected = {
+      DesktopCall::AskHung(10), DesktopCall::Show(10, ShowCommand::Maximize),
+      DesktopCall::Foreground(10), DesktopCall::AskHung(20),
+      DesktopCall::Show(20, ShowCommand::Show), DesktopCall::Foreground(20)};
+
   fakes::FakeIdleNotice idle(900);
-  MonitorRotation rotation(desktop, idle);
-  rotation.place = [this](WindowHandle w) {
-    return placer.Place(w, {ShowAs::Maximized, {}}).maximize;
-  };
-  std::vector<MonitorRow> rows = {{10, true, 1, {}}, {20, true, 1, {}}};
-  rotation.Begin(0, rows);
-  EXPECT_EQ(desktop.calls, (std::vector<DesktopCall>{
-                               DesktopCall::AskHung(10),
-                               DesktopCall::Show(10, ShowCommand::Maximize),
-                               DesktopCall::Foreground(10),
-                           }));
+  MonitorRotation perMonitor(placing, idle);
+  const std::vector<MonitorRow> rows = {{10, true, 1, {}}, {20, true, 1, {}}};
+  perMonitor.Begin(0, rows);
+  perMonitor.Tick(5000, rows);
+  EXPECT_EQ(desktop.calls, expected);
+  EXPECT_TRUE(desktop.Window(10).maximized);
+
+  desktop.calls.clear();
+  desktop.Window(10).iconic = true;
+  desktop.Window(10).maximized = false;
+  desktop.foreground = 20;
+  InMemoryCheckableList list;
+  list.Append("", {"10", "Class", "Title"}, true, 0);
+  list.Append("", {"20", "Class", "Other"}, true, 0);
+  fakes::FakeRotationHost host;
+  RotationStep single(placing, list, host, idle);
+  single.TimerExpire();
+  desktop.foreground = 10;
+  single.TimerExpire();
+  EXPECT_EQ(desktop.calls, expected);
 }
 
 // A decorator that changes nothing about monitors still answers with the inner system's.
