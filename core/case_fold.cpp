@@ -62,4 +62,10 @@ std::u32string FoldCase(std::string_view utf8) {
   return folded;
 }
 
+std::string FoldCaseUtf8(std::string_view utf8) {
+  std::string folded(utf8);
+  for (char& c : folded) c = FoldCaseByte(c);
+  return folded;
+}
+
 }  // namespace gyrandel

@@ -12,4 +12,16 @@ namespace gyrandel {
 // text), so two different invalid texts never compare equal.
 std::u32string FoldCase(std::string_view utf8);
 
+// FoldCase's characters written back in UTF-8, an invalid byte as itself: for quick tests on
+// bytes. Two texts have equal FoldCase exactly when they have equal FoldCaseUtf8, and a text
+// whose FoldCase begins with, ends with or holds another's does the same with its bytes.
+std::string FoldCaseUtf8(std::string_view utf8);
+
+// FoldCaseUtf8 maps each byte on its own: this is what it does to one, for tests that need no
+// folded copy.
+constexpr char FoldCaseByte(char c) {
+  // ASCII letters never occur inside a longer character's bytes, nor an invalid byte's.
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace gyrandel

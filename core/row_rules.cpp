@@ -21,12 +21,17 @@ std::optional<WindowHandle> ParseHandle(std::string_view text) {
 class LineSubject final : public CompiledRules::LazySubject {
  public:
   LineSubject(std::string_view windowClass, std::string_view caption, const TextCodec* texts,
-              std::function<std::string_view()> program)
-      : windowClass_(windowClass), caption_(caption), texts_(texts), program_(std::move(program)) {}
+              std::function<std::string_view()> program, bool programKnown)
+      : windowClass_(windowClass),
+        caption_(caption),
+        texts_(texts),
+        program_(std::move(program)),
+        programKnown_(programKnown) {}
 
   std::string_view WindowClass() override { return Converted(windowClass_, convertedClass_); }
   std::string_view Caption() override { return Converted(caption_, convertedCaption_); }
   std::string_view Program() override { return program_(); }
+  bool ProgramKnown() const override { return programKnown_; }
 
  private:
   std::string_view Converted(std::string_view text, std::optional<std::string>& converted) {
@@ -39,6 +44,7 @@ class LineSubject final : public CompiledRules::LazySubject {
   std::string_view caption_;
   const TextCodec* texts_;
   std::function<std::string_view()> program_;
+  bool programKnown_;
   std::optional<std::string> convertedClass_;
   std::optional<std::string> convertedCaption_;
 };
@@ -51,20 +57,54 @@ RowRules::RowRules(ProgramNameOf programNameOf, const TextCodec* windowTexts)
 void RowRules::SetRules(std::vector<WindowRule> rules) {
   rules_ = std::move(rules);
   compiled_ = CompiledRules(rules_);
+  hours_ = RuleHours(rules_);
   ++rulesVersion_;
+  shortlists_.clear();
+  shortlistIndex_.clear();
+  ++shortlistGeneration_;
+}
+
+std::uint32_t RowRules::ShortlistOf(std::string_view windowClass,
+                                    const std::optional<std::string>& program) {
+  std::string key(windowClass);
+  key += '\0';
+  if (program) key.append("\1").append(*program);
+  const auto found = shortlistIndex_.find(key);
+  if (found != shortlistIndex_.end()) return found->second;
+  if (shortlists_.size() >= kMaxShortlists) {
+    shortlists_.clear();
+    shortlistIndex_.clear();
+    ++shortlistGeneration_;
+  }
+  const auto index = static_cast<std::uint32_t>(shortlists_.size());
+  shortlists_.push_back(compiled_.ShortlistFor(windowClass, program ? &*program : nullptr));
+  shortlistIndex_.emplace(std::move(key), index);
+  return index;
 }
 
 int RowRules::FindRule(WindowHandle window, Entry& entry, std::string_view windowClass,
                        std::string_view caption) {
   ++ruleSearches_;
-  LineSubject subject(windowClass, caption, windowTexts_, [&]() -> std::string_view {
-    if (!entry.program) {
-      ++programLookups_;
-      entry.program = programNameOf_(window);
+  // One pointer in the closure, so that the function object needs no memory of its own.
+  struct Ask {
+    RowRules& rows;
+    WindowHandle window;
+    Entry& entry;
+  } ask{*this, window, entry};
+  LineSubject subject(windowClass, caption, windowTexts_, [&ask]() -> std::string_view {
+    if (!ask.entry.program) {
+      ++ask.rows.programLookups_;
+      ask.entry.program = ask.rows.programNameOf_(ask.window);
     }
-    return *entry.program;
-  });
-  return compiled_.FirstMatch(subject);
+    return *ask.entry.program;
+  }, entry.program.has_value());
+  if (entry.shortlist == kNoShortlist || entry.shortlistGeneration != shortlistGeneration_ ||
+      entry.shortlistWithProgram != entry.program.has_value()) {
+    entry.shortlistWithProgram = entry.program.has_value();
+    entry.shortlist = ShortlistOf(subject.WindowClass(), entry.program);
+    entry.shortlistGeneration = shortlistGeneration_;
+  }
+  return compiled_.FirstMatch(shortlists_[entry.shortlist], subject);
 }
 
 void RowRules::Update(const std::vector<std::string>& windowLines) {
@@ -87,6 +127,12 @@ void RowRules::Update(const std::vector<std::string>& windowLines) {
     entry.pass = pass_;
     ++seen;
     if (isNew || entry.rulesVersion != rulesVersion_ || entry.caption != caption) {
+      if (entry.windowClass != windowClass) {
+        // New, or another window under a handle given out again: nothing of the old one holds.
+        entry.windowClass.assign(windowClass);
+        entry.program.reset();
+        entry.shortlist = kNoShortlist;
+      }
       entry.caption.assign(caption);
       entry.rulesVersion = rulesVersion_;
       entry.rule = compiled_.Empty() ? -1 : FindRule(*window, entry, windowClass, caption);
@@ -102,6 +148,12 @@ const WindowRule* RowRules::RuleOf(WindowHandle window) const {
   // An entry found before SetRules may point past the new list until the next Update.
   if (found->second.rulesVersion != rulesVersion_) return nullptr;
   return &rules_[static_cast<std::size_t>(found->second.rule)];
+}
+
+bool RowRules::TakesPart(WindowHandle window, const WallClockTime& moment) const {
+  const auto found = entries_.find(window);
+  if (found == entries_.end() || found->second.rulesVersion != rulesVersion_) return true;
+  return hours_.TakesPart(found->second.rule, moment);
 }
 
 bool RowRules::JoinCheckMark(std::string_view handleText, bool includeNewWindows) const {

@@ -42,10 +42,38 @@ class PlainSubject final : public CompiledRules::LazySubject {
   std::string_view WindowClass() override { return window_.windowClass; }
   std::string_view Caption() override { return window_.caption; }
   std::string_view Program() override { return window_.program; }
+  bool ProgramKnown() const override { return true; }
 
  private:
   const RuleSubject& window_;
 };
+
+std::uint64_t ByteBit(char c) { return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63u); }
+
+// Of the text's FoldCaseUtf8, without making it.
+std::uint64_t FoldedByteMask(std::string_view text) {
+  std::uint64_t mask = 0;
+  for (const char c : text) mask |= ByteBit(FoldCaseByte(c));
+  return mask;
+}
+
+bool FoldedEqual(std::string_view text, std::string_view folded) {
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (FoldCaseByte(text[i]) != folded[i]) return false;
+  }
+  return true;
+}
+
+bool FoldedStartsWith(std::string_view text, std::string_view folded) {
+  return text.size() >= folded.size() && FoldedEqual(text.substr(0, folded.size()), folded);
+}
+
+bool FoldedEndsWith(std::string_view text, std::string_view folded) {
+  return text.size() >= folded.size() &&
+         FoldedEqual(text.substr(text.size() - folded.size()), folded);
+}
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
 bool NamesExactly(const WindowRule& rule, const RuleSubject& window) {
   return rule.windowClass == window.windowClass &&
@@ -57,6 +85,10 @@ bool NamesExactly(const WindowRule& rule, const RuleSubject& window) {
 
 bool IsValidRuleSeconds(int seconds) {
   return seconds >= kMinRuleSeconds && seconds <= kMaxRuleSeconds;
+}
+
+bool IsValidRuleMonitor(int monitor) {
+  return monitor >= kMinRuleMonitor && monitor <= kMaxRuleMonitor;
 }
 
 bool CaptionMatches(std::string_view pattern, std::string_view caption) {
@@ -71,7 +103,28 @@ bool RuleMatches(const WindowRule& rule, const RuleSubject& window) {
 CompiledRules::CompiledRules(const std::vector<WindowRule>& rules) {
   rules_.reserve(rules.size());
   for (const WindowRule& rule : rules) {
-    rules_.push_back({FoldCase(rule.program), rule.windowClass, FoldCase(rule.captionPattern)});
+    Rule compiled{FoldCaseUtf8(rule.program), rule.windowClass, FoldCase(rule.captionPattern)};
+    // '*' and '?' are ASCII, so they are never a byte of a longer character.
+    const std::string pattern = FoldCaseUtf8(rule.captionPattern);
+    for (const char c : pattern) {
+      if (c == '*') continue;
+      ++compiled.captionLeast;
+      if (c != '?') compiled.captionBytes |= ByteBit(c);
+    }
+    const std::size_t head = std::find_if(pattern.begin(), pattern.end(), IsWildcard) - pattern.begin();
+    const std::size_t tail = pattern.rend() - std::find_if(pattern.rbegin(), pattern.rend(), IsWildcard);
+    compiled.captionHead = pattern.substr(0, head);
+    if (head < pattern.size()) compiled.captionTail = pattern.substr(tail);
+    const auto index = static_cast<std::uint32_t>(rules_.size());
+    if (!compiled.windowClass.empty()) {
+      byClass_[compiled.windowClass].push_back(index);
+    } else if (!compiled.program.empty()) {
+      byProgram_[compiled.program].push_back(index);
+      withProgram_.push_back(index);
+    } else {
+      general_.push_back(index);
+    }
+    rules_.push_back(std::move(compiled));
   }
 }
 
@@ -80,28 +133,114 @@ int CompiledRules::FirstMatch(const RuleSubject& window) const {
   return FirstMatch(subject);
 }
 
-int CompiledRules::FirstMatch(LazySubject& window) const {
-  std::optional<std::string_view> windowClass;
-  std::optional<std::u32string> caption;
-  std::optional<std::u32string> program;
-  for (std::size_t i = 0; i < rules_.size(); ++i) {
-    const Rule& rule = rules_[i];
-    // Cheapest test first; the program name may cost a look at the window's process.
-    if (!rule.windowClass.empty()) {
-      if (!windowClass) windowClass = window.WindowClass();
-      if (rule.windowClass != *windowClass) continue;
+struct CompiledRules::SearchTexts {
+  std::optional<std::string_view> caption;
+  std::uint64_t captionMask = 0;  // of its FoldCaseUtf8
+  std::optional<std::u32string> foldedCaption;
+  bool programKnown = false;
+  bool programTested = false;  // the rule was chosen by its program
+  std::optional<std::string> program;  // FoldCaseUtf8
+};
+
+// The class is tested by the caller (it chose the rule by it); the program first when it is at
+// hand, else last, as it may cost a look at the window's process.
+bool CompiledRules::Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const {
+  const auto programMatches = [&] {
+    if (texts.programTested || rule.program.empty()) return true;
+    if (!texts.program) texts.program = FoldCaseUtf8(window.Program());
+    return rule.program == *texts.program;
+  };
+  if (texts.programKnown && !programMatches()) return false;
+  if (!rule.caption.empty()) {
+    if (!texts.caption) {
+      texts.caption = window.Caption();
+      texts.captionMask = FoldedByteMask(*texts.caption);
     }
-    if (!rule.caption.empty()) {
-      if (!caption) caption = FoldCase(window.Caption());
-      if (!WildcardMatch(rule.caption, *caption)) continue;
+    const std::string_view caption = *texts.caption;
+    if ((rule.captionBytes & ~texts.captionMask) != 0 || caption.size() < rule.captionLeast ||
+        !FoldedStartsWith(caption, rule.captionHead) || !FoldedEndsWith(caption, rule.captionTail)) {
+      return false;
     }
-    if (!rule.program.empty()) {
-      if (!program) program = FoldCase(window.Program());
-      if (rule.program != *program) continue;
-    }
-    return static_cast<int>(i);
+    if (!texts.foldedCaption) texts.foldedCaption = FoldCase(caption);
+    if (!WildcardMatch(rule.caption, *texts.foldedCaption)) return false;
   }
-  return -1;
+  return texts.programKnown || programMatches();
+}
+
+template <typename Take>
+void CompiledRules::Candidates(std::string_view windowClass, const std::string* foldedProgram,
+                               Take take) const {
+  static const std::vector<std::uint32_t> kNone;
+  const std::vector<std::uint32_t>* ofClass = &kNone;
+  if (const auto found = byClass_.find(windowClass); found != byClass_.end())
+    ofClass = &found->second;
+  const std::vector<std::uint32_t>* ofProgram = &withProgram_;
+  if (foldedProgram != nullptr) {
+    const auto found = byProgram_.find(*foldedProgram);
+    ofProgram = found != byProgram_.end() ? &found->second : &kNone;
+  }
+  // The three lists merged in list order.
+  std::size_t g = 0;
+  std::size_t c = 0;
+  std::size_t p = 0;
+  constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+  for (;;) {
+    const std::uint32_t fromGeneral = g < general_.size() ? general_[g] : kEnd;
+    const std::uint32_t fromClass = c < ofClass->size() ? (*ofClass)[c] : kEnd;
+    const std::uint32_t fromProgram = p < ofProgram->size() ? (*ofProgram)[p] : kEnd;
+    const std::uint32_t next = std::min({fromGeneral, fromClass, fromProgram});
+    if (next == kEnd) return;
+    if (next == fromGeneral) ++g;
+    if (next == fromClass) ++c;
+    if (next == fromProgram) ++p;
+    if (take(next)) return;
+  }
+}
+
+int CompiledRules::FirstMatch(LazySubject& window) const {
+  if (rules_.empty()) return -1;
+  SearchTexts texts;
+  texts.programKnown = window.ProgramKnown();
+  const std::string_view windowClass = byClass_.empty() ? std::string_view() : window.WindowClass();
+  if (texts.programKnown && !withProgram_.empty()) texts.program = FoldCaseUtf8(window.Program());
+  int match = -1;
+  Candidates(windowClass, texts.program ? &*texts.program : nullptr, [&](std::uint32_t index) {
+    if (!Matches(rules_[index], window, texts)) return false;
+    match = static_cast<int>(index);
+    return true;
+  });
+  return match;
+}
+
+CompiledRules::Shortlist CompiledRules::ShortlistFor(std::string_view windowClass,
+                                                     const std::string* program) const {
+  Shortlist shortlist;
+  shortlist.programTested = program != nullptr;
+  const std::optional<std::string> folded =
+      program != nullptr ? std::optional<std::string>(FoldCaseUtf8(*program)) : std::nullopt;
+  Candidates(windowClass, folded ? &*folded : nullptr, [&](std::uint32_t index) {
+    const Rule& rule = rules_[index];
+    // Chosen by the class; by the program too, when there is one, but a rule of the class may
+    // name another.
+    if (folded && !rule.program.empty() && rule.program != *folded) return false;
+    if (rule.caption.empty() && (folded || rule.program.empty())) {
+      shortlist.otherwise = static_cast<int>(index);
+      return true;
+    }
+    shortlist.rules.push_back(index);
+    return false;
+  });
+  return shortlist;
+}
+
+int CompiledRules::FirstMatch(const Shortlist& shortlist, LazySubject& window) const {
+  SearchTexts texts;
+  texts.programKnown = shortlist.programTested || window.ProgramKnown();
+  texts.programTested = shortlist.programTested;
+  for (const std::uint32_t index : shortlist.rules) {
+    if (Matches(rules_[index], window, texts)) return static_cast<int>(index);
+  }
+  return shortlist.otherwise;
 }
 
 int FirstMatchingRule(const std::vector<WindowRule>& rules, const RuleSubject& window) {

@@ -4,10 +4,14 @@
 // the check mark of a row that joins the list. Rule texts and the window texts they are matched
 // against are UTF-8.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "core/window_placement.h"
 
 namespace gyrandel {
 
@@ -15,6 +19,10 @@ enum class RuleMark { None, Checked, Unchecked };
 
 inline constexpr int kMinRuleSeconds = 1;
 inline constexpr int kMaxRuleSeconds = 3600;
+
+// A rule's monitor number, as Windows numbers its displays (\\.\DISPLAYn).
+inline constexpr int kMinRuleMonitor = 1;
+inline constexpr int kMaxRuleMonitor = 999;
 
 // "Remember My Check Marks" keeps at most this many of its own rules; the oldest go first.
 inline constexpr std::size_t kMaxRememberedRules = 256;
@@ -27,11 +35,18 @@ struct WindowRule {
   RuleMark mark = RuleMark::None;
   // Inserted by "Remember My Check Marks"; rules made by hand are never dropped.
   bool remembered = false;
+  // Opening hours (core/opening_hours.h) during which the window takes part; empty: always.
+  // Kept as written, also when it cannot be read (the window then always takes part).
+  std::string hours{};
+  // Where the window goes when its turn comes (core/window_placement.h).
+  ShowAs show{ShowAs::AsItIs};
+  std::optional<MonitorNumber> monitor{};  // kMinRuleMonitor..kMaxRuleMonitor; none: where it is
 
   friend bool operator==(const WindowRule&, const WindowRule&) = default;
 };
 
 bool IsValidRuleSeconds(int seconds);
+bool IsValidRuleMonitor(int monitor);
 
 // A window as rules see it.
 struct RuleSubject {
@@ -61,21 +76,71 @@ class CompiledRules {
     virtual std::string_view WindowClass() = 0;
     virtual std::string_view Caption() = 0;
     virtual std::string_view Program() = 0;
+    // The program name is at hand (asking for it costs nothing): rules then test it first.
+    virtual bool ProgramKnown() const { return false; }
   };
 
   // Index of the first rule that matches; -1 when none does.
   int FirstMatch(const RuleSubject& window) const;
   int FirstMatch(LazySubject& window) const;
 
+  // The rules that may still decide for windows of one class and program when only the caption
+  // is open (the caption of a listed window changes; its class and program do not): in list
+  // order, those that test the caption, and those that name a program when the program is not
+  // at hand, up to the first rule that matches whatever the caption is.
+  struct Shortlist {
+    std::vector<std::uint32_t> rules;
+    int otherwise = -1;  // that first rule; -1: none
+    bool programTested = false;
+  };
+  // program: nullptr when it is not at hand.
+  Shortlist ShortlistFor(std::string_view windowClass, const std::string* program) const;
+  // FirstMatch(window) for a window of the shortlist's class (and program, when it had one).
+  int FirstMatch(const Shortlist& shortlist, LazySubject& window) const;
+
   bool Empty() const { return rules_.empty(); }
 
  private:
   struct Rule {
-    std::u32string program;
+    std::string program;  // FoldCaseUtf8
     std::string windowClass;
     std::u32string caption;
+    // What a caption needs before its pattern is worth trying, from the pattern's characters
+    // other than '*' and '?', case-folded, in UTF-8: every byte of them (as bits of a mask of
+    // the bytes' low six bits), at least as many bytes as they and the '?' take, the ones before
+    // the first '*' or '?' at its start and those after the last at its end. Each holds for any
+    // caption that matches, so most rules are passed over without the pattern being tried.
+    std::uint64_t captionBytes = 0;
+    std::size_t captionLeast = 0;
+    std::string captionHead{};
+    std::string captionTail{};
   };
+  // A rule that names a class can only match windows of that class, and one that names a
+  // program (and no class) only that program's windows: a window is tested against the rules
+  // that name neither, those of its class and those of its program (all that name a program when
+  // its program is not at hand), in list order.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using RuleLists =
+      std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>>;
+  // What one search has read of the window, each at most once.
+  struct SearchTexts;
+  bool Matches(const Rule& rule, LazySubject& window, SearchTexts& texts) const;
+  // Calls take(index) for the rules that name neither class nor program, those of the class and
+  // those of the program (of every program when it is not at hand), in list order, until it
+  // returns true.
+  template <typename Take>
+  void Candidates(std::string_view windowClass, const std::string* foldedProgram, Take take) const;
+
   std::vector<Rule> rules_;
+  std::vector<std::uint32_t> general_;
+  RuleLists byClass_;
+  RuleLists byProgram_;
+  std::vector<std::uint32_t> withProgram_;
 };
 
 // Index of the first rule in list order that matches; -1 when none does.

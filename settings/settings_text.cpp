@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/checkable_list.h"
+#include "core/opening_hours.h"
 #include "core/use_hold.h"
 
 namespace gyrandel {
@@ -59,18 +60,26 @@ std::optional<int> ParseRuleSeconds(std::string_view text) {
 void AppendRuleLines(std::string& text, const std::vector<WindowRule>& rules) {
   std::vector<std::string> lines;
   std::string remembered;
+  int written = 0;
   for (const WindowRule& rule : rules) {
     std::optional<std::string> value = RuleValue(rule);
     if (!value) continue;
-    const int index = static_cast<int>(lines.size());
+    const int index = written;
     if (rule.remembered) {
       if (!remembered.empty()) remembered += ',';
       remembered += std::to_string(index);
     }
     lines.push_back(RuleKey(index) + "=" + *value);
+    if (!rule.hours.empty() && !HasAny(rule.hours, "\r\n"))
+      lines.push_back(RuleKey(index) + ".hours=" + rule.hours);
+    if (rule.show == ShowAs::Maximized) lines.push_back(RuleKey(index) + ".show=maximized");
+    if (rule.show == ShowAs::FillMonitor) lines.push_back(RuleKey(index) + ".show=fill");
+    if (rule.monitor && IsValidRuleMonitor(*rule.monitor))
+      lines.push_back(RuleKey(index) + ".monitor=" + std::to_string(*rule.monitor));
+    ++written;
   }
   if (lines.empty()) return;
-  AppendLine(text, "rules=" + std::to_string(lines.size()));
+  AppendLine(text, "rules=" + std::to_string(written));
   for (const std::string& line : lines) AppendLine(text, line);
   if (!remembered.empty()) AppendLine(text, std::string(kRememberedRulesKey) + "=" + remembered);
 }
@@ -93,6 +102,28 @@ bool IsPauseOnUseSeconds(int seconds) {
   return seconds >= kMinResumeSeconds && seconds <= kMaxResumeSeconds;
 }
 
+// Digits only, as Save writes them: "+5" or " 5" is not a number here.
+std::optional<int> ParseDigits(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  return ParseDecimalInteger(text);
+}
+
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The keys beside a rule line.
+void ReadRuleKeys(const SettingsKeys& keys, int k, WindowRule& rule) {
+  const std::string key = RuleKey(k);
+  rule.hours = keys.Value(key + ".hours");
+  const std::string_view show = keys.Value(key + ".show");
+  if (show == "maximized") rule.show = ShowAs::Maximized;
+  if (show == "fill") rule.show = ShowAs::FillMonitor;
+  const std::optional<int> monitor = ParseDigits(keys.Value(key + ".monitor"));
+  if (monitor && IsValidRuleMonitor(*monitor)) rule.monitor = *monitor;
+}
+
 }  // namespace
 
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine) {
@@ -112,6 +143,10 @@ std::string BuildSettingsText(const SettingsValues& values, const std::string& t
   if (IsPauseOnUseSeconds(values.pauseOnUseSeconds))
     AppendLine(text, "pauseonuse=" + std::to_string(values.pauseOnUseSeconds));
   if (values.keepDisplayOn) AppendLine(text, "keepdisplayon=yes");
+  if (!values.includeNewWindows) AppendLine(text, "includenewwindows=no");
+  if (values.perMonitor) AppendLine(text, "permonitor=yes");
+  if (!IsBlankText(values.hours) && !HasAny(values.hours, "\r\n"))
+    AppendLine(text, "hours=" + values.hours);
   return text;
 }
 
@@ -228,19 +263,20 @@ LoadedSettings ParseSettingsText(std::string_view fileText) {
   for (int k = 0; k < ruleCount; ++k) {
     std::optional<WindowRule> rule = ParseRuleValue(keys.Value(RuleKey(k)));
     if (!rule) continue;
+    ReadRuleKeys(keys, k, *rule);
     ruleOfKey[static_cast<std::size_t>(k)] = static_cast<int>(loaded.rules.size());
     loaded.rules.push_back(std::move(*rule));
   }
   MarkRemembered(keys.Value(kRememberedRulesKey), ruleOfKey, loaded.rules);
   loaded.rememberMarks = keys.Value("remembermarks") == "yes";
   loaded.keepLog = keys.Value("log") == "yes";
-  const std::string_view pauseOnUse = keys.Value("pauseonuse");
-  // Digits only: "+5" or " 5" is not what Save writes.
-  if (!pauseOnUse.empty() && pauseOnUse.find_first_not_of("0123456789") == std::string_view::npos) {
-    const std::optional<int> seconds = ParseDecimalInteger(pauseOnUse);
-    if (seconds && IsPauseOnUseSeconds(*seconds)) loaded.pauseOnUseSeconds = *seconds;
-  }
+  const std::optional<int> pauseOnUse = ParseDigits(keys.Value("pauseonuse"));
+  if (pauseOnUse && IsPauseOnUseSeconds(*pauseOnUse)) loaded.pauseOnUseSeconds = *pauseOnUse;
   loaded.keepDisplayOn = keys.Value("keepdisplayon") == "yes";
+  loaded.includeNewWindows = keys.Value("includenewwindows") != "no";
+  loaded.perMonitor = keys.Value("permonitor") == "yes";
+  loaded.hours = keys.Value("hours");
+  loaded.hoursIgnored = ReadOpeningHours(loaded.hours).error;
   return loaded;
 }
 

@@ -42,6 +42,10 @@ struct SettingsValues {
   // 0: the rotation is never held for use.
   int pauseOnUseSeconds = 0;
   bool keepDisplayOn = false;
+  bool includeNewWindows = true;
+  bool perMonitor = false;
+  // The rotation's opening hours as typed (core/opening_hours.h); empty or blank: always.
+  std::string hours{};
 };
 
 // The lines in file order, each ended by CR LF: the comment "#Gyrandel Settings From " +
@@ -50,9 +54,13 @@ struct SettingsValues {
 // Then, only when there are rules: "rules=N", "rule<K>=" + RuleValue, and "rememberedrules=" +
 // the K of the remembered ones, comma-separated, when there are any; and "remembermarks=yes"
 // when that option is on; "log=yes" when "Keep A Log" is on; "pauseonuse=<seconds>" when that is
-// on and "keepdisplayon=yes" when that is. Without rules and these options the text is exactly the
-// one above.
-// A rule that cannot be read back as itself (see RuleValue) is left out.
+// on and "keepdisplayon=yes" when that is; "includenewwindows=no" when that option is off,
+// "permonitor=yes" when it is on, and "hours=<text>" when the hours are not blank. After each
+// rule line, only for what the rule has: "rule<K>.hours=<text>", "rule<K>.show=maximized|fill" and
+// "rule<K>.monitor=<N>", with the K its rule line has. Without rules and these options the text is
+// exactly the one above.
+// A rule that cannot be read back as itself (see RuleValue) is left out, and hours that hold a line
+// break (they could not be read back, nor be valid) are not written.
 std::string BuildSettingsText(const SettingsValues& values, const std::string& timestampLine);
 
 struct LoadedSettings {
@@ -65,6 +73,12 @@ struct LoadedSettings {
   // "pauseonuse": 1..3600 in digits; anything else reads as 0 (off).
   int pauseOnUseSeconds = 0;
   bool keepDisplayOn = false;
+  bool includeNewWindows = true;  // "includenewwindows=no", exactly, turns it off
+  bool perMonitor = false;        // "permonitor=yes", exactly
+  // "hours" as the file has it, and why it is ignored (the rotation then always goes on) when it
+  // cannot be read; empty when it can. A rule's hours are kept in the rule the same way.
+  std::string hours{};
+  std::string hoursIgnored{};
 };
 
 LoadedSettings ParseSettingsText(std::string_view fileText);

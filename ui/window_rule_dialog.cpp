@@ -105,6 +105,10 @@ void TWindowRuleDialog::OKButtonClick() {
     return;
   }
   WindowRule rule = std::get<WindowRule>(std::move(read));
+  // What the dialog has no field for stays as the rule had it.
+  rule.hours = original_.hours;
+  rule.show = original_.show;
+  rule.monitor = original_.monitor;
   // Unchanged, a rule keeps being what it was (one that "Remember My Check Marks" made, say).
   WindowRule unchanged = original_;
   unchanged.remembered = false;

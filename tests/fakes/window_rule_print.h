@@ -14,7 +14,12 @@ inline void PrintTo(const WindowRule& r, std::ostream* out) {
            : r.mark == RuleMark::Unchecked ? "N"
                                            : "")
        << "|" << r.program << "|" << r.windowClass << "|" << r.captionPattern
-       << (r.remembered ? " remembered}" : "}");
+       << (r.remembered ? " remembered" : "");
+  if (!r.hours.empty()) *out << " hours=" << r.hours;
+  if (r.show == ShowAs::Maximized) *out << " show=maximized";
+  if (r.show == ShowAs::FillMonitor) *out << " show=fill";
+  if (r.monitor) *out << " monitor=" << *r.monitor;
+  *out << "}";
 }
 
 }  // namespace gyrandel
