@@ -16,31 +16,50 @@ bool SameText(const wchar_t* wide, const char* ascii) {
   return *wide == 0;
 }
 
-}  // namespace
-
-bool IsMainWindowOfOurs(HWND window) {
-  if (window == nullptr || !IsWindow(window)) return false;
-  wchar_t className[sizeof kMainWindowClass + 1] = {};
+bool HasClass(HWND window, const char* name) {
+  wchar_t className[64] = {};
   GetClassNameW(window, className, static_cast<int>(std::size(className)));
-  if (!SameText(className, kMainWindowClass)) return false;
-  wchar_t title[16] = {};
-  InternalGetWindowText(window, title, static_cast<int>(sizeof title / sizeof title[0]));
-  return SameText(title, kMainWindowTitle);
+  return SameText(className, name);
 }
 
-HWND WaitForFirstCopy(const std::function<std::uint32_t()>& published, DWORD limitMs,
-                      DWORD pollMs) {
+HWND WindowOfWord(std::uint32_t word) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(word));
+}
+
+}  // namespace
+
+Published Classify(HWND window) {
+  if (window == nullptr) return Published::Nothing;
+  if (!IsWindow(window)) return Published::NoWindow;
+  if (!HasClass(window, kMainWindowClass)) return Published::OtherWindow;
+  wchar_t title[16] = {};
+  InternalGetWindowText(window, title, static_cast<int>(std::size(title)));
+  if (SameText(title, kMainWindowTitle)) return Published::Ready;
+  // Ours is created without a caption; the class name alone is common to many programs.
+  return title[0] == 0 ? Published::Starting : Published::OtherWindow;
+}
+
+bool IsMainWindowOfOurs(HWND window) { return Classify(window) == Published::Ready; }
+
+FirstCopySearch WaitForFirstCopy(const std::function<std::uint32_t()>& published, DWORD limitMs,
+                                 DWORD pollMs) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
-    HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(published()));
-    if (IsMainWindowOfOurs(window)) return window;
-    if (GetTickCount64() - start >= limitMs) return nullptr;
+    HWND window = WindowOfWord(published());
+    const LaterStart action = OnPublished(Classify(window), GetTickCount64() - start, limitMs);
+    if (action != LaterStart::Wait) return {action, action == LaterStart::HandOver ? window : nullptr};
     Sleep(pollMs);
   }
 }
 
+bool Responds(HWND window, DWORD limitMs) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, limitMs, &answer) != 0;
+}
+
 void ActivateFirstCopy(HWND window) {
-  if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
+  // ShowWindow would wait for the window's thread; the async one and SetForegroundWindow do not.
+  if (!IsWindowVisible(window)) ShowWindowAsync(window, SW_SHOW);
   SetForegroundWindow(window);
 }
 

@@ -1,6 +1,6 @@
 // The program's entry: the command line, then one copy per user. A second start shows the first
-// copy's main window (or hands it its /rotate) and ends; /close asks the first copy to end; the
-// first copy runs the main window until it closes.
+// copy's main window (or hands it its /rotate) and ends; /close asks the first copy to end;
+// the first copy runs the main window until it closes.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -14,6 +14,7 @@
 #include "app/command_line_words.h"
 #include "app/first_copy.h"
 #include "app/shared_data.h"
+#include "app/usage_box.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
 #include "core/command_line.h"
@@ -31,11 +32,10 @@
 
 namespace {
 
-// How long a later copy waits for the first one to publish a main window that can be trusted:
-// start-up loads the settings between publishing the handle and setting the caption.
+// How long a later copy waits for the first one to publish a main window that can be trusted,
+// and for the first copy to take (and answer) its request.
 constexpr DWORD kFirstCopyWaitMs = 5000;
-// How long a request to the first copy may take to be received; a hung copy refuses at once.
-constexpr DWORD kHandOverWaitMs = 3000;
+constexpr DWORD kHandOverWaitMs = 5000;
 // How long /close waits for the first copy's process to end.
 constexpr DWORD kCloseWaitMs = 5000;
 
@@ -43,7 +43,7 @@ constexpr DWORD kCloseWaitMs = 5000;
 constexpr int kExitDone = 0;
 constexpr int kExitNoneRunning = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitNotInTime = 3;
+constexpr int kExitNoAnswer = 3;
 
 // COM for the shell link object of the desktop shortcut, single-threaded on this thread.
 class OleSession {
@@ -91,19 +91,28 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
   return application.Run(mainForm, showCommand);
 }
 
+int NotResponding() {
+  gyrandel::toolkit::ShowErrorReport(nullptr, "Gyrandel is already running but does not respond.");
+  return kExitNoAnswer;
+}
+
 // A later start: the first copy comes forward, or begins rotating for /rotate. Its own /settings
-// is not used: the first copy keeps its file and reports the path.
-void HandOver(HWND first, const gyrandel::StartOptions& options) {
+// is not used: the first copy keeps its file and reports the path. A first copy that does not
+// answer in time gets the box, and nothing is shown.
+int HandOver(HWND first, const gyrandel::StartOptions& options) {
   using gyrandel::StartRequest;
+  if (!gyrandel::Responds(first, kHandOverWaitMs)) return NotResponding();
   if (options.rotate) {
-    gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath},
-                               kHandOverWaitMs);
-    return;
+    if (!gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath},
+                                    kHandOverWaitMs))
+      return NotResponding();
+    return kExitDone;
   }
   gyrandel::ActivateFirstCopy(first);
   if (!options.settingsPath.empty())
     gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath},
                                kHandOverWaitMs);
+  return kExitDone;
 }
 
 // The first copy's main window, found as a second start finds it; nullptr when none runs.
@@ -113,32 +122,29 @@ HWND FindMainWindowByName() {
                      gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str());
 }
 
-HWND FindFirstCopy() {
+// For a command: the first copy's window (HandOver), none running (StartAsFirst), or a copy that
+// did not get ready (NoAnswer).
+gyrandel::FirstCopySearch FindFirstCopy() {
+  using gyrandel::LaterStart;
   try {
     gyrandel::TSharedData block(gyrandel::kSharedDataName);
-    if (!block.AlreadyExisted()) return nullptr;
+    if (!block.AlreadyExisted()) return {LaterStart::StartAsFirst, nullptr};
     return gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
                                       kFirstCopyWaitMs);
   } catch (const gyrandel::SharedDataTaken&) {
     HWND first = FindMainWindowByName();
-    return gyrandel::IsMainWindowOfOurs(first) ? first : nullptr;
+    if (gyrandel::IsMainWindowOfOurs(first)) return {LaterStart::HandOver, first};
+    return {LaterStart::StartAsFirst, nullptr};
   }
 }
 
 int CloseFirstCopy() {
-  HWND first = FindFirstCopy();
-  if (!first) return kExitNoneRunning;
-  return gyrandel::CloseFirstCopy(first, kCloseWaitMs) == gyrandel::CloseOutcome::Closed
+  const gyrandel::FirstCopySearch first = FindFirstCopy();
+  if (first.action == gyrandel::LaterStart::NoAnswer) return kExitNoAnswer;
+  if (first.action != gyrandel::LaterStart::HandOver) return kExitNoneRunning;
+  return gyrandel::CloseFirstCopy(first.window, kCloseWaitMs) == gyrandel::CloseOutcome::Closed
              ? kExitDone
-             : kExitNotInTime;
-}
-
-void ShowUsage(const gyrandel::CommandLine& line) {
-  const UINT icon =
-      line.help || line.error == gyrandel::CommandLine::Error::None ? MB_ICONINFORMATION
-                                                                    : MB_ICONERROR;
-  MessageBoxW(nullptr, gyrandel::toolkit::WideFromUtf8(gyrandel::UsageMessage(line)).c_str(),
-              gyrandel::toolkit::WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | icon);
+             : kExitNoAnswer;
 }
 
 int Start(int showCommand, const gyrandel::StartOptions& options) {
@@ -149,28 +155,27 @@ int Start(int showCommand, const gyrandel::StartOptions& options) {
     // Another program holds the name. A copy of ours that met the same block runs without it,
     // and can still be found by its window.
     HWND first = FindMainWindowByName();
-    if (gyrandel::IsMainWindowOfOurs(first)) {
-      HandOver(first, options);
-      return kExitDone;
-    }
+    if (gyrandel::IsMainWindowOfOurs(first)) return HandOver(first, options);
     return RunFirstCopy(nullptr, showCommand, options);
   } catch (const gyrandel::toolkit::SystemFailure& e) {
-    using gyrandel::toolkit::WideFromUtf8;
-    const std::string text = gyrandel::toolkit::SystemErrorText(e.Code());
-    MessageBoxW(nullptr, WideFromUtf8(text).c_str(),
-                WideFromUtf8(gyrandel::kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+    gyrandel::toolkit::ShowErrorReport(nullptr, gyrandel::toolkit::SystemErrorText(e.Code()));
     return 1;
   }
   if (shared->AlreadyExisted()) {
     gyrandel::TSharedData& block = *shared;
-    HWND first = gyrandel::WaitForFirstCopy([&block] { return block.PublishedHandle(); },
-                                            kFirstCopyWaitMs);
-    if (first) {
-      HandOver(first, options);
-      return kExitDone;
+    const gyrandel::FirstCopySearch first = gyrandel::WaitForFirstCopy(
+        [&block] { return block.PublishedHandle(); }, kFirstCopyWaitMs);
+    switch (first.action) {
+      case gyrandel::LaterStart::HandOver:
+        return HandOver(first.window, options);
+      case gyrandel::LaterStart::NoAnswer:
+        // A copy of ours is there: never a second one beside it.
+        return NotResponding();
+      default:
+        // Garbage, a closed window, someone else's window: no copy of ours is there. This one
+        // becomes the first and publishes its own handle over what the block held.
+        break;
     }
-    // Garbage, a closed window, someone else's window: no copy of ours is there. This one
-    // becomes the first and publishes its own handle over what the block held.
   }
   return RunFirstCopy(shared.get(), showCommand, options);
 }
@@ -184,7 +189,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     const gyrandel::CommandLine line =
         gyrandel::ParseCommandLine(gyrandel::CommandLineWords(GetCommandLineW()));
     if (line.help || line.error != gyrandel::CommandLine::Error::None) {
-      ShowUsage(line);
+      gyrandel::ShowUsageBox(line, gyrandel::kMainWindowTitle);
       return line.help ? kExitDone : kExitUsage;
     }
     if (line.close) return CloseFirstCopy();

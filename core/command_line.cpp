@@ -1,19 +1,14 @@
 #include "core/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
+
+#include "core/case_fold.h"
 
 namespace gyrandel {
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // The option's name in lower case without its prefix; nullopt for a word that is no option.
 std::optional<std::string> OptionName(std::string_view word) {
@@ -24,7 +19,7 @@ std::optional<std::string> OptionName(std::string_view word) {
   } else {
     return std::nullopt;
   }
-  return LowerAscii(word);
+  return FoldCaseUtf8(word);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -124,26 +119,54 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   return line;
 }
 
-std::string UsageText() {
+TextMetrics FixedWidthMetrics() {
+  return {[](std::string_view text) { return static_cast<int>(text.size()); }, 8};
+}
+
+std::string TabbedColumns(const std::vector<TableRow>& rows, const TextMetrics& metrics, int gap) {
+  const int tab = metrics.tabWidth > 0 ? metrics.tabWidth : 1;
+  int widest = 0;
+  for (const TableRow& row : rows) widest = std::max(widest, metrics.width(row.name));
+  // A tab moves to the next stop after where the text ends, even from a stop.
+  const int column = std::max((widest + gap + tab - 1) / tab, widest / tab + 1);
+  auto tabsAfter = [&](int width) { return std::max(1, column - width / tab); };
+  std::string text;
+  for (const TableRow& row : rows) {
+    for (std::size_t i = 0; i < row.lines.size(); ++i) {
+      if (!text.empty()) text += '\n';
+      const std::string_view name = i == 0 ? std::string_view(row.name) : std::string_view();
+      text += name;
+      text.append(static_cast<std::size_t>(tabsAfter(name.empty() ? 0 : metrics.width(name))),
+                  '\t');
+      text += row.lines[i];
+    }
+  }
+  return text;
+}
+
+std::string UsageText(const TextMetrics& metrics) {
+  const std::vector<TableRow> options = {
+      {"/rotate", {"Start in the tray and begin rotating at once."}},
+      {"/settings PATH", {"Use PATH as the settings file, for reading and for Save."}},
+      {"/close", {"Ask a running copy to close; exit code 0 when it closed, 1 when none",
+                  "was running, 3 when it did not close within 5 seconds."}},
+      {"/?, /help", {"Show this text."}},
+  };
   return "Usage: gyrandel.exe [/rotate] [/settings PATH]\n"
-         "       gyrandel.exe /close\n"
-         "\n"
-         "/rotate\tStart in the tray and begin rotating at once.\n"
-         "/settings PATH\tUse PATH as the settings file, for reading and for Save.\n"
-         "/close\tAsk a running copy to close; exit code 0 when it closed, 1 when none was "
-         "running, 3 when it did not close within 5 seconds.\n"
-         "/?, /help\tShow this text.\n"
-         "\n"
+         "Or: gyrandel.exe /close\n"
+         "\n" +
+         TabbedColumns(options, metrics, metrics.width("  ")) +
+         "\n\n"
          "Options may also start with - or -- and do not depend on letter case.";
 }
 
-std::string UsageMessage(const CommandLine& line) {
+std::string UsageMessage(const CommandLine& line, const TextMetrics& metrics) {
   const std::string quoted = "\"" + line.errorWord + "\"";
-  if (line.help) return UsageText();
+  if (line.help) return UsageText(metrics);
   std::string error;
   switch (line.error) {
     case CommandLine::Error::None:
-      return UsageText();
+      return UsageText(metrics);
     case CommandLine::Error::UnknownWord:
       error = quoted + " is not an option.";
       break;
@@ -154,7 +177,7 @@ std::string UsageMessage(const CommandLine& line) {
       error = quoted + " cannot be combined with /close.";
       break;
   }
-  return error + "\n\n" + UsageText();
+  return error + "\n\n" + UsageText(metrics);
 }
 
 std::string EncodeStartRequest(const StartRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line, as words already split by the system's rules (UTF-8): what a start
 // asks for, the usage text, and the request a later copy hands to the running one.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,28 @@ std::vector<std::string> SplitCommandLine(std::string_view line);
 // path, whatever it looks like; a repeated option counts as written last.
 CommandLine ParseCommandLine(const std::vector<std::string>& words);
 
-// Each option with a line of its own.
-std::string UsageText();
+// How the usage box measures text: the width of a text in its font and the distance between tab
+// stops, in one unit. The fixed one counts characters, with a tab stop every eight.
+struct TextMetrics {
+  std::function<int(std::string_view)> width;
+  int tabWidth = 8;
+};
+TextMetrics FixedWidthMetrics();
+
+// Two columns made of tabs: every row's text starts at the same tab stop, at least `gap` after
+// the widest name. A row's further lines start at that stop too.
+struct TableRow {
+  std::string name;
+  std::vector<std::string> lines;
+};
+std::string TabbedColumns(const std::vector<TableRow>& rows, const TextMetrics& metrics, int gap);
+
+// Each option with a line of its own, its text in a column beside it.
+std::string UsageText(const TextMetrics& metrics = FixedWidthMetrics());
 // What the usage box says: the usage, after the error naming the offending word when there is
 // one and no /? or /help.
-std::string UsageMessage(const CommandLine& line);
+std::string UsageMessage(const CommandLine& line,
+                         const TextMetrics& metrics = FixedWidthMetrics());
 
 // What a later copy asks of the running one.
 struct StartRequest {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/case_fold.h"
+
 namespace gyrandel {
 
 namespace {
@@ -23,8 +25,6 @@ int SecondOfWeek(const WallClockTime& moment) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -122,14 +122,15 @@ class PeriodReader {
     }
     const std::string_view word = rest_.substr(0, end);
     if (word.empty()) {
-      if (!after.empty()) return Fail(Quoted(period_) + ": a day is missing after " + Quoted(after));
+      if (!after.empty())
+        return Fail(Quoted(period_) + ": a day is missing after " + Quoted(after));
       return Unexpected();
     }
     for (int d = 0; d < 7; ++d) {
       const std::string_view name = kDayNames[static_cast<std::size_t>(d)];
       if (word.size() == name.size() &&
           std::equal(word.begin(), word.end(), name.begin(),
-                     [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+                     [](char a, char b) { return FoldCaseByte(a) == FoldCaseByte(b); })) {
         day = d;
         rest_.remove_prefix(end);
         return true;
@@ -304,7 +305,9 @@ std::string HoursChangeWhen(const HoursChange& change) {
   std::string when = ClockText(change.secondOfDay);
   if (change.days == 0) return when.append(" today");
   if (change.days == 1) return when.append(" tomorrow");
-  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)]).append(" ").append(when);
+  return std::string(kWeekdays[static_cast<std::size_t>(change.weekday % 7)])
+      .append(" ")
+      .append(when);
 }
 
 std::string RotationHoursText(const OpeningHours& hours, const WallClockTime& moment) {

@@ -1,21 +1,10 @@
 #include "core/rotation_step.h"
 
-#include <charconv>
-
 #include "core/rotation_list.h"
 
 namespace gyrandel {
 
 namespace {
-
-// The row's handle text as a number; 0 (press Alt+Esc) when it is not a plain decimal handle.
-WindowHandle ParseHandleText(const std::string& text) {
-  WindowHandle value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || ptr != end) return 0;
-  return value;
-}
 
 StepOutcome HeldOutcome(std::optional<HoldReason> begun = std::nullopt) {
   StepOutcome outcome;
@@ -180,7 +169,7 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
   for (int visited = 0; visited < count; ++visited, advance()) {
     if (!windowList_.Checked(rotationIndex_)) continue;
     const WindowHandle candidate =
-        ParseHandleText(windowList_.SubItem(rotationIndex_, kHandleColumn));
+        WindowHandleOfText(windowList_.SubItem(rotationIndex_, kHandleColumn)).value_or(0);
     // Asked once, before anything reaches the window: a show wakes an idle thread, and asked
     // right after, the system may take that thread for hung.
     if (candidate != 0 && system_.IsHungAppWindow(candidate)) {

@@ -6,18 +6,6 @@ namespace gyrandel {
 
 namespace {
 
-// The handle field of a window line, as HandleText wrote it; nullopt for anything else.
-std::optional<WindowHandle> ParseHandle(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<WindowHandle>(value);
-}
-
 class LineSubject final : public CompiledRules::LazySubject {
  public:
   LineSubject(std::string_view windowClass, std::string_view caption, const TextCodec* texts,
@@ -116,7 +104,7 @@ void RowRules::Update(const std::vector<std::string>& windowLines) {
     if (classStart == std::string_view::npos) continue;
     const std::size_t titleStart = text.find('\t', classStart + 1);
     if (titleStart == std::string_view::npos) continue;
-    const std::optional<WindowHandle> window = ParseHandle(text.substr(0, classStart));
+    const std::optional<WindowHandle> window = WindowHandleOfText(text.substr(0, classStart));
     if (!window) continue;
     const std::string_view windowClass = text.substr(classStart + 1, titleStart - classStart - 1);
     const std::string_view caption = text.substr(titleStart + 1);
@@ -157,7 +145,7 @@ bool RowRules::TakesPart(WindowHandle window, const WallClockTime& moment) const
 }
 
 bool RowRules::JoinCheckMark(std::string_view handleText, bool includeNewWindows) const {
-  const std::optional<WindowHandle> window = ParseHandle(handleText);
+  const std::optional<WindowHandle> window = WindowHandleOfText(handleText);
   return gyrandel::JoinCheckMark(window ? RuleOf(*window) : nullptr, includeNewWindows);
 }
 

@@ -73,7 +73,8 @@ class RowRules {
 
   int FindRule(WindowHandle window, Entry& entry, std::string_view windowClass,
                std::string_view caption);
-  std::uint32_t ShortlistOf(std::string_view windowClass, const std::optional<std::string>& program);
+  std::uint32_t ShortlistOf(std::string_view windowClass,
+                            const std::optional<std::string>& program);
 
   ProgramNameOf programNameOf_;
   const TextCodec* windowTexts_;

@@ -2,20 +2,18 @@
 
 #include <utility>
 
+#include "core/digits.h"
+
 namespace gyrandel {
 
 namespace {
 
 // Digits only: no sign, no blanks. Reading stops past four digits, beyond the largest value.
 std::optional<int> RuleSecondsOf(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (!IsValidRuleSeconds(value)) return std::nullopt;
-  return value;
+  if (text.size() > 4) return std::nullopt;
+  const std::optional<std::uint32_t> value = ParseDigits(text, kMaxRuleSeconds);
+  if (!value || !IsValidRuleSeconds(static_cast<int>(*value))) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 }  // namespace

@@ -111,8 +111,10 @@ CompiledRules::CompiledRules(const std::vector<WindowRule>& rules) {
       ++compiled.captionLeast;
       if (c != '?') compiled.captionBytes |= ByteBit(c);
     }
-    const std::size_t head = std::find_if(pattern.begin(), pattern.end(), IsWildcard) - pattern.begin();
-    const std::size_t tail = pattern.rend() - std::find_if(pattern.rbegin(), pattern.rend(), IsWildcard);
+    const std::size_t head =
+        std::find_if(pattern.begin(), pattern.end(), IsWildcard) - pattern.begin();
+    const std::size_t tail =
+        pattern.rend() - std::find_if(pattern.rbegin(), pattern.rend(), IsWildcard);
     compiled.captionHead = pattern.substr(0, head);
     if (head < pattern.size()) compiled.captionTail = pattern.substr(tail);
     const auto index = static_cast<std::uint32_t>(rules_.size());
@@ -158,7 +160,8 @@ bool CompiledRules::Matches(const Rule& rule, LazySubject& window, SearchTexts& 
     }
     const std::string_view caption = *texts.caption;
     if ((rule.captionBytes & ~texts.captionMask) != 0 || caption.size() < rule.captionLeast ||
-        !FoldedStartsWith(caption, rule.captionHead) || !FoldedEndsWith(caption, rule.captionTail)) {
+        !FoldedStartsWith(caption, rule.captionHead) ||
+        !FoldedEndsWith(caption, rule.captionTail)) {
       return false;
     }
     if (!texts.foldedCaption) texts.foldedCaption = FoldCase(caption);

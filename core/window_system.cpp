@@ -1,5 +1,7 @@
 #include "core/window_system.h"
 
+#include "core/digits.h"
+
 namespace gyrandel {
 
 MonitorNumber MonitorNumberOfDevice(std::string_view deviceName) {
@@ -10,26 +12,15 @@ MonitorNumber MonitorNumberOfDevice(std::string_view deviceName) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != kPrefix[i]) return 0;
   }
-  MonitorNumber number = 0;
-  for (std::size_t i = kPrefix.size(); i < deviceName.size(); ++i) {
-    const char c = deviceName[i];
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  return static_cast<MonitorNumber>(
+      ParseDigits(deviceName.substr(kPrefix.size()), 9999).value_or(0));
 }
 
 std::string HandleText(WindowHandle handle) { return std::to_string(handle); }
 
 std::optional<WindowHandle> WindowHandleOfText(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<WindowHandle>(value);
+  if (text.size() > 10) return std::nullopt;
+  return ParseDigits(text, 0xFFFFFFFFu);
 }
 
 void SendAltEscape(WindowSystem& system) {

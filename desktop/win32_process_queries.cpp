@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/handles.h"
+#include "toolkit/wide_text.h"
 
 namespace gyrandel {
 
@@ -13,15 +14,6 @@ namespace {
 toolkit::unique_handle OpenForQuery(std::uint32_t processId) {
   return toolkit::unique_handle(
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId)));
-}
-
-std::string Utf8FromWide(const wchar_t* text, int length) {
-  if (length <= 0) return {};
-  const int needed = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), needed, nullptr, nullptr);
-  return utf8;
 }
 
 std::optional<IntegrityLevel> TokenIntegrity(HANDLE process) {
@@ -60,7 +52,7 @@ std::optional<std::string> Win32ProcessQueries::ImagePath(std::uint32_t processI
   std::vector<wchar_t> path(32768);
   DWORD length = static_cast<DWORD>(path.size());
   if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) return std::nullopt;
-  return Utf8FromWide(path.data(), static_cast<int>(length));
+  return toolkit::Utf8FromWide(std::wstring_view(path.data(), length));
 }
 
 std::optional<IntegrityLevel> Win32ProcessQueries::Integrity(std::uint32_t processId) {

@@ -1,6 +1,6 @@
 // libFuzzer target for the settings text: reading any bytes must not crash, must stay within the
-// class bound, must agree with a plain line-by-line key lookup, and what it reads must survive a
-// save and a second read unchanged.
+// class bound, must agree with a plain line-by-line key lookup, and what it reads (classes, rules
+// with the keys beside them, options, hours) must survive a save and a second read unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +44,17 @@ std::string_view ScanForValue(const std::vector<std::string_view>& lines, std::s
 }
 
 gyrandel::SettingsValues AsValues(const gyrandel::LoadedSettings& loaded) {
-  return {loaded.classes, loaded.excludeMinimized, std::to_string(loaded.seconds)};
+  gyrandel::SettingsValues values{loaded.classes, loaded.excludeMinimized,
+                                  std::to_string(loaded.seconds)};
+  values.rules = loaded.rules;
+  values.rememberMarks = loaded.rememberMarks;
+  values.keepLog = loaded.keepLog;
+  values.pauseOnUseSeconds = loaded.pauseOnUseSeconds;
+  values.keepDisplayOn = loaded.keepDisplayOn;
+  values.includeNewWindows = loaded.includeNewWindows;
+  values.perMonitor = loaded.perMonitor;
+  values.hours = loaded.hours;
+  return values;
 }
 
 }  // namespace
@@ -86,6 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(second.classes == first.classes, "classes changed through a save");
   Require(second.excludeMinimized == first.excludeMinimized, "option changed through a save");
   Require(second.seconds == first.seconds, "seconds changed through a save");
+  Require(second.rules == first.rules, "rules changed through a save");
+  Require(second.includeNewWindows == first.includeNewWindows &&
+              second.perMonitor == first.perMonitor && second.keepDisplayOn == first.keepDisplayOn &&
+              second.pauseOnUseSeconds == first.pauseOnUseSeconds &&
+              second.keepLog == first.keepLog && second.rememberMarks == first.rememberMarks,
+          "an option changed through a save");
+  // Blank hours are not written, and read back as no hours.
+  Require(second.hours == first.hours ||
+              (second.hours.empty() && first.hours.find_first_not_of(" \t") == std::string::npos),
+          "hours changed through a save");
+  Require(second.hoursIgnored == first.hoursIgnored, "the hours' reason changed through a save");
   Require(BuildSettingsText(AsValues(second), "22/12/2026 03:00:00") == saved,
           "a second save writes other text");
   return 0;

@@ -8,9 +8,9 @@ for kind in "${@:-native win32}"; do
   for k in $kind; do
     case "$k" in
       native) want+=(g++ cmake make libgtest-dev libbenchmark-dev) ;;
-      win32)  want+=(cmake make googletest g++-mingw-w64-i686-win32 wine wine32:i386 xvfb xauth
+      win32)  want+=(cmake make git googletest g++-mingw-w64-i686-win32 wine wine32:i386 xvfb xauth
                      x11-utils fonts-wine fonts-liberation zip wixl msitools) ;;
-      run)    want+=(cmake make g++-mingw-w64-i686-win32 wine wine32:i386 fonts-wine fonts-liberation) ;;
+      run)    want+=(cmake make git g++-mingw-w64-i686-win32 wine wine32:i386 fonts-wine fonts-liberation) ;;
       shots)  want+=(imagemagick) ;;
       fuzz)   want+=(clang libclang-rt-14-dev) ;;
       *) echo "deps.sh: unknown kind $k" >&2; exit 2 ;;

@@ -44,8 +44,11 @@ wine_up() {
     wine_quiet wineserver -w
     cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     local key='HKCU\Software\Wine'
-    wine_quiet wine reg add "$key\\Explorer" /v Desktop /t REG_SZ /d Gyrandel /f
-    wine_quiet wine reg add "$key\\Explorer\\Desktops" /v Gyrandel /t REG_SZ /d 1024x768 /f
+    # GYR_ROOT_WINDOW: Wine on the X root window, which alone shows more than one monitor.
+    if [ -z "${GYR_ROOT_WINDOW:-}" ]; then
+      wine_quiet wine reg add "$key\\Explorer" /v Desktop /t REG_SZ /d Gyrandel /f
+      wine_quiet wine reg add "$key\\Explorer\\Desktops" /v Gyrandel /t REG_SZ /d 1024x768 /f
+    fi
     wine_quiet wine reg add "$key\\Fonts\\Replacements" /v Arial /t REG_SZ /d 'Liberation Sans' /f
     wine_quiet wine reg add "$key\\Fonts\\Replacements" /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f
     wine_quiet wine reg add "$key\\Fonts\\Replacements" /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' /f

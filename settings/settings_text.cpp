@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/case_fold.h"
 #include "core/checkable_list.h"
+#include "core/digits.h"
 #include "core/opening_hours.h"
 #include "core/use_hold.h"
 
@@ -12,14 +14,6 @@ namespace gyrandel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 void AppendLine(std::string& text, std::string_view line) {
   text += line;
@@ -46,15 +40,9 @@ bool NextRuleField(std::string_view& rest, std::string_view& field) {
 }
 
 std::optional<int> ParseRuleSeconds(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > kMaxRuleSeconds) return std::nullopt;  // before it can overflow
-  }
-  if (!IsValidRuleSeconds(value)) return std::nullopt;
-  return value;
+  const std::optional<std::uint32_t> value = ParseDigits(text, kMaxRuleSeconds);
+  if (!value || !IsValidRuleSeconds(static_cast<int>(*value))) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 void AppendRuleLines(std::string& text, const std::vector<WindowRule>& rules) {
@@ -212,17 +200,12 @@ std::optional<int> ParseDecimalInteger(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return std::nullopt;
   // One past INT32_MAX, so that the most negative value still fits.
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > kLimit) return std::nullopt;
-  }
-  if (!negative && magnitude == kLimit) return std::nullopt;
-  return static_cast<int>(negative ? -magnitude : magnitude);
+  constexpr std::uint32_t kLimit = std::uint32_t{1} << 31;
+  const std::optional<std::uint32_t> magnitude = ParseDigits(text, kLimit);
+  if (!magnitude || (!negative && *magnitude == kLimit)) return std::nullopt;
+  const std::int64_t value = *magnitude;
+  return static_cast<int>(negative ? -value : value);
 }
 
 SettingsKeys::SettingsKeys(const std::vector<std::string_view>& lines) {
@@ -230,12 +213,12 @@ SettingsKeys::SettingsKeys(const std::vector<std::string_view>& lines) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     // emplace keeps an existing key: the first line with a key decides.
-    values_.emplace(LowerAscii(line.substr(0, equals)), line.substr(equals + 1));
+    values_.emplace(FoldCaseUtf8(line.substr(0, equals)), line.substr(equals + 1));
   }
 }
 
 std::string_view SettingsKeys::Value(std::string_view key) const {
-  const auto found = values_.find(LowerAscii(key));
+  const auto found = values_.find(FoldCaseUtf8(key));
   return found == values_.end() ? std::string_view{} : found->second;
 }
 

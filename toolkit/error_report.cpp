@@ -53,7 +53,7 @@ std::string CurrentExceptionMessage() noexcept {
   }
 }
 
-void ShowErrorReport(HWND owner, const std::string& message) noexcept {
+void ShowErrorReport(HWND owner, const std::string& message, std::string_view caption) noexcept {
   if (boxOpen.exchange(true)) {
     RecordError(message);
     return;
@@ -61,7 +61,8 @@ void ShowErrorReport(HWND owner, const std::string& message) noexcept {
   // A hidden owner (in the tray) would leave the box without a task-bar entry or focus, so it
   // is only used while visible.
   if (owner && !IsWindowVisible(owner)) owner = nullptr;
-  MessageBoxW(owner, WideFromUtf8(message).c_str(), WideFromUtf8(Title()).c_str(),
+  MessageBoxW(owner, WideFromUtf8(message).c_str(),
+              WideFromUtf8(caption.empty() ? std::string_view(Title()) : caption).c_str(),
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
   boxOpen = false;
 }

@@ -1,6 +1,13 @@
 #pragma once
-// The application's default error report: what the user sees when a C++ exception reaches the
-// edge of a window procedure. The program sets its title once; the report uses it as caption.
+// The program's one error path.
+// - A Win32 call that fails and cannot go on throws SystemFailure (toolkit/system_failure.h);
+//   a failure the caller can live with is answered as the system's code. The words for a code are
+//   SystemErrorText's (toolkit/system_error_text.h), nobody else's.
+// - An error the user must see is shown with ShowErrorReport: an exception that reaches the edge
+//   of a window procedure (ReportCurrentException), and the program's own error messages. The
+//   caption is the program's title unless a documented box names another. Questions and notices
+//   are not errors: they go through ShowMessageBox (toolkit/controls.h).
+// - An error nobody is there to read (in the tray, on a worker thread) goes to the error sink.
 //
 // At most one report box of ours is open at a time. A box runs its own message loop, which keeps
 // delivering timer ticks and other messages: an error that comes while a box is open is not shown
@@ -9,6 +16,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace gyrandel::toolkit {
 
@@ -43,9 +51,11 @@ void RecordError(const std::string& message) noexcept;
 // is not a std::exception).
 std::string CurrentExceptionMessage() noexcept;
 
-// Shows `message` in an error box owned by `owner` (none while the owner is hidden), unless a
-// box of ours is open already: then the message goes to the sink. Never throws.
-void ShowErrorReport(HWND owner, const std::string& message) noexcept;
+// Shows `message` in an error box owned by `owner` (none while the owner is hidden), captioned
+// `caption` (empty: the program's title), unless a box of ours is open already: then the message
+// goes to the sink. Never throws.
+void ShowErrorReport(HWND owner, const std::string& message,
+                     std::string_view caption = {}) noexcept;
 bool ErrorReportOpen();
 
 // Call from inside a catch block: ShowErrorReport with the current exception's message.

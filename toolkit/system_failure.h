@@ -11,7 +11,8 @@ namespace gyrandel::toolkit {
 
 class SystemFailure : public std::exception {
  public:
-  // what() is "<call>: <message>", or the message alone when no call is named.
+  // what() is "<call>: <message>", or the message alone when no call is named: the system's text
+  // without its final ".", "Unknown error code" when the system has none.
   explicit SystemFailure(DWORD code, const char* call = nullptr);
 
   DWORD Code() const noexcept { return code_; }
@@ -21,9 +22,5 @@ class SystemFailure : public std::exception {
   std::string what_;
   DWORD code_;
 };
-
-// The system's message for code in the user's language, as UTF-8, without the ".\r\n" that
-// ends it; "Unknown error code" when the system has none.
-std::string SystemFailureMessage(DWORD code);
 
 }  // namespace gyrandel::toolkit

@@ -57,11 +57,9 @@ std::string BuildLabelText(const std::string& modulePath) {
       UINT length = 0;
       if (queryValue(block.data(), L"\\StringFileInfo\\040904E4\\FileVersion", &value, &length) &&
           value) {
-        const wchar_t* text = static_cast<const wchar_t*>(value);
         // The length (in characters) may or may not count the terminating zero.
-        size_t n = 0;
-        while (n < length && text[n] != L'\0') ++n;
-        label = "Build " + toolkit::Utf8FromWide(std::wstring_view(text, n));
+        std::wstring_view text(static_cast<const wchar_t*>(value), length);
+        label = "Build " + toolkit::Utf8FromWide(text.substr(0, text.find(L'\0')));
       }
     }
   }

@@ -250,7 +250,8 @@ void TMoreOptionsForm::OpenLogButtonClick() {
       path.empty() ? std::wstring(L"Gyrandel has not written a log yet.")
                    : L"Gyrandel has not written a log yet. With \"Keep A Log\" on, it writes "
                      L"one to " + path + L".";
-  MessageBoxW(Handle(), text.c_str(), L"Open Log", MB_ICONINFORMATION | MB_OK);
+  toolkit::ShowMessageBox(Handle(), toolkit::Utf8FromWide(text), "Open Log",
+                          MB_ICONINFORMATION | MB_OK);
 }
 
 bool TMoreOptionsForm::PreviewKey(const MSG& message) {

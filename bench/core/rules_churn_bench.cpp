@@ -111,7 +111,8 @@ std::vector<WindowRule> HundredRules() {
     rules.push_back(std::move(rule));
   }
   // The last rules match: most windows go through every rule above before they find theirs.
-  for (int p = 0; p < 8; ++p) rules[92 + p] = {programs[p], "", patterns[p], 20 + p, RuleMark::Checked, false};
+  for (int p = 0; p < 8; ++p)
+    rules[92 + p] = {programs[p], "", patterns[p], 20 + p, RuleMark::Checked, false};
   return rules;
 }
 

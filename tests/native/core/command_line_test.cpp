@@ -112,6 +112,82 @@ TEST(UsageMessageTest, ListsEachOptionOnALineOfItsOwn) {
   EXPECT_EQ(UsageMessage(ParseCommandLine({"/close", "/rotate", "-help"})), usage);
 }
 
+// Where each line's text begins once tabs are expanded as the system does: to the next stop
+// after the text before them.
+std::vector<int> TextColumns(const std::string& text, const TextMetrics& metrics) {
+  std::vector<int> columns;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      int x = metrics.width(line.substr(0, tab));
+      std::size_t i = tab;
+      for (; i < line.size() && line[i] == '\t'; ++i) x = (x / metrics.tabWidth + 1) * metrics.tabWidth;
+      EXPECT_EQ(line.find('\t', i), std::string::npos) << "a tab inside the text: " << line;
+      columns.push_back(x);
+    }
+    at = end + 1;
+  }
+  return columns;
+}
+
+TEST(TabbedColumnsTest, EveryTextStartsAtTheSameStopPastTheWidestName) {
+  // A proportional font: "W" is wide, "i" narrow; stops every 10.
+  const TextMetrics proportional{[](std::string_view text) {
+                                   int w = 0;
+                                   for (char c : text) w += c == 'W' ? 9 : c == 'i' ? 2 : 5;
+                                   return w;
+                                 },
+                                 10};
+  struct Case {
+    const char* name;
+    std::vector<TableRow> rows;
+    int gap;
+    int column;
+  };
+  const Case cases[] = {
+      {"names of many widths", {{"i", {"a"}}, {"WWW", {"b"}}, {"iiiii", {"c"}}}, 3, 30},
+      // A name that ends on a stop still needs the gap after it.
+      {"widest ends on a stop", {{"iiiii", {"x"}}, {"i", {"y"}}}, 2, 20},
+      // No gap asked for: a tab from a stop still moves on to the next one.
+      {"no gap", {{"iiiii", {"x"}}, {"i", {"y"}}}, 0, 20},
+      {"a narrow table", {{"i", {"a"}}, {"ii", {"b"}}}, 1, 10},
+      {"further lines", {{"WW", {"one", "two", "three"}}, {"i", {"four"}}}, 2, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = TabbedColumns(c.rows, proportional, c.gap);
+    std::size_t lines = 0;
+    for (const TableRow& row : c.rows) lines += row.lines.size();
+    const std::vector<int> columns = TextColumns(text, proportional);
+    ASSERT_EQ(columns.size(), lines) << text;
+    for (int column : columns) EXPECT_EQ(column, c.column) << text;
+  }
+}
+
+TEST(UsageMessageTest, TheOptionsReadAsATableInAnyFont) {
+  const TextMetrics fonts[] = {
+      FixedWidthMetrics(),
+      {[](std::string_view text) {
+         int w = 0;
+         for (char c : text) w += c == ' ' ? 3 : c == '/' ? 4 : (c >= 'a' && c <= 'z') ? 6 : 8;
+         return w;
+       },
+       48},
+      {[](std::string_view text) { return static_cast<int>(text.size()) * 7; }, 20},
+  };
+  for (const TextMetrics& metrics : fonts) {
+    const std::string usage = UsageText(metrics);
+    const std::vector<int> columns = TextColumns(usage, metrics);
+    ASSERT_GE(columns.size(), 4u) << usage;
+    for (int column : columns) EXPECT_EQ(column, columns.front()) << usage;
+    EXPECT_GE(columns.front(), metrics.width("/settings PATH") + metrics.width("  "));
+  }
+}
+
 TEST(UsageMessageTest, NamesTheOffendingWordFirst) {
   struct Case {
     std::vector<std::string> words;

@@ -149,6 +149,32 @@ TEST_F(MonitorRotationTest, MonitorDueWithinTheSlackMovesWithTheTick) {
   EXPECT_TRUE(Shown(TickAt(5000)).empty());
 }
 
+// GetTickCount wraps after 49.7 days; the intervals run across it.
+TEST_F(MonitorRotationTest, IntervalsRunAcrossTheClocksWrap) {
+  Add(11, 1);
+  Add(12, 1);
+  Add(21, 2, true, 8);
+  Add(22, 2);
+  const std::uint32_t start = 0xFFFFFFFFu - 2000;
+  rotation.Begin(start, Rows());
+  MonitorTick tick = TickAt(start + 5000);  // past the wrap
+  EXPECT_EQ(Shown(tick), (Shows{{1, 12}}));
+  EXPECT_EQ(tick.nextInMs, 3000u);
+  EXPECT_EQ(Shown(TickAt(start + 8000)), (Shows{{2, 22}}));
+}
+
+TEST_F(MonitorRotationTest, RowWhoseHandleTextIsNoHandleTakesNoPart) {
+  Add(11, 1);
+  list.Append("", {"not a handle", "Class", "Title"}, true, 0);
+  Add(12, 1);
+  const std::vector<MonitorRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_FALSE(rows[1].checked);
+  rotation.Begin(0, rows);
+  EXPECT_EQ(Shown(TickAt(5000)), (Shows{{1, 12}}));
+  EXPECT_EQ(Shown(TickAt(10000)), (Shows{{1, 11}}));
+}
+
 TEST_F(MonitorRotationTest, ThreeMonitorsAndAWindowMovingBetweenThem) {
   Add(11, 1);
   Add(12, 1);

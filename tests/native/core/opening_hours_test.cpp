@@ -103,8 +103,9 @@ TEST(OpeningHours, EveryFormOfDaysAndTimes) {
 }
 
 TEST(OpeningHours, EmptyOrTheWholeWeekIsAlways) {
-  for (const std::string_view text : {"", "   ", ";", " ; \t; ", "* 00:00-24:00",
-                                      "Mon-Sun 00:00-24:00", "* 12:00-12:00:01; * 12:00:01-12:00"}) {
+  for (const std::string_view text :
+       {"", "   ", ";", " ; \t; ", "* 00:00-24:00", "Mon-Sun 00:00-24:00",
+        "* 12:00-12:00:01; * 12:00:01-12:00"}) {
     const OpeningHours hours = Valid(text);
     EXPECT_TRUE(hours.Always()) << text;
     EXPECT_TRUE(hours.Within(At("Sun 23:59:59"))) << text;
@@ -147,7 +148,8 @@ TEST(OpeningHours, AMalformedTextIsRefusedAsAWholeWithItsReason) {
        "\"Mon 08:00-09:00 Tue 10:00-11:00\": \"Tue\" is unexpected (periods are separated by ;)"},
       {"Mon 08:00 09:00",
        "\"Mon 08:00 09:00\": \"09:00\" is unexpected (periods are separated by ;)"},
-      {"Mon 08:00-09:00,", "\"Mon 08:00-09:00,\": \",\" is unexpected (periods are separated by ;)"},
+      {"Mon 08:00-09:00,",
+       "\"Mon 08:00-09:00,\": \",\" is unexpected (periods are separated by ;)"},
       {"*Mon 08:00-09:00",
        "\"*Mon 08:00-09:00\": \"Mon\" is unexpected (periods are separated by ;)"},
       {"Mon,,Wed 08:00-09:00", "\"Mon,,Wed 08:00-09:00\": a day is missing after \",\""},
@@ -159,7 +161,8 @@ TEST(OpeningHours, AMalformedTextIsRefusedAsAWholeWithItsReason) {
       {"Mon 08:00-09:00\r\n",
        "\"Mon 08:00-09:00\r\n\": \"\r\n\" is unexpected (periods are separated by ;)"},
       // A long piece is cut where a character begins.
-      {"Mon 08:00-09:00; " + std::string(60, 'x'), "\"" + std::string(40, 'x') + "...\"" + kNotADay},
+      {"Mon 08:00-09:00; " + std::string(60, 'x'),
+       "\"" + std::string(40, 'x') + "...\"" + kNotADay},
   };
   for (const auto& c : cases) {
     const HoursReading reading = ReadOpeningHours(c.text);

@@ -183,8 +183,9 @@ TEST(AddedKeys, ARulesKeysAreReadStrictlyAndOnlyForARuleThatWasRead) {
   SettingsValues values = Values();
   values.rules = {Rule("a.exe", "", ShowAs::AsItIs, 0), Rule("b.exe", "", ShowAs::AsItIs, 1000),
                   Rule("c.exe", "Mon 08:00\n-09:00")};
-  EXPECT_EQ(BuildSettingsText(values, "t"),
-            std::string(kHead) + "rules=3\r\nrule0=||a.exe||\r\nrule1=||b.exe||\r\nrule2=||c.exe||\r\n");
+  EXPECT_EQ(
+      BuildSettingsText(values, "t"),
+      std::string(kHead) + "rules=3\r\nrule0=||a.exe||\r\nrule1=||b.exe||\r\nrule2=||c.exe||\r\n");
 }
 
 TEST(AddedKeys, AFileOfTodayLoadsAndSavesByteForByte) {

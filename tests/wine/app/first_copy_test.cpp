@@ -122,27 +122,57 @@ TEST(FirstCopyTest, AHungWindowIsCheckedWithoutWaitingForIt) {
 TEST(FirstCopyTest, WaitsForTheHandleAndTheTitleWithinTheLimit) {
   ThreadWindow window("TMainForm", "");
   std::atomic<int> polls{0};
-  const HWND found = WaitForFirstCopy(
+  const FirstCopySearch found = WaitForFirstCopy(
       [&] {
         const int n = ++polls;
         if (n == 5) SetWindowTextA(window.Handle(), "Gyrandel");
         return n < 3 ? 0u : Word(window.Handle());
       },
       5000, 10);
-  EXPECT_EQ(found, window.Handle());
+  EXPECT_EQ(found.action, LaterStart::HandOver);
+  EXPECT_EQ(found.window, window.Handle());
   EXPECT_EQ(polls, 5) << "asked again after the window was trusted, or gave up early";
 }
 
-TEST(FirstCopyTest, GivesUpOnWhatNeverBecomesAMainWindowOfOurs) {
+// Only a zero word or a main window of ours without its caption can be a copy that is still
+// starting; anything else is given up at once.
+TEST(FirstCopyTest, WaitsOnlyForWhatMayBeACopyStillStarting) {
   ThreadWindow other("GyrOther", "Gyrandel");
-  for (const std::uint32_t published : {0u, 0xDEADBEEFu, Word(other.Handle())}) {
-    SCOPED_TRACE(published);
-    int polls = 0;
+  ThreadWindow untitled("TMainForm", "");
+  ThreadWindow titledOtherwise("TMainForm", "Another program");
+  HWND closed = nullptr;
+  {
+    ThreadWindow gone("TMainForm", "Gyrandel");
+    closed = gone.Handle();
+  }
+  struct Case {
+    const char* name;
+    std::uint32_t published;
+    LaterStart action;
+    bool waitsTheLimit;
+  };
+  const Case cases[] = {
+      {"zero", 0u, LaterStart::StartAsFirst, true},
+      {"garbage", 0xDEADBEEFu, LaterStart::StartAsFirst, false},
+      {"a closed window", Word(closed), LaterStart::StartAsFirst, false},
+      {"another program's window", Word(other.Handle()), LaterStart::StartAsFirst, false},
+      {"a window of the class titled otherwise", Word(titledOtherwise.Handle()),
+       LaterStart::StartAsFirst, false},
+      {"a main window without its caption", Word(untitled.Handle()), LaterStart::NoAnswer, true},
+  };
+  constexpr DWORD kLimit = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const auto start = std::chrono::steady_clock::now();
-    const HWND found = WaitForFirstCopy([&] { ++polls; return published; }, 300, 20);
-    EXPECT_EQ(found, nullptr);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
-    EXPECT_GE(polls, 2) << "looked only once";
+    const FirstCopySearch found = WaitForFirstCopy([&] { return c.published; }, kLimit, 20);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(found.action, c.action);
+    EXPECT_EQ(found.window, nullptr);
+    if (c.waitsTheLimit) {
+      EXPECT_GE(spent, std::chrono::milliseconds(kLimit));
+    } else {
+      EXPECT_LT(spent, 100ms) << "waited for what can be no copy of ours";
+    }
   }
 }
 

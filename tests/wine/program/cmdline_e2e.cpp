@@ -250,6 +250,42 @@ TEST(CmdlineE2E, UsageBoxNamesTheOffendingWordAndNothingStarts) {
   RemoveFolder(folder);
 }
 
+// The box draws its text in the message font, a tab reaching the next stop of eight average
+// character widths: measured so, every option's text starts at the same place.
+TEST(CmdlineE2E, TheUsageBoxReadsAsATable) {
+  const std::string folder = TempFolder("gyrusage");
+  const std::string exe = folder + "\\gyrandel.exe";
+  ASSERT_TRUE(CopyFileA(Gyrandel::SourceExe().c_str(), exe.c_str(), FALSE));
+  Process p = Process::Start(exe, "/?", folder);
+  const auto box = WaitMessageBox(p.Pid());
+  ASSERT_TRUE(box.has_value()) << "no usage box";
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<int> starts;
+  for (const std::string& line : Lines(box->text)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const size_t text = line.find_first_not_of('\t', tab);
+    ASSERT_NE(text, std::string::npos) << line;
+    // Default tab stops: eight average character widths apart.
+    const DWORD extent =
+        GetTabbedTextExtentA(dc, line.c_str(), static_cast<int>(text), 0, nullptr);
+    starts.push_back(LOWORD(extent));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  ASSERT_GE(starts.size(), 4u) << box->text;
+  for (int start : starts) EXPECT_EQ(start, starts.front()) << box->text;
+  ASSERT_TRUE(Answer(*box, IDOK));
+  EXPECT_EQ(p.WaitExit(), 0u);
+  RemoveFolder(folder);
+}
+
 TEST(CmdlineE2E, StartWithWindowsWritesAndDeletesTheRunValue) {
   const std::optional<std::string> before = ReadRunValue();
   WriteRunValue(std::nullopt);

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The last case above takes the branch without a system message.
 TEST(SystemFailureMessageTest, CodeWithoutMessage) {
-  EXPECT_EQ(SystemFailureMessage(0x2000FFFF), "Unknown error code");
+  EXPECT_STREQ(SystemFailure(0x2000FFFF).what(), "Unknown error code");
 }
 
 }  // namespace
