@@ -88,7 +88,7 @@ bool LogFileStore::Append(std::string_view bytes) {
 bool LogFileStore::RollOver(std::string& reason) {
   const std::wstring old = path_ + kRollOverSuffix;
   if (MoveFileExW(path_.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  reason = toolkit::LastErrorText();
+  reason = toolkit::SystemErrorText(GetLastError());
   return false;
 }
 
