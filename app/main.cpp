@@ -14,6 +14,7 @@
 #include "app/command_line_words.h"
 #include "app/first_copy.h"
 #include "app/shared_data.h"
+#include "app/start_request_link.h"
 #include "app/usage_box.h"
 #include "desktop/user32_window_system.h"
 #include "desktop/win32_process_queries.h"
@@ -77,6 +78,7 @@ int RunFirstCopy(gyrandel::TSharedData* shared, int showCommand,
         if (shared) shared->SetMainWindowHandle(h);
       },
       &processes, options);
+  const gyrandel::StartRequestLink startRequests(mainForm);
   // The idle notice is first needed at a rotation step: created once the main window shows,
   // before any message can run one.
   gyrandel::toolkit::unique_hicon idleIcon;

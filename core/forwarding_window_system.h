@@ -25,6 +25,7 @@ class ForwardingWindowSystem : public WindowSystem {
   std::uint32_t GetWindowProcessId(WindowHandle window) override {
     return inner_.GetWindowProcessId(window);
   }
+  bool IsWindow(WindowHandle window) override { return inner_.IsWindow(window); }
   bool IsHungAppWindow(WindowHandle window) override { return inner_.IsHungAppWindow(window); }
   WindowHandle GetForegroundWindow() override { return inner_.GetForegroundWindow(); }
   void ShowWindow(WindowHandle window, ShowCommand command) override {

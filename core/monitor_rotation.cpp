@@ -323,16 +323,26 @@ void MonitorRotation::Act(MonitorState& state, int eligible, MonitorNumber monit
       step.action = StepAction::AltEscapePressed;
       break;
     }
-    system_.ShowWindow(row.window,
-                       system_.IsIconic(row.window) ? ShowCommand::Restore : ShowCommand::Show);
-    if (system_.SetForegroundWindow(row.window)) {
+    // A minimized window is restored only once the switch is allowed, as with one rotation.
+    const bool iconic = system_.IsIconic(row.window);
+    if (!iconic) system_.ShowWindow(row.window, ShowCommand::Show);
+    bool cameForward = system_.SetForegroundWindow(row.window);
+    if (!cameForward && !system_.IsWindow(row.window)) {
+      step.passedOver.push_back({row.window, PassOverReason::Closed});
+      continue;
+    }
+    if (!cameForward) cameForward = system_.ForceForegroundWindow(row.window);
+    if (cameForward) {
+      if (iconic) system_.ShowWindow(row.window, ShowCommand::Restore);
       state.lastShown = row.window;
       step.action = StepAction::WindowShown;
       step.window = row.window;
       seconds = row.seconds;
       break;
     }
+    // The refusal is the foreground's: the next window would be refused too.
     step.passedOver.push_back({row.window, PassOverReason::DidNotComeForward});
+    break;
   }
   if (step.action == StepAction::AllPassedOver) state.lastShown = kNothingEligible;
 

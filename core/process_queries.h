@@ -24,4 +24,13 @@ class ProcessQueries {
   virtual std::optional<IntegrityLevel> OwnIntegrity() = 0;
 };
 
+// The process runs with higher rights than ours: our input does not reach its windows. False
+// where either level cannot be read.
+inline bool HasHigherRights(ProcessQueries& processes, std::uint32_t processId) {
+  if (processId == 0) return false;
+  const std::optional<IntegrityLevel> ours = processes.OwnIntegrity();
+  const std::optional<IntegrityLevel> theirs = processes.Integrity(processId);
+  return ours && theirs && *theirs > *ours;
+}
+
 }  // namespace gyrandel

@@ -36,9 +36,7 @@ const char* HoldReasonText(HoldReason reason) {
 bool RotationStep::RefreshInTray() {
   host_.RefreshWindowList();
   if (host_.MainWindowVisible()) {
-    rotating_ = false;
-    paused_ = false;
-    heldInUse_ = false;
+    Stop();
     return false;
   }
   if (!rotating_) {
@@ -53,55 +51,57 @@ StepOutcome RotationStep::TimerExpire() {
   if (!RefreshInTray()) return {};
   if (Held()) return HeldOutcome();
   if (useHold_ && useHold_->On() && useHold_->UsedSinceSwitch()) {
-    heldInUse_ = true;
+    holds_.Set(HoldReason::InUse, true);
     return HeldOutcome(HoldReason::InUse);
   }
   return ShowNext({});
 }
 
 StepOutcome RotationStep::Pause() {
-  if (paused_) return HeldOutcome();
-  paused_ = true;
+  if (Paused()) return HeldOutcome();
+  holds_.Set(HoldReason::User, true);
   return HeldOutcome(HoldReason::User);
 }
 
 StepOutcome RotationStep::Resume() {
-  if (!paused_ && !heldInUse_) return NothingOutcome();
-  paused_ = false;
-  heldInUse_ = false;
+  if (!Paused() && !HeldInUse()) return NothingOutcome();
+  holds_.Set(HoldReason::User, false);
+  holds_.Set(HoldReason::InUse, false);
   return ResumeIfFree();
 }
 
 StepOutcome RotationStep::Next() {
   if (!RefreshInTray()) return {};
   // The user moved on: use counts again from this switch.
-  heldInUse_ = false;
+  holds_.Set(HoldReason::InUse, false);
   return ShowNext({});
 }
 
 StepOutcome RotationStep::CheckUse() {
-  if (!heldInUse_ || useHold_ == nullptr) return NothingOutcome();
+  if (!HeldInUse() || useHold_ == nullptr) return NothingOutcome();
   if (!useHold_->QuietLongEnough()) return HeldOutcome();
-  heldInUse_ = false;
+  holds_.Set(HoldReason::InUse, false);
   return ResumeIfFree();
 }
 
 StepOutcome RotationStep::SessionWaiting(bool waiting) {
-  if (waiting == sessionWaiting_) return NothingOutcome();
-  sessionWaiting_ = waiting;
-  if (waiting) {
-    // Locked with the main window shown: nothing was rotating, nothing is paused.
-    return rotating_ ? HeldOutcome(HoldReason::SessionLocked) : HeldOutcome();
-  }
   // Whoever unlocked it typed to do so.
-  heldInUse_ = false;
+  if (!waiting && holds_.Has(HoldReason::SessionLocked)) holds_.Set(HoldReason::InUse, false);
+  return SetHeld(HoldReason::SessionLocked, waiting);
+}
+
+StepOutcome RotationStep::SetHeld(HoldReason reason, bool held) {
+  if (held == holds_.Has(reason)) return NothingOutcome();
+  holds_.Set(reason, held);
+  // Held with the main window shown: nothing was rotating, nothing is paused.
+  if (held) return rotating_ ? HeldOutcome(reason) : HeldOutcome();
   return ResumeIfFree();
 }
 
 void RotationStep::Stop() {
   rotating_ = false;
-  paused_ = false;
-  heldInUse_ = false;
+  holds_.Set(HoldReason::User, false);
+  holds_.Set(HoldReason::InUse, false);
 }
 
 StepOutcome RotationStep::ResumeIfFree() {
@@ -133,12 +133,22 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     }
   } restart{host_, outcome};
 
+  // Behind a window with higher rights our keys and switches are dropped without a word
+  // (SendInput still reports success): nothing is sent, and the next tick tries again.
+  const WindowHandle foreground = system_.GetForegroundWindow();
+  if (processes_ != nullptr && foreground != 0 &&
+      HasHigherRights(*processes_, system_.GetWindowProcessId(foreground))) {
+    outcome.action = StepAction::HigherRightsInFront;
+    outcome.window = foreground;
+    return;
+  }
+
   const int eligible = CountEligibleWindows(windowList_);
 
   // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
   // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
   // the screen as it is.
-  const int foregroundRow = FindWindowRow(windowList_, system_.GetForegroundWindow());
+  const int foregroundRow = FindWindowRow(windowList_, foreground);
   bool altEscapePending = foregroundRow < 0;
   if (foregroundRow >= 0) rotationIndex_ = foregroundRow;
   auto beginActing = [&] {
@@ -160,7 +170,10 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     beginActing();
     lastShownWindow_ = kNothingEligible;
     idleNotice_.Show();
-    system_.SetForegroundWindow(idleNotice_.Handle());
+    if (!system_.SetForegroundWindow(idleNotice_.Handle())) {
+      outcome.remedySent = true;
+      system_.ForceForegroundWindow(idleNotice_.Handle());
+    }
     outcome.action = StepAction::IdleNoticeShown;
     return;
   }
@@ -189,15 +202,30 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
       outcome.action = StepAction::AltEscapePressed;
       return;
     }
-    system_.ShowWindow(candidate,
-                       system_.IsIconic(candidate) ? ShowCommand::Restore : ShowCommand::Show);
-    if (system_.SetForegroundWindow(candidate)) {
+    // A minimized window is restored only once the switch is allowed: refused, it stays as it
+    // was.
+    const bool iconic = system_.IsIconic(candidate);
+    if (!iconic) system_.ShowWindow(candidate, ShowCommand::Show);
+    bool cameForward = system_.SetForegroundWindow(candidate);
+    if (!cameForward && !system_.IsWindow(candidate)) {
+      outcome.passedOver.push_back({candidate, PassOverReason::Closed});
+      continue;
+    }
+    if (!cameForward) {
+      outcome.remedySent = true;
+      cameForward = system_.ForceForegroundWindow(candidate);
+    }
+    if (cameForward) {
+      if (iconic) system_.ShowWindow(candidate, ShowCommand::Restore);
       lastShownWindow_ = candidate;
       outcome.action = StepAction::WindowShown;
       outcome.window = candidate;
       return;
     }
+    // Refused after the remedy: the next window would be refused too, each flashing on the task
+    // bar. The next tick tries again.
     outcome.passedOver.push_back({candidate, PassOverReason::DidNotComeForward});
+    break;
   }
 
   lastShownWindow_ = kNothingEligible;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/checkable_list.h"
+#include "core/process_queries.h"
 #include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
@@ -51,7 +52,11 @@ enum class StepAction {
   WindowShown,       // StepOutcome::window came forward
   AltEscapePressed,  // instead of showing the same window twice running
   IdleNoticeShown,   // no row is checked
-  AllPassedOver,     // every checked window was passed over; the screen is left as it is
+  AllPassedOver,     // every checked window was passed over, or the system refused the
+                     // foreground; the screen is left as it is
+  // StepOutcome::window, in front, runs with higher rights: our input would not reach it, so
+  // none is sent and the next tick tries again
+  HigherRightsInFront,
   Held,              // the rotation is held: the window in front stays
   Nothing,           // nothing to do: no hold ended, none began
 };
@@ -61,7 +66,22 @@ enum class HoldReason { User, InUse, SessionLocked };
 // "user", "in use", "session locked"
 const char* HoldReasonText(HoldReason reason);
 
-enum class PassOverReason { NotResponding, DidNotComeForward };
+// The reasons the rotation is held for; any one holds it.
+class HoldReasons {
+ public:
+  bool Has(HoldReason reason) const { return (bits_ & Bit(reason)) != 0; }
+  bool Any() const { return bits_ != 0; }
+  void Set(HoldReason reason, bool held) {
+    bits_ = held ? bits_ | Bit(reason) : bits_ & ~Bit(reason);
+  }
+  friend bool operator==(HoldReasons, HoldReasons) = default;
+
+ private:
+  static constexpr unsigned Bit(HoldReason reason) { return 1u << static_cast<unsigned>(reason); }
+  unsigned bits_ = 0;
+};
+
+enum class PassOverReason { NotResponding, DidNotComeForward, Closed };
 
 struct PassedOverWindow {
   WindowHandle window = 0;
@@ -80,23 +100,30 @@ struct StepOutcome {
   std::optional<HoldReason> holdBegun;
   // The rotation went on after a hold ended.
   bool resumed = false;
+  // The remedy for the foreground lock was sent: at most once per tick.
+  bool remedySent = false;
 };
 
 class RotationStep {
  public:
-  // useHold null: the rotation is never held for use.
+  // useHold null: the rotation is never held for use. processes null: nobody's rights are
+  // compared.
   RotationStep(WindowSystem& system, CheckableList& windowList, RotationHost& host,
-               IdleNotice& idleNotice, UseHold* useHold = nullptr)
+               IdleNotice& idleNotice, UseHold* useHold = nullptr,
+               ProcessQueries* processes = nullptr)
       : system_(system),
         windowList_(windowList),
         host_(host),
         idleNotice_(idleNotice),
-        useHold_(useHold) {}
+        useHold_(useHold),
+        processes_(processes) {}
 
   // The timer's handler; Begin Rotation also calls it once directly. A checked window that is
-  // not responding, or that does not come forward, is passed over for the next one. The next
-  // interval is the display time of the rule of the window brought forward, else the main one.
-  // Input since the last switch holds the rotation while the use hold is on.
+  // not responding, or that has closed, is passed over for the next one. A refused switch is the
+  // foreground's, not the window's: the tick sends the remedy once, and when that is refused too
+  // it stops there. The next interval is the display time of the rule of the window brought
+  // forward, else the main one. Input since the last switch holds the rotation while the use
+  // hold is on.
   StepOutcome TimerExpire();
 
   // "Pause Rotation": the window in front stays until Resume.
@@ -111,12 +138,16 @@ class RotationStep {
   StepOutcome CheckUse();
   // The session was locked or disconnected (waiting), or can be seen again.
   StepOutcome SessionWaiting(bool waiting);
-  // The main window is back: every hold but the session's ends.
+  // A hold that something outside the rotation begins and ends; the rotation goes on with the
+  // next window once no reason is left.
+  StepOutcome SetHeld(HoldReason reason, bool held);
+  // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
 
-  bool Paused() const { return paused_; }
-  bool HeldInUse() const { return heldInUse_; }
-  bool Held() const { return paused_ || heldInUse_ || sessionWaiting_; }
+  bool Paused() const { return holds_.Has(HoldReason::User); }
+  bool HeldInUse() const { return holds_.Has(HoldReason::InUse); }
+  bool Held() const { return holds_.Any(); }
+  HoldReasons Holds() const { return holds_; }
 
   std::int32_t RotationIndex() const { return rotationIndex_; }
   WindowHandle LastShownWindow() const { return lastShownWindow_; }
@@ -127,6 +158,7 @@ class RotationStep {
   RotationHost& host_;
   IdleNotice& idleNotice_;
   UseHold* useHold_;
+  ProcessQueries* processes_;
   // Refreshes the list; false when the main window is shown and the rotation does nothing.
   bool RefreshInTray();
   // The next window, with the timer restarted for its interval.
@@ -136,9 +168,7 @@ class RotationStep {
 
   // The last tick found the main window in the tray.
   bool rotating_ = false;
-  bool paused_ = false;
-  bool heldInUse_ = false;
-  bool sessionWaiting_ = false;
+  HoldReasons holds_;
   std::int32_t rotationIndex_ = -1;
   WindowHandle lastShownWindow_ = 0;
 };

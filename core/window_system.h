@@ -82,6 +82,8 @@ class WindowSystem {
   virtual std::string GetClassNameUtf8(WindowHandle window) = 0;
   // The process that created the window (GetWindowThreadProcessId); 0 for a destroyed window.
   virtual std::uint32_t GetWindowProcessId(WindowHandle window) = 0;
+  // False once the handle names no window (IsWindow).
+  virtual bool IsWindow(WindowHandle window) { return GetWindowProcessId(window) != 0; }
   // True when the window's thread has stopped taking input (IsHungAppWindow). A show wakes an
   // idle thread, which may then be taken for hung: ask before acting on the window.
   virtual bool IsHungAppWindow(WindowHandle window) = 0;
@@ -92,8 +94,8 @@ class WindowSystem {
   // names a window. True does not mean the foreground has moved yet: activation across
   // processes may land a little later.
   virtual bool SetForegroundWindow(WindowHandle window) = 0;
-  // The second try for a window that was let forward but is not in front a moment later: the
-  // remedy for a refused SetForegroundWindow, used straight away.
+  // SetForegroundWindow after the remedy for the foreground lock (input of our own): for a switch
+  // the system refused, and for a window that was let forward but is not in front a moment later.
   virtual bool ForceForegroundWindow(WindowHandle window) { return SetForegroundWindow(window); }
   virtual void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) = 0;
   // Monitors. The defaults answer as a system that cannot tell its monitors apart: none listed,

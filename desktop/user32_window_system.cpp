@@ -79,13 +79,17 @@ bool TakesForeground(HWND window) {
   return ::SetForegroundWindow(window) || ::GetForegroundWindow() == window;
 }
 
+// A key code that no program assigns (listed as unassigned among the virtual keys): a tap of it
+// counts as our input like any other, and unlike a lone Alt it opens no menu bar in the window
+// in front, whose next key would then drive that menu.
+constexpr WORD kUnassignedKey = 0xE8;
+
 // Windows lets only the process that received the last input take the foreground. A mouse move
-// of no distance makes that us unseen; an Alt tap, the last resort, may open the menu bar of the
-// window in front.
+// of no distance makes that us unseen; the tap of an unassigned key is the last resort.
 bool TakeForegroundAfterInput(HWND window) {
   if (NudgeMouse() && TakesForeground(window)) return true;
-  SendKey(VK_MENU, 0, 0);
-  SendKey(VK_MENU, 0, KEYEVENTF_KEYUP);
+  SendKey(kUnassignedKey, 0, 0);
+  SendKey(kUnassignedKey, 0, KEYEVENTF_KEYUP);
   return TakesForeground(window);
 }
 
@@ -143,6 +147,10 @@ std::uint32_t User32WindowSystem::GetWindowProcessId(WindowHandle window) {
   return process;
 }
 
+bool User32WindowSystem::IsWindow(WindowHandle window) {
+  return ::IsWindow(ToHwnd(window)) != FALSE;
+}
+
 bool User32WindowSystem::IsHungAppWindow(WindowHandle window) {
   return ::IsHungAppWindow(ToHwnd(window)) != FALSE;
 }
@@ -162,18 +170,18 @@ void User32WindowSystem::ShowWindow(WindowHandle window, ShowCommand command) {
 
 bool User32WindowSystem::SetForegroundWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  // A closed window would leave the input below to the window in front.
-  if (!IsWindow(hwnd)) return false;
+  if (!::IsWindow(hwnd)) return false;
   // Only the answer counts, not the foreground: where activation crosses processes
   // asynchronously (Wine) it may not have moved yet, and input sent on a guess is not free.
-  if (TakesForeground(hwnd)) return true;
-  return TakeForegroundAfterInput(hwnd);
+  return TakesForeground(hwnd);
 }
 
 bool User32WindowSystem::ForceForegroundWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  if (!IsWindow(hwnd)) return false;
-  // The system said yes a moment ago, so asking again alone would change nothing.
+  // A closed window would leave the input below to the window in front.
+  if (!::IsWindow(hwnd)) return false;
+  // Asked after a refusal, or after a yes that did not move the foreground: asking again alone
+  // would change nothing.
   return TakeForegroundAfterInput(hwnd);
 }
 
@@ -192,7 +200,7 @@ std::vector<MonitorArea> User32WindowSystem::EnumMonitors() {
 
 MonitorNumber User32WindowSystem::MonitorOfWindow(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
-  if (!IsWindow(hwnd)) return 0;
+  if (!::IsWindow(hwnd)) return 0;
   const std::optional<MonitorArea> area =
       AreaOf(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
   return area ? area->number : 0;

@@ -35,13 +35,14 @@ class User32WindowSystem final : public WindowSystem {
   std::string GetWindowTextUtf8(WindowHandle window) override;
   std::string GetClassNameUtf8(WindowHandle window) override;
   std::uint32_t GetWindowProcessId(WindowHandle window) override;
+  bool IsWindow(WindowHandle window) override;
   bool IsHungAppWindow(WindowHandle window) override;
   WindowHandle GetForegroundWindow() override;
   // Never waits on another thread: its windows are shown asynchronously.
   void ShowWindow(WindowHandle window, ShowCommand command) override;
-  // Works around the foreground lock that Windows puts on background processes.
+  // The system's answer alone: no input is sent.
   bool SetForegroundWindow(WindowHandle window) override;
-  // Goes straight to the input that lifts the foreground lock.
+  // With the input that lifts the foreground lock that Windows puts on background processes.
   bool ForceForegroundWindow(WindowHandle window) override;
   // Through SendInput, as typed.
   void keybd_event(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;

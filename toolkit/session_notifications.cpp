@@ -67,21 +67,30 @@ void SessionNotifications::Unregister() {
   window_ = nullptr;
 }
 
-SessionNotifications::State SessionNotifications::Current() const {
-  State state;
-  if (query_ == nullptr || free_ == nullptr) return state;
+std::optional<SessionNotifications::State> SessionNotifications::Query() const {
+  if (query_ == nullptr || free_ == nullptr) return std::nullopt;
   LPWSTR buffer = nullptr;
   DWORD bytes = 0;
-  if (!query_(kCurrentServer, kCurrentSession, kSessionInfoEx, &buffer, &bytes)) return state;
+  if (!query_(kCurrentServer, kCurrentSession, kSessionInfoEx, &buffer, &bytes))
+    return std::nullopt;
+  std::optional<State> state;
   const auto* info = reinterpret_cast<const BYTE*>(buffer);
   if (info != nullptr && bytes >= kNeededBytes && At<DWORD>(info, kLevelOffset) == 1) {
-    state.disconnected = At<DWORD>(info, kStateOffset) == kConnectStateDisconnected;
+    state.emplace();
+    state->disconnected = At<DWORD>(info, kStateOffset) == kConnectStateDisconnected;
     const LONG flags = At<LONG>(info, kFlagsOffset);
     const LONG locked = LockFlagReversed() ? kSessionStateUnlock : kSessionStateLock;
-    state.locked = flags == locked;
+    state->locked = flags == locked;
   }
   free_(buffer);
   return state;
+}
+
+bool SessionNotifications::InputDesktopLocked() {
+  HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
+  if (desktop == nullptr) return true;
+  CloseDesktop(desktop);
+  return false;
 }
 
 }  // namespace gyrandel::toolkit

@@ -3,6 +3,8 @@
 // window, through wtsapi32.dll, loaded at run time from the system folder.
 #include <windows.h>
 
+#include <optional>
+
 #include "toolkit/handles.h"
 
 namespace gyrandel::toolkit {
@@ -26,7 +28,12 @@ class SessionNotifications {
     bool disconnected = false;
   };
   // The session as it is now; unlocked and connected when the system cannot tell.
-  State Current() const;
+  State Current() const { return Query().value_or(State{}); }
+  // The session as it is now; nothing when the system cannot tell.
+  std::optional<State> Query() const;
+  // Whether the input desktop cannot be opened, as while the lock screen (or another secure
+  // desktop) takes the input.
+  static bool InputDesktopLocked();
 
  private:
   using RegisterFunction = BOOL(WINAPI*)(HWND, DWORD);

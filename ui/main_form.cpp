@@ -10,7 +10,6 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
-#include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
@@ -30,7 +29,6 @@ namespace {
 constexpr UINT WM_TRAYICON = WM_USER + 1;
 // The settings watcher's news; lParam owns a SettingsNews.
 constexpr UINT WM_SETTINGS_NEWS = WM_APP + 0x31;
-constexpr UINT kTrayIconId = 0;
 constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
@@ -40,8 +38,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 // Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
-// A request holds a path; anything much longer is not one of ours.
-constexpr DWORD kMaxStartRequestBytes = 256 * 1024;
 constexpr unsigned kUseCheckMs = 1000;
 // At logon the terminal services may not take the request yet.
 constexpr unsigned kSessionRetryMs = 5000;
@@ -82,23 +78,42 @@ class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
   TMainForm& form_;
 };
 
-// The show check's reports: kept for the program, and the troubles that start go to the log. Their
-// ends are not taken from here: a closed window is only forgotten, a recovery is told by
-// ShowWatch::onInFront.
-class TMainForm::ShowReportLink final : public ReportSink {
+// The session's timers over the form's.
+class TMainForm::TimerLinks final {
  public:
-  explicit ShowReportLink(TMainForm& form) : form_(form) {}
-  void Write(const ShowReport& report) override {
-    form_.showReports_.Write(report);
-    if (!report.started) return;
-    form_.windowTrouble_.Trouble(form_.DescribeWindow(report.window),
-                                 report.problem == ShowProblem::HigherRights
-                                     ? WindowTrouble::HigherRights
-                                     : WindowTrouble::Refused);
+  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck)
+      : main_(main), showCheck_(showCheck), useCheck_(useCheck) {}
+  RotationTimers Timers() { return {main_, showCheck_, useCheck_}; }
+
+ private:
+  class Link final : public RotationTimer {
+   public:
+    explicit Link(toolkit::Timer& timer) : timer_(timer) {}
+    void SetInterval(unsigned ms) override { timer_.SetInterval(ms); }
+    void SetEnabled(bool enabled) override { timer_.SetEnabled(enabled); }
+
+   private:
+    toolkit::Timer& timer_;
+  };
+  Link main_;
+  Link showCheck_;
+  Link useCheck_;
+};
+
+// What the system tells of the session, for the session messages that anyone can post.
+class TMainForm::SessionQueryLink final : public SessionQuery {
+ public:
+  explicit SessionQueryLink(const TMainForm& form) : form_(form) {}
+  SessionFacts Current() override {
+    std::optional<toolkit::SessionNotifications::State> state;
+    if (form_.sessionNotifications_) state = form_.sessionNotifications_->Query();
+    if (state) return {state->locked, state->disconnected};
+    // Without the terminal services' answer, the lock screen still holds the input desktop.
+    return {toolkit::SessionNotifications::InputDesktopLocked(), std::nullopt};
   }
 
  private:
-  TMainForm& form_;
+  const TMainForm& form_;
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
@@ -107,17 +122,11 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
     : errorLink_(std::make_unique<ErrorLogLink>(*this)),
       startOptions_(std::move(startOptions)),
       application_(application),
-      useHold_(system),
-      ownInputSystem_(system, useHold_),
-      system_(ownInputSystem_),
+      system_(system),
+      processes_(processes),
       publishHandle_(std::move(publishHandle)),
-      programNames_(processes ? std::make_unique<ProgramNames>(*processes) : nullptr),
-      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
-      showReportLink_(std::make_unique<ShowReportLink>(*this)),
-      showWatch_(ownInputSystem_, processes, *showReportLink_),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
   toolkit::SetErrorSink(errorLink_.get());
-  showWatch_.onInFront = [this](WindowHandle window) { windowTrouble_.CameForward(window); };
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -128,9 +137,19 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  RotationHost& host = *this;
-  rotation_ =
-      std::make_unique<RotationStep>(system_, windowRows_, host, *idleNotice_, &useHold_);
+  timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
+  RotationSessionHost& host = *this;
+  session_ = std::make_unique<RotationSession>(RotationSession::Parts{
+      .system = system_,
+      .windowList = windowRows_,
+      .idleNotice = *idleNotice_,
+      .timers = timerLinks_->Timers(),
+      .host = host,
+      .processes = processes_,
+      .log = [this] { return eventLog_.get(); },
+      .logTexts = &codePage_,
+      .sessionQuery = sessionQuery_.get()});
   FormCreate();
 }
 
@@ -148,7 +167,7 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
   StartSessionNotifications();
   // Only a pointer that rests shows one, long after this.
@@ -228,7 +247,7 @@ void TMainForm::CreateControls() {
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList.Handle());
   excludedClassRows_.Bind(ExcludedClassList.Handle());
-  Timer.Attach(*this, static_cast<unsigned>(mainSeconds_) * 1000u, false);
+  Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
   SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
@@ -252,9 +271,9 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
-  Timer.onTimer = [this] { TimerExpire(); };
-  ShowCheckTimer.onTimer = [this] { ShowCheckTimerExpire(); };
-  UseCheckTimer.onTimer = [this] { UseCheckTimerExpire(); };
+  Timer.onTimer = [this] { session_->TimerExpire(); };
+  ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
+  UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
   SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
@@ -279,19 +298,11 @@ void TMainForm::FormCreate() {
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_ = {};
-  trayIcon_.cbSize = NOTIFYICONDATAW_V1_SIZE;
-  trayIcon_.hWnd = Handle();
-  trayIcon_.uID = kTrayIconId;
-  trayIcon_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  trayIcon_.uCallbackMessage = WM_TRAYICON;
-  trayIcon_.hIcon = smallIcon_.get();
-  lstrcpynW(trayIcon_.szTip, toolkit::WideFromUtf8(kTitle).c_str(), std::size(trayIcon_.szTip));
+  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
-  SetMainSeconds(kDefaultSeconds);
-  Timer.SetEnabled(true);
+  session_->Start(kDefaultSeconds);
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -336,14 +347,13 @@ void TMainForm::FormCreate() {
 
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
-  Timer.SetEnabled(false);
-  UseCheckTimer.SetEnabled(false);
+  session_->Shutdown();
   SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
   sessionNotifications_.reset();
   LogEnd({});
-  toolkit::shell::NotifyIcon(NIM_DELETE, &trayIcon_);
+  trayIcon_.Remove();
   inventory_.reset();
   return true;
 }
@@ -376,11 +386,9 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
   Hide();
-  SetMainSeconds(*seconds);
-  Timer.SetEnabled(true);
-  if (wasVisible) RotationBegun();
+  session_->GoToTray(*seconds, wasVisible);
   return true;
 }
 
@@ -391,22 +399,8 @@ bool TMainForm::StartRotating() {
 }
 
 void TMainForm::RestoreFromTray() {
-  // The main window is about to take the foreground; the list refreshes at the main pace again.
-  ShowCheckTimer.SetEnabled(false);
-  UseCheckTimer.SetEnabled(false);
-  showWatch_.Cancel();
-  rotation_->Stop();
-  SetDisplayRequired(false);
-  UpdateTrayTip();
-  if (ruleIntervalRunning_) {
-    ruleIntervalRunning_ = false;
-    Timer.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
-  }
-  if (idleForm_ && idleForm_->Visible()) idleForm_->HideNotice();
-  if (rotating_) {
-    rotating_ = false;
-    LogEvent("rotation stopped");
-  }
+  // The main window is about to take the foreground.
+  session_->BackFromTray();
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -423,113 +417,31 @@ void TMainForm::RefreshWindowList() {
   inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
   inputs.excludedClasses = &excludedClassIndex_;
-  inventory_->Take(system_, inputs);
+  inventory_->Take(session_->System(), inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   const std::vector<std::string>& lines = inventory_->WindowLines();
-  rowRules_.Update(lines);
+  session_->TakeWindowLines(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
   const bool wasSettingMarks = std::exchange(settingMarks_, true);
   MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
-    return rowRules_.JoinCheckMark(handle, includeNewWindows);
+    return session_->JoinCheckMark(handle, includeNewWindows);
   });
   settingMarks_ = wasSettingMarks;
-  const auto listed = [this](WindowHandle window) {
-    return FindWindowRow(windowRows_, window) >= 0;
-  };
-  showWatch_.KeepOnly(listed);
-  windowTrouble_.KeepOnly(listed);
+  session_->ListMerged();
 }
 
-void TMainForm::StartTimer(int seconds) {
-  ruleIntervalRunning_ = seconds != mainSeconds_;
-  Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
-  Timer.SetEnabled(true);
-}
+void TMainForm::ShowTrayTip(const std::string& tip) { trayIcon_.SetTip(tip); }
 
-void TMainForm::SetMainSeconds(int seconds) {
-  mainSeconds_ = seconds;
-  if (!ruleIntervalRunning_) Timer.SetInterval(static_cast<unsigned>(seconds) * 1000u);
-}
-
-void TMainForm::WatchShownWindow(const StepOutcome& outcome) {
-  if (outcome.action == StepAction::ListRefreshed || outcome.action == StepAction::Held ||
-      outcome.action == StepAction::Nothing)
-    return;
-  ShowCheckTimer.SetEnabled(false);
-  if (outcome.action != StepAction::WindowShown) {
-    // Alt+Esc or the idle notice moved the foreground on purpose.
-    showWatch_.Cancel();
-    return;
-  }
-  const int row = FindWindowRow(windowRows_, outcome.window);
-  const std::string caption = row >= 0 ? windowRows_.SubItem(row, kTitleColumn) : std::string();
-  if (showWatch_.WindowShown(outcome.window, caption, ProgramNameOf(outcome.window)))
-    ShowCheckTimer.SetEnabled(true);
-  else
-    windowTrouble_.CameForward(outcome.window);  // nothing to check it against: it came forward
-}
-
-void TMainForm::ShowCheckTimerExpire() {
-  // One-shot: armed again only for the check after the second try.
-  ShowCheckTimer.SetEnabled(false);
-  if (Visible()) return;
-  if (showWatch_.Check()) ShowCheckTimer.SetEnabled(true);
-  UpdateTrayTip();
-}
-
-std::string TMainForm::HoldTip() const {
-  if (rotation_->Paused()) return "Gyrandel - paused";
-  if (rotation_->HeldInUse()) return "Gyrandel - paused while in use";
-  return {};
-}
-
-void TMainForm::UpdateTrayTip() {
-  std::string tip = HoldTip();
-  if (tip.empty()) tip = showWatch_.TrayTip();
-  const std::wstring wide = toolkit::WideFromUtf8(tip);
-  if (wide == trayIcon_.szTip) return;
-  lstrcpynW(trayIcon_.szTip, wide.c_str(), std::size(trayIcon_.szTip));
-  toolkit::shell::NotifyIcon(NIM_MODIFY, &trayIcon_);
-}
-
-void TMainForm::RotationBegun() {
-  if (std::exchange(rotating_, true)) return;
-  LogEvent("rotation begun");
-}
-
-void TMainForm::TimerExpire() {
-  // A start in the tray (a minimized shortcut) rotates from its first tick.
-  if (!Visible()) RotationBegun();
-  RunStep([this] { return rotation_->TimerExpire(); });
-}
-
-void TMainForm::UseCheckTimerExpire() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->CheckUse(); });
-}
-
-void TMainForm::RunStep(const std::function<StepOutcome()>& step) {
-  try {
-    const std::string tipBefore = HoldTip();
-    const StepOutcome outcome = step();
-    windowTrouble_.StepDone(outcome,
-                            [this](WindowHandle window) { return DescribeWindow(window); });
-    WatchShownWindow(outcome);
-    if (outcome.holdBegun) LogEvent("paused", HoldReasonText(*outcome.holdBegun));
-    if (outcome.resumed) LogEvent("resumed");
-    if (HoldTip() != tipBefore) UpdateTrayTip();
-  } catch (...) {
-    if (Visible()) throw;
-    // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
-    // fault, come back every interval. The timer runs on (the step restarts it whatever
-    // happens), so the next tick tries again.
-    errorLink_->Record(toolkit::CurrentExceptionMessage());
-  }
+void TMainForm::TickFailed() {
+  if (Visible()) throw;
+  // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
+  // fault, come back every interval.
+  errorLink_->Record(toolkit::CurrentExceptionMessage());
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TRAYICON) {
-    if (wParam == kTrayIconId) OnTrayIcon(LOWORD(lParam));
+    if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
     return 0;
   }
   if (message == WM_SETTINGS_NEWS) {
@@ -544,11 +456,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_START_REQUESTS:
-      RunStartRequests();
+      if (laterCopies_.run) laterCopies_.run();
       return 0;
     case WM_ENABLE:
-      // A modal box of ours closed: the requests that came meanwhile go ahead.
-      if (wParam && !startRequests_.empty()) PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
+      if (wParam && laterCopies_.enabled) laterCopies_.enabled();
       break;
     case WM_BEGIN_ROTATION:
       BeginRotation(false);
@@ -602,7 +513,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
       TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
       TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
-      TrayPopupMenu.SetItemChecked(pauseItem_, rotation_->Paused());
+      TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
       SetForegroundWindow(Handle());
       POINT cursor{};
@@ -618,47 +529,24 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
 
 void TMainForm::OnTaskbarCreated() {
   // Explorer restarted: its new tray knows nothing of our icon.
-  toolkit::shell::NotifyIcon(NIM_ADD, &trayIcon_);
+  trayIcon_.Add();
 }
 
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
-  if (data.dwData != kStartRequestMarker || data.cbData > kMaxStartRequestBytes ||
-      (data.cbData > 0 && data.lpData == nullptr))
-    return false;
-  const std::optional<StartRequest> request = DecodeStartRequest(
-      std::string_view(static_cast<const char*>(data.lpData), data.cbData));
-  if (!request) return false;
-  if (!request->settingsPath.empty())
-    LogEvent("error", "a second start's /settings was not used: " + request->settingsPath);
-  // The later copy brought us forward itself.
-  if (request->kind == StartRequest::Kind::Show) return true;
-  // Sent messages arrive inside any message loop, a box's too: carried out from our own post.
-  startRequests_.push_back(request->kind);
-  PostMessageW(Handle(), WM_START_REQUESTS, 0, 0);
-  return true;
+  if (!laterCopies_.received || (data.cbData > 0 && data.lpData == nullptr)) return false;
+  return laterCopies_.received(
+      data.dwData, std::string_view(static_cast<const char*>(data.lpData), data.cbData));
 }
 
-void TMainForm::RunStartRequests() {
-  while (!startRequests_.empty()) {
-    // Every box of ours disables the main window while it is open (the tray's are task-modal);
-    // WM_ENABLE brings the requests back when it closes.
-    if (!IsWindowEnabled(Handle())) return;
-    const StartRequest::Kind kind = startRequests_.front();
-    startRequests_.pop_front();
-    switch (kind) {
-      case StartRequest::Kind::Show:
-        break;
-      case StartRequest::Kind::Rotate:
-        // Hidden in the tray, it rotates already.
-        if (Visible()) BeginRotation(false);
-        break;
-      case StartRequest::Kind::Close:
-        closeRequested_ = true;
-        startRequests_.clear();
-        Close();
-        return;
-    }
-  }
+void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
+
+void TMainForm::RotateRequested() {
+  if (Visible()) BeginRotation(false);
+}
+
+void TMainForm::CloseRequested() {
+  closeRequested_ = true;
+  Close();
 }
 
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
@@ -673,7 +561,7 @@ void TMainForm::BeginRotation(bool ask) {
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
   if (!StartRotating()) return;
-  TimerExpire();
+  session_->TimerExpire();
 }
 
 void TMainForm::ExitButtonClick() { Close(); }
@@ -691,15 +579,9 @@ void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
 
 void TMainForm::MinimizeMenuClick() { StartRotating(); }
 
-void TMainForm::PauseMenuClick() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->Paused() ? rotation_->Resume() : rotation_->Pause(); });
-}
+void TMainForm::PauseMenuClick() { session_->TogglePause(); }
 
-void TMainForm::NextMenuClick() {
-  if (Visible()) return;
-  RunStep([this] { return rotation_->Next(); });
-}
+void TMainForm::NextMenuClick() { session_->Next(); }
 
 void TMainForm::SetDisplayRequired(bool required) {
   if (required == displayRequired_) return;
@@ -711,8 +593,7 @@ void TMainForm::StartSessionNotifications() {
   sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
   if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
   const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
-  session_.Start(state.locked, state.disconnected);
-  if (session_.Waiting()) rotation_->SessionWaiting(true);
+  session_->SessionStarted(state.locked, state.disconnected);
 }
 
 void TMainForm::SessionRetryTimerExpire() {
@@ -721,8 +602,7 @@ void TMainForm::SessionRetryTimerExpire() {
 }
 
 void TMainForm::OnSessionChange(WPARAM code) {
-  if (!session_.Apply(static_cast<std::uint32_t>(code))) return;
-  RunStep([this] { return rotation_->SessionWaiting(session_.Waiting()); });
+  session_->SessionChanged(static_cast<std::uint32_t>(code));
 }
 
 void TMainForm::CloseMenuClick() { Close(); }
@@ -843,18 +723,6 @@ void TMainForm::LogEnd(std::string_view details) {
   LogEvent("end", details);
 }
 
-TroubleWindow TMainForm::DescribeWindow(WindowHandle window) {
-  TroubleWindow described;
-  described.handle = window;
-  described.program = ProgramNameOf(window);
-  const int row = FindWindowRow(windowRows_, window);
-  if (row >= 0) {
-    described.windowClass = windowRows_.SubItem(row, kClassColumn);  // rows are UTF-8
-    described.caption = windowRows_.SubItem(row, kTitleColumn);
-  }
-  return described;
-}
-
 void TMainForm::MoreOptionsMenuClick() {
   if (HWND dialog = OpenDialog()) {
     SetForegroundWindow(dialog);
@@ -898,15 +766,10 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   pauseOnUse_ = pauseOnUse;
   resumeSeconds_ = resumeSeconds;
   keepDisplayOn_ = keepDisplayOn;
-  useHold_.SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
+  session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
   FollowHoldOptions(!Visible());
   SaveSettingsButton.SetEnabled(true);
-}
-
-void TMainForm::FollowHoldOptions(bool rotating) {
-  UseCheckTimer.SetEnabled(pauseOnUse_ && rotating);
-  SetDisplayRequired(keepDisplayOn_ && rotating);
 }
 
 void TMainForm::SecondsEditKeyPress(char& key) {
@@ -1030,7 +893,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   RulesChanged();
   pauseOnUse_ = loaded.pauseOnUseSeconds > 0;
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
-  useHold_.SetResumeSeconds(loaded.pauseOnUseSeconds);
+  session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
@@ -1146,11 +1009,8 @@ void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
   SaveSettingsButton.SetEnabled(true);
 }
 
-void TMainForm::RulesChanged() { rowRules_.SetRules(rules_); }
+void TMainForm::RulesChanged() { session_->SetRules(rules_); }
 
-std::string TMainForm::ProgramNameOf(WindowHandle window) {
-  if (!programNames_) return {};
-  return programNames_->Of(system_.GetWindowProcessId(window));
-}
+std::string TMainForm::ProgramNameOf(WindowHandle window) { return session_->ProgramNameOf(window); }
 
 }  // namespace gyrandel

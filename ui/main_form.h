@@ -21,14 +21,11 @@
 #include "core/inventory.h"
 #include "core/process_queries.h"
 #include "core/program_names.h"
+#include "core/rotation_session.h"
 #include "core/rotation_step.h"
-#include "core/row_rules.h"
-#include "core/session_state.h"
-#include "core/show_reports.h"
 #include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
-#include "core/window_trouble.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
 #include "settings/settings_text.h"
@@ -41,6 +38,7 @@
 #include "toolkit/session_notifications.h"
 #include "ui/list_view_rows.h"
 #include "ui/start_options.h"
+#include "ui/tray_icon.h"
 
 namespace gyrandel {
 
@@ -51,7 +49,7 @@ class TAboutForm;
 class TMoreOptionsForm;
 }
 
-class TMainForm final : public toolkit::Form, private RotationHost {
+class TMainForm final : public toolkit::Form, private RotationSessionHost {
  public:
   // publishHandle puts the main window's handle into the shared block (the entry owns it).
   // Without processes, windows have no program names and nobody's rights are compared.
@@ -83,10 +81,31 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // To the tray, where the rotation runs: Begin Rotation, Minimize.
   bool StartRotating();
 
+  // A later copy's messages go to the entry's start requests, set before the message loop runs.
+  struct LaterCopyPort {
+    // A WM_COPYDATA's marker and bytes; false for anything that is not a request of ours.
+    std::function<bool(std::uintptr_t marker, std::string_view bytes)> received;
+    // PostStartRequests came back through the message loop.
+    std::function<void()> run;
+    // A modal box of ours closed.
+    std::function<void()> enabled;
+  };
+  void SetLaterCopyPort(LaterCopyPort port) { laterCopies_ = std::move(port); }
+  // What later copies' requests do. Every box of ours disables the main window while it is open
+  // (the tray's are task-modal).
+  bool TakesRequests() const { return IsWindowEnabled(Handle()) != FALSE; }
+  void PostStartRequests();
+  // Begin Rotation without its question; hidden in the tray, it rotates already.
+  void RotateRequested();
+  // The program ends from the tray without showing its window.
+  void CloseRequested();
+  // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
+  void LogEvent(std::string_view event, std::string_view details = {});
+
   // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
   const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
   // Windows that did not come to the front or run with higher rights, the last ones.
-  const RecentReports& ShowReports() const { return showReports_; }
+  const RecentReports& ShowReports() const { return session_->ShowReports(); }
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,45 +114,30 @@ class TMainForm final : public toolkit::Form, private RotationHost {
  private:
   class IdleNoticeLink;
   class ErrorLogLink;
-  class ShowReportLink;
+  class TimerLinks;
+  class SessionQueryLink;
 
   void CreateControls();
   void SetHints();
   void FormCreate();
   bool FormCloseQuery();
 
-  // RotationHost
+  // RotationSessionHost
   void RefreshWindowList() override;
   bool MainWindowVisible() const override { return Visible(); }
-  void StopTimer() override { Timer.SetEnabled(false); }
-  void StartTimer(int seconds) override;
-  int MainSeconds() const override { return mainSeconds_; }
-  const WindowRule* RuleOf(WindowHandle window) const override { return rowRules_.RuleOf(window); }
+  void ShowTrayTip(const std::string& tip) override;
+  void SetDisplayRequired(bool required) override;
+  void TickFailed() override;
   // The seconds field's interval; while a rule's display time runs it applies from the next one.
-  void SetMainSeconds(int seconds);
+  void SetMainSeconds(int seconds) { session_->SetMainSeconds(seconds); }
 
   void OnTrayIcon(UINT mouseMessage);
   void OnTaskbarCreated();
-  // A later copy's request (WM_COPYDATA with our marker); false for anything else.
+  // A later copy's request; false for anything that is not one.
   bool OnCopyData(const COPYDATASTRUCT& data);
-  // Carries out the queued requests of later copies, unless a modal box of ours is open.
-  void RunStartRequests();
 
-  void TimerExpire();
-  // Runs a call of the rotation step and acts on what it did: the shown window watched, holds
-  // logged, the tray tip.
-  void RunStep(const std::function<StepOutcome()>& step);
-  // After a tick: a window brought forward is checked a moment later.
-  void WatchShownWindow(const StepOutcome& outcome);
-  void ShowCheckTimerExpire();
-  void UpdateTrayTip();
-  // The tip while the rotation is held; empty when it is not.
-  std::string HoldTip() const;
-  void UseCheckTimerExpire();
-  // ES_DISPLAY_REQUIRED while `required`.
   // The use check and the display request as the options say, while rotating; both off otherwise.
-  void FollowHoldOptions(bool rotating);
-  void SetDisplayRequired(bool required);
+  void FollowHoldOptions(bool rotating) { session_->FollowHoldOptions(rotating, keepDisplayOn_); }
   void StartSessionNotifications();
   void SessionRetryTimerExpire();
   void OnSessionChange(WPARAM code);
@@ -185,14 +189,8 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
-  // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
-  void LogEvent(std::string_view event, std::string_view details = {});
   // "Keep A Log" turned on or off: the log is opened or dropped.
   void SetKeepLog(bool keepLog);
-  // A window as the log names it, from its row of the window list.
-  TroubleWindow DescribeWindow(WindowHandle window);
-  // "rotation begun", unless it is running already.
-  void RotationBegun();
   // Once: the program closes or Windows ends the session.
   void LogEnd(std::string_view details);
 
@@ -218,53 +216,39 @@ class TMainForm final : public toolkit::Form, private RotationHost {
   // Null while "Keep A Log" is off.
   std::unique_ptr<EventLog> eventLog_;
   bool keepLog_ = false;
-  WindowTroubleLog windowTrouble_{[this] { return eventLog_.get(); }};
-  // Between "rotation begun" and "rotation stopped".
-  bool rotating_ = false;
   bool ended_ = false;
   toolkit::Application& application_;
-  UseHold useHold_;
-  // What the rotation acts through: its own input is marked, so that it is not taken for use.
-  OwnInputMarking ownInputSystem_;
   WindowSystem& system_;
+  ProcessQueries* processes_;
   std::function<void(std::uint32_t)> publishHandle_;
   UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
   toolkit::unique_hicon smallIcon_;
-  NOTIFYICONDATAW trayIcon_{};
+  ui::TrayIcon trayIcon_;
   std::unique_ptr<WindowInventory> inventory_;
   gyrandel::SystemCodePage codePage_;
   std::vector<WindowRule> rules_;
   bool rememberMarks_ = false;
-  std::unique_ptr<ProgramNames> programNames_;
-  RowRules rowRules_;
-  int mainSeconds_ = 4;
-  // The timer runs a rule's display time, not the main seconds.
-  bool ruleIntervalRunning_ = false;
   bool pauseOnUse_ = false;
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
   bool displayRequired_ = false;
-  SessionState session_;
   // Null once the program ends.
   std::unique_ptr<toolkit::SessionNotifications> sessionNotifications_;
-  RecentReports showReports_;
-  // showReports_ and the log's trouble lines.
-  std::unique_ptr<ShowReportLink> showReportLink_;
-  ShowWatch showWatch_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
   ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
   std::unique_ptr<IdleNoticeLink> idleNotice_;
-  std::unique_ptr<RotationStep> rotation_;
+  std::unique_ptr<TimerLinks> timerLinks_;
+  std::unique_ptr<SessionQueryLink> sessionQuery_;
+  std::unique_ptr<RotationSession> session_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
   std::unique_ptr<ui::TAboutForm> aboutForm_;
   // Set by LoadSettings when the file was there but could not be read.
   ReplaceQuestion replaceQuestion_;
-  // Later copies' requests not yet carried out: they wait while a modal box is open.
-  std::deque<StartRequest::Kind> startRequests_;
+  LaterCopyPort laterCopies_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
   SettingsLocation settingsLocation_;

@@ -140,6 +140,10 @@ class FakeDesktop final : public WindowSystem {
   WindowHandle foreground = 0;
   WindowHandle idleNotice = 0;
   std::vector<DesktopCall> calls;
+  // Windows refuses every switch, as with the foreground lock or a menu open in another program;
+  // with remedyLifts, the remedy (ForceForegroundWindow) lifts it.
+  bool foregroundLocked = false;
+  bool remedyLifts = false;
   // The clock and the last input, as GetTickCount and GetLastInputInfo give them.
   std::uint32_t tickCount = 0;
   std::uint32_t lastInputTick = 0;
@@ -212,12 +216,15 @@ class FakeDesktop final : public WindowSystem {
       }
     }
   }
+  bool IsWindow(WindowHandle window) override {
+    return Find(window) != nullptr || (window != 0 && window == idleNotice);
+  }
   bool SetForegroundWindow(WindowHandle window) override {
     calls.push_back(DesktopCall::Foreground(window));
     if (recordsOwnInput) lastInputTick = tickCount + ownInputDelayMs;
     const FakeWindow* w = Find(window);
     const bool exists = w != nullptr || (window != 0 && window == idleNotice);
-    if (!exists || (w != nullptr && w->refusesForeground)) return false;
+    if (!exists || foregroundLocked || (w != nullptr && w->refusesForeground)) return false;
     foreground = (w != nullptr && w->handsForegroundTo != 0) ? w->handsForegroundTo : window;
     return true;
   }
@@ -225,7 +232,8 @@ class FakeDesktop final : public WindowSystem {
     calls.push_back(DesktopCall::Force(window));
     if (recordsOwnInput) lastInputTick = tickCount + ownInputDelayMs;
     const FakeWindow* w = Find(window);
-    if (w == nullptr || w->refusesForeground) return false;
+    if (foregroundLocked && remedyLifts) foregroundLocked = false;
+    if (w == nullptr || foregroundLocked || w->refusesForeground) return false;
     foreground = w->handsForegroundTo != 0 ? w->handsForegroundTo : window;
     return true;
   }

@@ -265,7 +265,7 @@ TEST_F(MonitorRotationTest, OnlyWindowOfAMonitorIsShownAgain) {
   EXPECT_EQ(Shown(TickAt(5000)), (Shows{{1, 11}, {2, 22}}));
 }
 
-TEST_F(MonitorRotationTest, HungAndRefusingWindowsArePassedOverOnTheirMonitor) {
+TEST_F(MonitorRotationTest, HungWindowsArePassedOverAndARefusalEndsItsMonitorsTurn) {
   Add(11, 1);
   Add(12, 1);
   Add(13, 1);
@@ -275,12 +275,14 @@ TEST_F(MonitorRotationTest, HungAndRefusingWindowsArePassedOverOnTheirMonitor) {
   desktop.Window(12).hung = true;
   desktop.Window(22).refusesForeground = true;
   const MonitorTick tick = TickAt(5000);
-  EXPECT_EQ(Shown(tick), (Shows{{1, 13}, {2, 21}}));
+  // The refusal is the foreground's: 21 would be refused too, so it is not tried.
+  EXPECT_EQ(Shown(tick), (Shows{{1, 13}}));
   for (const MonitorStep& step : tick.steps) {
     if (step.monitor == 1) {
       EXPECT_EQ(step.passedOver,
                 (std::vector<PassedOverWindow>{{12, PassOverReason::NotResponding}}));
     } else {
+      EXPECT_EQ(step.action, StepAction::AllPassedOver);
       EXPECT_EQ(step.passedOver,
                 (std::vector<PassedOverWindow>{{22, PassOverReason::DidNotComeForward}}));
     }

@@ -13,6 +13,7 @@
 #include "core/rotation_list.h"
 #include "core/rotation_step.h"
 #include "tests/fakes/fake_desktop.h"
+#include "tests/fakes/fake_processes.h"
 #include "tests/fakes/fake_rotation.h"
 
 namespace gyrandel {
@@ -36,7 +37,10 @@ std::vector<DesktopCall> Concat(std::vector<std::vector<DesktopCall>> parts) {
   return all;
 }
 
+// A minimized window is restored once the switch is allowed.
 std::vector<DesktopCall> Bring(WindowHandle w, ShowCommand command = ShowCommand::Show) {
+  if (command == ShowCommand::Restore)
+    return {DesktopCall::Foreground(w), DesktopCall::Show(w, command)};
   return {DesktopCall::Show(w, command), DesktopCall::Foreground(w)};
 }
 
@@ -46,6 +50,14 @@ std::vector<DesktopCall> Ask(WindowHandle w) { return {DesktopCall::AskHung(w)};
 std::vector<DesktopCall> Turn(WindowHandle w, ShowCommand command = ShowCommand::Show) {
   return Concat({Ask(w), Bring(w, command)});
 }
+
+// A switch the system refuses: the remedy once, refused too.
+std::vector<DesktopCall> RefusedTurn(WindowHandle w) {
+  return Concat({Ask(w), Bring(w), {DesktopCall::Force(w)}});
+}
+
+// A window that closed: refused, and no longer a window, so no remedy.
+std::vector<DesktopCall> ClosedTurn(WindowHandle w) { return Concat({Ask(w), Bring(w)}); }
 
 std::vector<DesktopCall> IdleInFront() { return {DesktopCall::Foreground(kIdle)}; }
 
@@ -160,6 +172,8 @@ Row Refuses(WindowHandle w) { return {std::to_string(w), true, false, false, tru
 
 PassedOverWindow NotResponding(WindowHandle w) { return {w, PassOverReason::NotResponding}; }
 PassedOverWindow StayedBack(WindowHandle w) { return {w, PassOverReason::DidNotComeForward}; }
+PassedOverWindow Closed(WindowHandle w) { return {w, PassOverReason::Closed}; }
+Row ClosedRow(WindowHandle w) { return {std::to_string(w), true, false, false, false, true}; }
 
 struct PassOverCase {
   const char* name;
@@ -177,7 +191,8 @@ class RotationStepPassOverTest : public RotationStepTest,
                                  public testing::WithParamInterface<PassOverCase> {};
 
 // Each window is asked once whether it responds, before anything reaches it; a window that does
-// not respond or does not come forward is passed over and the tick goes on.
+// not respond or has closed is passed over and the tick goes on. A refused switch, after its
+// remedy, ends the tick.
 TEST_P(RotationStepPassOverTest, OneTick) {
   const PassOverCase& c = GetParam();
   SetRows(c.rows);
@@ -205,19 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
         PassOverCase{"HungWindowPassedOver", {Checked(kP), Hung(kQ), Checked(kR)}, kP, 0,
                      Concat({Ask(kQ), Turn(kR)}), StepAction::WindowShown, kR,
                      {NotResponding(kQ)}},
-        PassOverCase{"RefusedWindowPassedOver", {Checked(kP), Refuses(kQ), Checked(kR)}, kP, 0,
-                     Concat({Turn(kQ), Turn(kR)}), StepAction::WindowShown, kR, {StayedBack(kQ)}},
-        PassOverCase{"ClosedWindowPassedOver",
-                     {Checked(kP), {"555", true, false, false, false, true}, Checked(kR)}, kP, 0,
-                     Concat({Turn(kGone), Turn(kR)}), StepAction::WindowShown, kR,
-                     {StayedBack(kGone)}},
+        PassOverCase{"ARefusedSwitchEndsTheTick", {Checked(kP), Refuses(kQ), Checked(kR)}, kP, 0,
+                     RefusedTurn(kQ), StepAction::AllPassedOver, 0, {StayedBack(kQ)}},
+        PassOverCase{"ClosedWindowPassedOver", {Checked(kP), ClosedRow(kGone), Checked(kR)}, kP,
+                     0, Concat({ClosedTurn(kGone), Turn(kR)}), StepAction::WindowShown, kR,
+                     {Closed(kGone)}},
         PassOverCase{"UncheckedHungWindowNotAsked",
                      {Checked(kP), {"102", false, false, true}, Checked(kR)}, kP, 0, Turn(kR),
                      StepAction::WindowShown, kR, {}},
         PassOverCase{"PassesOverAcrossTheWrapToTheForegroundWindow",
-                     {Refuses(kP), Checked(kQ), Hung(kR)}, kQ, 0,
-                     Concat({Ask(kR), Turn(kP), Turn(kQ)}), StepAction::WindowShown, kQ,
-                     {NotResponding(kR), StayedBack(kP)}},
+                     {ClosedRow(kP), Checked(kQ), Hung(kR)}, kQ, 0,
+                     Concat({Ask(kR), ClosedTurn(kP), Turn(kQ)}), StepAction::WindowShown, kQ,
+                     {NotResponding(kR), Closed(kP)}},
+        PassOverCase{"AMinimizedWindowThatIsRefusedStaysMinimized",
+                     {Checked(kP), {"102", true, true, false, true}, Checked(kR)}, kP, 0,
+                     Concat({Ask(kQ), {DesktopCall::Foreground(kQ), DesktopCall::Force(kQ)}}),
+                     StepAction::AllPassedOver, 0, {StayedBack(kQ)}},
         PassOverCase{"MinimizedWindowAfterAPassOverIsRestored",
                      {Checked(kP), Hung(kQ), {"103", true, true}}, kP, 0,
                      Concat({Ask(kQ), Turn(kR, ShowCommand::Restore)}), StepAction::WindowShown,
@@ -229,9 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {Hung(kP), Hung(kQ), Hung(kR)}, kGone, 0,
                      Concat({Ask(kP), Ask(kQ), Ask(kR)}), StepAction::AllPassedOver, 0,
                      {NotResponding(kP), NotResponding(kQ), NotResponding(kR)}},
-        PassOverCase{"AllRefusingPassedOver", {Refuses(kP), Refuses(kQ)}, kP, 0,
-                     Concat({Turn(kQ), Turn(kP)}), StepAction::AllPassedOver, 0,
-                     {StayedBack(kQ), StayedBack(kP)}},
+        PassOverCase{"AllRefusingGetOneRemedy", {Refuses(kP), Refuses(kQ)}, kP, 0,
+                     RefusedTurn(kQ), StepAction::AllPassedOver, 0, {StayedBack(kQ)}},
         PassOverCase{"UnlistedForegroundSentBackOnlyBeforeTheFirstShow",
                      {Hung(kP), Checked(kQ), Checked(kR)}, kGone, 0,
                      Concat({Ask(kP), Ask(kQ), AltEscapeCalls(), Bring(kQ)}),
@@ -240,15 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {Checked(kP), Hung(kQ), Checked(kR)}, kP, kR,
                      Concat({Ask(kQ), Ask(kR), AltEscapeCalls()}), StepAction::AltEscapePressed, 0,
                      {NotResponding(kQ)}},
-        PassOverCase{"RepeatRuleAfterARefusal",
-                     {Checked(kP), Refuses(kQ), Checked(kR), Checked(kS)}, kP, kR,
-                     Concat({Turn(kQ), Ask(kR), AltEscapeCalls()}), StepAction::AltEscapePressed,
-                     0, {StayedBack(kQ)}},
+        PassOverCase{"RepeatRuleAfterAClosedWindow",
+                     {Checked(kP), ClosedRow(kGone), Checked(kR), Checked(kS)}, kP, kR,
+                     Concat({ClosedTurn(kGone), Ask(kR), AltEscapeCalls()}),
+                     StepAction::AltEscapePressed, 0, {Closed(kGone)}},
         // Only the last window shown can take a turn: it stays in front, as a single one does.
         PassOverCase{"NoRepeatRuleWhenEveryOtherWindowIsPassedOver",
-                     {Checked(kP), Hung(kQ), Refuses(kR)}, kP, kP,
-                     Concat({Ask(kQ), Turn(kR), Turn(kP)}), StepAction::WindowShown, kP,
-                     {NotResponding(kQ), StayedBack(kR)}}),
+                     {Checked(kP), Hung(kQ), ClosedRow(kR)}, kP, kP,
+                     Concat({Ask(kQ), ClosedTurn(kR), Turn(kP)}), StepAction::WindowShown, kP,
+                     {NotResponding(kQ), Closed(kR)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RotationStepTest, AllPassedOverLeavesTheIdleNoticeAsItIsAndForgetsTheLastWindow) {
@@ -511,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"AllPassedOverTakesTheMainSeconds", {Refuses(kP), Hung(kQ)}, kGone, 0,
                      {{kP, RuleWithSeconds(1)}, {kQ, RuleWithSeconds(2)}}, 3},
         // The refusing window's rule is not taken for the one that came forward after it.
-        IntervalCase{"PassedOverWindowsRuleIsNotTaken", {Refuses(kP), Checked(kQ)}, kGone, 0,
+        IntervalCase{"PassedOverWindowsRuleIsNotTaken", {Hung(kP), Checked(kQ)}, kGone, 0,
                      {{kP, RuleWithSeconds(1)}, {kQ, RuleWithSeconds(7)}}, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -550,6 +567,80 @@ TEST_F(RotationStepTest, AFailedTickRestartsWithTheMainSeconds) {
   RotationStep failingStep{desktop, list, host, failing};
   EXPECT_THROW(failingStep.TimerExpire(), std::runtime_error);
   EXPECT_EQ(host.startSeconds, std::vector<int>{6});
+}
+
+}  // namespace
+}  // namespace gyrandel
+
+namespace gyrandel {
+namespace {
+
+int CountCalls(const std::vector<DesktopCall>& calls, DesktopCall::Kind kind,
+               ShowCommand command = ShowCommand::Show) {
+  int count = 0;
+  for (const DesktopCall& call : calls)
+    if (call.kind == kind && (kind != DesktopCall::Kind::ShowWindow || call.command == command))
+      ++count;
+  return count;
+}
+
+// While Windows refuses the foreground (the foreground lock, a menu open in another program),
+// every tick costs one try: at most one restore, one remedy and one task-bar flash.
+TEST_F(RotationStepTest, ARefusedForegroundCostsOneTryPerTick) {
+  SetRows({Checked(kP), {"102", true, true}, {"103", true, true}, Checked(kS)});
+  desktop.foreground = kP;
+  desktop.foregroundLocked = true;
+  for (int tick = 0; tick < 5; ++tick) {
+    desktop.calls.clear();
+    const StepOutcome outcome = step.TimerExpire();
+    EXPECT_EQ(outcome.action, StepAction::AllPassedOver);
+    EXPECT_TRUE(outcome.remedySent);
+    EXPECT_EQ(CountCalls(desktop.calls, DesktopCall::Kind::SetForegroundWindow), 1);
+    EXPECT_EQ(CountCalls(desktop.calls, DesktopCall::Kind::ForceForeground), 1);
+    EXPECT_EQ(CountCalls(desktop.calls, DesktopCall::Kind::ShowWindow, ShowCommand::Restore), 0)
+        << "a refused minimized window stays minimized";
+    EXPECT_EQ(host.events.back(), "start") << "the next tick tries again";
+  }
+  EXPECT_TRUE(desktop.Window(kQ).iconic);
+  // Once the remedy lifts the lock, the window comes forward and only then is restored.
+  desktop.remedyLifts = true;
+  desktop.calls.clear();
+  const StepOutcome outcome = step.TimerExpire();
+  EXPECT_EQ(outcome.action, StepAction::WindowShown);
+  EXPECT_EQ(outcome.window, kQ);
+  EXPECT_EQ(desktop.calls,
+            Concat({Ask(kQ),
+                    {DesktopCall::Foreground(kQ), DesktopCall::Force(kQ),
+                     DesktopCall::Show(kQ, ShowCommand::Restore)}}));
+  desktop.calls.clear();
+  EXPECT_EQ(step.TimerExpire().window, kR);
+  EXPECT_EQ(CountCalls(desktop.calls, DesktopCall::Kind::ForceForeground), 0)
+      << "no remedy where the switch is let through";
+}
+
+TEST_F(RotationStepTest, AWindowWithHigherRightsInFrontGetsNoInputAndTheNextTickTriesAgain) {
+  fakes::FakeProcesses processes;
+  processes.processes[7] = {1, "C:\\admin.exe", fakes::kHighIntegrity};
+  processes.processes[8] = {1, "C:\\user.exe", fakes::kMediumIntegrity};
+  RotationStep withRights{desktop, list, host, idle, nullptr, &processes};
+  SetRows(kAllChecked);
+  desktop.Add({kGone, "Console", "Administrator", true, false, 0, 7});
+  for (WindowHandle w : {kP, kQ, kR}) desktop.Window(w).processId = 8;
+  desktop.foreground = kGone;
+  for (int tick = 0; tick < 3; ++tick) {
+    const StepOutcome outcome = withRights.TimerExpire();
+    EXPECT_EQ(outcome.action, StepAction::HigherRightsInFront);
+    EXPECT_EQ(outcome.window, kGone);
+    EXPECT_EQ(host.events.back(), "start");
+  }
+  EXPECT_TRUE(desktop.calls.empty()) << "no key, no switch, no question";
+  // Rights that cannot be read, or the same rights: the tick acts as ever.
+  processes.processes[7].integrity = std::nullopt;
+  EXPECT_EQ(withRights.TimerExpire().action, StepAction::WindowShown);
+  desktop.foreground = kP;
+  processes.ownIntegrity = fakes::kHighIntegrity;
+  processes.processes[8].integrity = fakes::kHighIntegrity;
+  EXPECT_EQ(withRights.TimerExpire().action, StepAction::WindowShown);
 }
 
 }  // namespace

@@ -45,3 +45,42 @@ TEST(SessionStateTest, WaitsWhileLockedOrDisconnected) {
 
 }  // namespace
 }  // namespace gyrandel
+
+namespace gyrandel {
+namespace {
+
+// A message from another program that the system's own answer contradicts is not taken.
+TEST(SessionStateTest, AMessageTheSystemContradictsIsIgnored) {
+  constexpr std::uint32_t kLock = 7, kUnlock = 8, kRemoteDisconnect = 4, kRemoteConnect = 3;
+  const SessionFacts unlocked{false, false};
+  const SessionFacts locked{true, false};
+  const SessionFacts unknown{};
+  const SessionFacts lockUnknown{std::nullopt, false};
+  SessionState state;
+  EXPECT_FALSE(state.Apply(kLock, unlocked)) << "a forged lock";
+  EXPECT_FALSE(state.Apply(kRemoteDisconnect, unlocked)) << "a forged disconnect";
+  EXPECT_TRUE(state.Apply(kLock, lockUnknown)) << "what the system cannot tell is taken";
+  EXPECT_FALSE(state.Apply(kUnlock, locked)) << "a forged unlock";
+  EXPECT_TRUE(state.Waiting());
+  EXPECT_TRUE(state.Apply(kUnlock, unlocked));
+  EXPECT_TRUE(state.Apply(kLock, unknown));
+  EXPECT_TRUE(state.Apply(kUnlock, unknown));
+  EXPECT_TRUE(state.Apply(kRemoteDisconnect, SessionFacts{false, true}));
+  EXPECT_FALSE(state.Apply(kRemoteConnect, SessionFacts{false, true}));
+  EXPECT_TRUE(state.Waiting());
+}
+
+TEST(SessionStateTest, AWaitTheSystemTellsIsOverEnds) {
+  SessionState state;
+  state.Start(true, true);
+  EXPECT_FALSE(state.Confirm({}));
+  EXPECT_FALSE(state.Confirm({true, std::nullopt})) << "still locked";
+  EXPECT_FALSE(state.Confirm({false, std::nullopt})) << "unlocked, still disconnected";
+  EXPECT_TRUE(state.Waiting());
+  EXPECT_TRUE(state.Confirm({std::nullopt, false}));
+  EXPECT_FALSE(state.Waiting());
+  EXPECT_FALSE(state.Confirm({false, false}));
+}
+
+}  // namespace
+}  // namespace gyrandel

@@ -175,9 +175,10 @@ TEST_F(WindowPlacerTest, RotationsPlaceThroughThePlacingSystem) {
   PlacingWindowSystem placing(desktop, [](WindowHandle w) {
     return w == 10 ? PlacementRule{ShowAs::Maximized, {}} : PlacementRule{};
   });
+  // The minimized window is let forward before it is shown (maximized, as its rule says).
   const std::vector<DesktopCall> expected = {
-      DesktopCall::AskHung(10), DesktopCall::Show(10, ShowCommand::Maximize),
-      DesktopCall::Foreground(10), DesktopCall::AskHung(20),
+      DesktopCall::AskHung(10), DesktopCall::Foreground(10),
+      DesktopCall::Show(10, ShowCommand::Maximize), DesktopCall::AskHung(20),
       DesktopCall::Show(20, ShowCommand::Show), DesktopCall::Foreground(20)};
 
   fakes::FakeIdleNotice idle(900);

@@ -329,3 +329,23 @@ TEST(HoldE2E, MoreOptionsEditsThePauseAndTheDisplayAndSaveWritesThem) {
 
 }  // namespace
 }  // namespace gyrandel::driver
+
+namespace gyrandel::driver {
+namespace {
+
+// Any program can post the session's messages: a lock the session does not have is not taken.
+TEST(HoldE2E, AForgedSessionLockFromAnotherProgramDoesNotStopTheRotation) {
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(Settings(1, 0)));
+  ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+  HWND shown = BeginRotation(g, helpers);
+  ASSERT_NE(shown, nullptr) << "no rotation";
+  constexpr WPARAM kSessionLock = 7;  // WTS_SESSION_LOCK
+  ASSERT_TRUE(PostMessageW(g.Main(), WM_WTSSESSION_CHANGE, kSessionLock, 0));
+  const auto changes = WatchForeground(4500ms, nullptr);
+  EXPECT_GE(HelperSwitches(changes, helpers, shown), 3) << "the forged lock held the rotation";
+  EXPECT_FALSE(g.MainVisible());
+}
+
+}  // namespace
+}  // namespace gyrandel::driver

@@ -1,0 +1,30 @@
+#pragma once
+// Later copies' requests carried out on the main window: the window hands over their messages,
+// and the requests act through the window's public calls.
+#include "app/start_requests.h"
+#include "ui/main_form.h"
+
+namespace gyrandel {
+
+class StartRequestLink final : private StartRequestTarget {
+ public:
+  // From now until this object goes, before the form does.
+  explicit StartRequestLink(TMainForm& form);
+  ~StartRequestLink() override;
+  StartRequestLink(const StartRequestLink&) = delete;
+  StartRequestLink& operator=(const StartRequestLink&) = delete;
+
+ private:
+  bool TakesRequests() const override { return form_.TakesRequests(); }
+  void PostRun() override { form_.PostStartRequests(); }
+  void Rotate() override { form_.RotateRequested(); }
+  void Close() override { form_.CloseRequested(); }
+  void Log(std::string_view event, std::string_view details) override {
+    form_.LogEvent(event, details);
+  }
+
+  TMainForm& form_;
+  StartRequests requests_;
+};
+
+}  // namespace gyrandel

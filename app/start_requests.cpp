@@ -1,0 +1,51 @@
+#include "app/start_requests.h"
+
+#include <optional>
+#include <string>
+
+#include "ui/start_options.h"
+
+namespace gyrandel {
+
+bool StartRequests::Receive(std::uintptr_t marker, std::string_view bytes) {
+  if (marker != kStartRequestMarker || bytes.size() > kMaxStartRequestBytes) return false;
+  const std::optional<StartRequest> request = DecodeStartRequest(bytes);
+  if (!request) return false;
+  if (!request->settingsPath.empty())
+    target_.Log("error", "a second start's /settings was not used: " + request->settingsPath);
+  // The later copy brought us forward itself.
+  if (request->kind == StartRequest::Kind::Show) return true;
+  queue_.push_back(request->kind);
+  target_.PostRun();
+  return true;
+}
+
+void StartRequests::WindowEnabled() {
+  if (!queue_.empty()) target_.PostRun();
+}
+
+void StartRequests::Run() {
+  while (!queue_.empty()) {
+    if (!target_.TakesRequests()) return;
+    const StartRequest::Kind kind = queue_.front();
+    queue_.pop_front();
+    CarryOut(kind);
+  }
+}
+
+void StartRequests::CarryOut(StartRequest::Kind kind) {
+  switch (kind) {
+    case StartRequest::Kind::Show:
+      break;
+    case StartRequest::Kind::Rotate:
+      target_.Rotate();
+      break;
+    case StartRequest::Kind::Close:
+      // Whatever came after it has nobody left to carry it out.
+      queue_.clear();
+      target_.Close();
+      break;
+  }
+}
+
+}  // namespace gyrandel

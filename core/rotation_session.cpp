@@ -1,0 +1,209 @@
+#include "core/rotation_session.h"
+
+#include <utility>
+
+#include "core/rotation_list.h"
+
+namespace gyrandel {
+
+std::string HoldTrayTip(HoldReasons holds) {
+  // The first reason that has a tip names the hold; a locked session is seen by nobody.
+  struct Tip {
+    HoldReason reason;
+    const char* text;
+  };
+  static constexpr Tip kTips[] = {
+      {HoldReason::User, "Gyrandel - paused"},
+      {HoldReason::InUse, "Gyrandel - paused while in use"},
+  };
+  for (const Tip& tip : kTips)
+    if (holds.Has(tip.reason)) return tip.text;
+  return {};
+}
+
+RotationSession::RotationSession(Parts parts)
+    : host_(parts.host),
+      sessionQuery_(parts.sessionQuery),
+      timers_(parts.timers),
+      windowList_(parts.windowList),
+      idleNotice_(parts.idleNotice),
+      log_(std::move(parts.log)),
+      useHold_(parts.system),
+      system_(parts.system, useHold_),
+      programNames_(parts.processes ? std::make_unique<ProgramNames>(*parts.processes) : nullptr),
+      rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
+      health_(system_, parts.processes, log_,
+              [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
+      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes) {}
+
+std::string RotationSession::ProgramNameOf(WindowHandle window) {
+  if (!programNames_) return {};
+  return programNames_->Of(system_.GetWindowProcessId(window));
+}
+
+TroubleWindow RotationSession::Describe(WindowHandle window) {
+  TroubleWindow described;
+  described.handle = window;
+  described.program = ProgramNameOf(window);
+  const int row = FindWindowRow(windowList_, window);
+  if (row >= 0) {
+    described.windowClass = windowList_.SubItem(row, kClassColumn);
+    described.caption = windowList_.SubItem(row, kTitleColumn);
+  }
+  return described;
+}
+
+void RotationSession::Log(std::string_view event, std::string_view details) {
+  if (EventLog* log = log_ ? log_() : nullptr) log->Record(event, details);
+}
+
+void RotationSession::SetRules(std::vector<WindowRule> rules) { rowRules_.SetRules(std::move(rules)); }
+
+void RotationSession::ListMerged() {
+  health_.KeepOnly([this](WindowHandle window) { return FindWindowRow(windowList_, window) >= 0; });
+}
+
+void RotationSession::SetMainSeconds(int seconds) {
+  mainSeconds_ = seconds;
+  if (!ruleIntervalRunning_) timers_.main.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+}
+
+void RotationSession::StartTimer(int seconds) {
+  ruleIntervalRunning_ = seconds != mainSeconds_;
+  timers_.main.SetInterval(static_cast<unsigned>(seconds) * 1000u);
+  timers_.main.SetEnabled(true);
+}
+
+void RotationSession::FollowHoldOptions(bool rotating, bool keepDisplayOn) {
+  timers_.useCheck.SetEnabled(useHold_.On() && rotating);
+  host_.SetDisplayRequired(keepDisplayOn && rotating);
+}
+
+void RotationSession::Start(int seconds) {
+  SetMainSeconds(seconds);
+  timers_.main.SetEnabled(true);
+}
+
+void RotationSession::GoToTray(int seconds, bool begins) {
+  Start(seconds);
+  if (begins) Begun();
+}
+
+void RotationSession::BackFromTray() {
+  timers_.showCheck.SetEnabled(false);
+  timers_.useCheck.SetEnabled(false);
+  health_.Cancel();
+  step_.Stop();
+  host_.SetDisplayRequired(false);
+  host_.ShowTrayTip(TrayTip());
+  if (ruleIntervalRunning_) {
+    ruleIntervalRunning_ = false;
+    timers_.main.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
+  }
+  if (idleNotice_.IsVisible()) idleNotice_.Hide();
+  if (rotating_) {
+    rotating_ = false;
+    Log("rotation stopped");
+  }
+}
+
+void RotationSession::Shutdown() {
+  timers_.main.SetEnabled(false);
+  timers_.useCheck.SetEnabled(false);
+}
+
+void RotationSession::Begun() {
+  if (std::exchange(rotating_, true)) return;
+  Log("rotation begun");
+}
+
+void RotationSession::TimerExpire() {
+  // A start in the tray (a minimized shortcut) rotates from its first tick.
+  if (!host_.MainWindowVisible()) Begun();
+  // A wait that the system tells is over ends here, with the next window.
+  if (ConfirmSessionWait()) return;
+  RunStep([this] { return step_.TimerExpire(); });
+}
+
+void RotationSession::ShowCheckExpire() {
+  // One-shot: armed again only for the check after the second try.
+  timers_.showCheck.SetEnabled(false);
+  if (host_.MainWindowVisible()) return;
+  if (health_.Check()) timers_.showCheck.SetEnabled(true);
+  host_.ShowTrayTip(TrayTip());
+}
+
+void RotationSession::UseCheckExpire() {
+  if (host_.MainWindowVisible()) return;
+  RunStep([this] { return step_.CheckUse(); });
+}
+
+void RotationSession::TogglePause() {
+  if (host_.MainWindowVisible()) return;
+  RunStep([this] { return step_.Paused() ? step_.Resume() : step_.Pause(); });
+}
+
+void RotationSession::Next() {
+  if (host_.MainWindowVisible()) return;
+  RunStep([this] { return step_.Next(); });
+}
+
+void RotationSession::SetHeld(HoldReason reason, bool held) {
+  RunStep([this, reason, held] { return step_.SetHeld(reason, held); });
+}
+
+void RotationSession::SessionStarted(bool locked, bool disconnected) {
+  session_.Start(locked, disconnected);
+  if (session_.Waiting()) step_.SessionWaiting(true);
+}
+
+void RotationSession::SessionChanged(std::uint32_t code) {
+  const SessionFacts facts = sessionQuery_ ? sessionQuery_->Current() : SessionFacts{};
+  if (!session_.Apply(code, facts)) return;
+  RunStep([this] { return step_.SessionWaiting(session_.Waiting()); });
+}
+
+bool RotationSession::ConfirmSessionWait() {
+  if (!session_.Waiting() || sessionQuery_ == nullptr) return false;
+  if (!session_.Confirm(sessionQuery_->Current())) return false;
+  RunStep([this] { return step_.SessionWaiting(false); });
+  return true;
+}
+
+std::string RotationSession::TrayTip() const {
+  std::string tip = HoldTrayTip(step_.Holds());
+  if (tip.empty()) tip = health_.TrayTip();
+  return tip;
+}
+
+void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
+  try {
+    const HoldReasons holdsBefore = step_.Holds();
+    const std::string tipBefore = HoldTrayTip(holdsBefore);
+    const StepOutcome outcome = step();
+    health_.StepDone(outcome);
+    WatchShownWindow(outcome);
+    if (outcome.holdBegun) Log("paused", HoldReasonText(*outcome.holdBegun));
+    if (outcome.resumed) Log("resumed");
+    if (HoldTrayTip(step_.Holds()) != tipBefore) host_.ShowTrayTip(TrayTip());
+  } catch (...) {
+    host_.TickFailed();
+  }
+}
+
+void RotationSession::WatchShownWindow(const StepOutcome& outcome) {
+  if (outcome.action == StepAction::ListRefreshed || outcome.action == StepAction::Held ||
+      outcome.action == StepAction::HigherRightsInFront || outcome.action == StepAction::Nothing)
+    return;
+  timers_.showCheck.SetEnabled(false);
+  if (outcome.action != StepAction::WindowShown) {
+    // Alt+Esc or the idle notice moved the foreground on purpose.
+    health_.Cancel();
+    return;
+  }
+  // The remedy is sent once per tick: the check then gives no second try.
+  if (health_.WindowShown(outcome.window, !outcome.remedySent))
+    timers_.showCheck.SetEnabled(true);
+}
+
+}  // namespace gyrandel

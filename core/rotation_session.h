@@ -1,0 +1,180 @@
+#pragma once
+// The rotation while the program runs: the timed step, the holds, the session's lock, the rules
+// of the listed windows and how each window fares. The main window calls it from its timers,
+// menus and messages, and does what it asks through RotationSessionHost; the timers stand behind
+// RotationTimer, and the clock and the last input come from the window system, so a whole run
+// can be played natively in milliseconds.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/checkable_list.h"
+#include "core/event_log.h"
+#include "core/process_queries.h"
+#include "core/program_names.h"
+#include "core/rotation_step.h"
+#include "core/row_rules.h"
+#include "core/session_state.h"
+#include "core/text_codec.h"
+#include "core/use_hold.h"
+#include "core/window_health.h"
+#include "core/window_rules.h"
+#include "core/window_system.h"
+
+namespace gyrandel {
+
+// One system timer of the rotation.
+class RotationTimer {
+ public:
+  virtual ~RotationTimer() = default;
+  // A running timer counts a new interval from now; the same interval again changes nothing.
+  virtual void SetInterval(unsigned ms) = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
+struct RotationTimers {
+  RotationTimer& main;       // the interval between switches; runs while the program does
+  RotationTimer& showCheck;  // one-shot, kShowCheckDelayMs after a window is brought forward
+  RotationTimer& useCheck;   // about once a second while rotating with the pause while in use on
+};
+
+// What the session asks of the main window.
+class RotationSessionHost {
+ public:
+  virtual ~RotationSessionHost() = default;
+  // An inventory pass: the lines go through TakeWindowLines, the merge asks JoinCheckMark, and
+  // ListMerged follows it.
+  virtual void RefreshWindowList() = 0;
+  // The program's own record of whether its main window is shown (not the system's state).
+  virtual bool MainWindowVisible() const = 0;
+  virtual void ShowTrayTip(const std::string& tip) = 0;
+  // ES_DISPLAY_REQUIRED while `required`.
+  virtual void SetDisplayRequired(bool required) = 0;
+  // Called inside the handler of what a tick threw: rethrow it (`throw;`) or record it. The
+  // timer runs on either way, so the next tick tries again.
+  virtual void TickFailed() = 0;
+};
+
+class RotationSession final : private RotationHost {
+ public:
+  struct Parts {
+    WindowSystem& system;
+    // The window list's rows, which the host fills.
+    CheckableList& windowList;
+    IdleNotice& idleNotice;
+    RotationTimers timers;
+    RotationSessionHost& host;
+    // Null: windows have no program names and nobody's rights are compared.
+    ProcessQueries* processes = nullptr;
+    // Null while the log is off.
+    std::function<EventLog*()> log;
+    // The list's class and caption as the log writes them; null when they are UTF-8 already.
+    const TextCodec* logTexts = nullptr;
+    // What the system tells of the session; null: session messages are taken as they come.
+    SessionQuery* sessionQuery = nullptr;
+  };
+  explicit RotationSession(Parts parts);
+  RotationSession(const RotationSession&) = delete;
+  RotationSession& operator=(const RotationSession&) = delete;
+
+  // What the rotation and the inventory act through: its own input is marked, so that it is not
+  // taken for use of the computer.
+  WindowSystem& System() { return system_; }
+  // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
+  std::string ProgramNameOf(WindowHandle window);
+
+  // The rows, as the host's inventory pass fills them.
+  void SetRules(std::vector<WindowRule> rules);
+  void TakeWindowLines(const std::vector<std::string>& lines) { rowRules_.Update(lines); }
+  bool JoinCheckMark(std::string_view handleText, bool includeNewWindows) const {
+    return rowRules_.JoinCheckMark(handleText, includeNewWindows);
+  }
+  void ListMerged();
+
+  // The seconds field's interval; while a rule's display time runs it applies from the next one.
+  void SetMainSeconds(int seconds);
+  int MainSeconds() const override { return mainSeconds_; }
+  // The pause while in use: kMinResumeSeconds..kMaxResumeSeconds, anything else is off.
+  void SetResumeSeconds(int seconds) { useHold_.SetResumeSeconds(seconds); }
+  // The use check and the display request as the options say while rotating; both off otherwise.
+  void FollowHoldOptions(bool rotating, bool keepDisplayOn);
+
+  // The main timer runs at `seconds`.
+  void Start(int seconds);
+  // The main window went to the tray; `begins`: from a shown window, the rotation begins.
+  void GoToTray(int seconds, bool begins);
+  // The main window is about to come back: the rotation stops, the list refreshes at the main
+  // pace again.
+  void BackFromTray();
+  // The program closes: no more ticks.
+  void Shutdown();
+
+  // The timers.
+  void TimerExpire();
+  void ShowCheckExpire();
+  void UseCheckExpire();
+  // The tray menu's "Pause Rotation" and "Next Window".
+  void TogglePause();
+  void Next();
+  // The session's state at start, and a WM_WTSSESSION_CHANGE code, checked against what the
+  // system tells.
+  void SessionStarted(bool locked, bool disconnected);
+  void SessionChanged(std::uint32_t code);
+
+  // A hold that something outside the rotation begins and ends; logged, and named in the tray
+  // tip when HoldTrayTip has a text for its reason.
+  void SetHeld(HoldReason reason, bool held);
+
+  bool Paused() const { return step_.Paused(); }
+  std::string TrayTip() const;
+  const RecentReports& ShowReports() const { return health_.Reports(); }
+
+ private:
+  // RotationHost
+  void RefreshWindowList() override { host_.RefreshWindowList(); }
+  bool MainWindowVisible() const override { return host_.MainWindowVisible(); }
+  void StopTimer() override { timers_.main.SetEnabled(false); }
+  void StartTimer(int seconds) override;
+  const WindowRule* RuleOf(WindowHandle window) const override {
+    return rowRules_.RuleOf(window);
+  }
+
+  // Runs a call of the step and acts on what it did: the shown window watched, holds logged,
+  // the tray tip.
+  void RunStep(const std::function<StepOutcome()>& step);
+  void WatchShownWindow(const StepOutcome& outcome);
+  TroubleWindow Describe(WindowHandle window);
+  void Log(std::string_view event, std::string_view details = {});
+  // "rotation begun", unless it is running already.
+  void Begun();
+
+  // While the session waits, each tick asks whether it still does; true when the wait ended.
+  bool ConfirmSessionWait();
+
+  RotationSessionHost& host_;
+  SessionQuery* sessionQuery_;
+  RotationTimers timers_;
+  CheckableList& windowList_;
+  IdleNotice& idleNotice_;
+  std::function<EventLog*()> log_;
+  UseHold useHold_;
+  OwnInputMarking system_;
+  std::unique_ptr<ProgramNames> programNames_;
+  RowRules rowRules_;
+  WindowHealth health_;
+  RotationStep step_;
+  SessionState session_;
+  int mainSeconds_ = 4;
+  // The timer runs a rule's display time, not the main seconds.
+  bool ruleIntervalRunning_ = false;
+  // Between "rotation begun" and "rotation stopped".
+  bool rotating_ = false;
+};
+
+// The tray tip of the holds; empty when none has one of its own.
+std::string HoldTrayTip(HoldReasons holds);
+
+}  // namespace gyrandel

@@ -1,0 +1,396 @@
+// The rotation session as the main window drives it: whole ticks with their timers and show
+// checks, pause, hold for use, session lock and resume, the tray tip and the log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/checkable_list.h"
+#include "core/rotation_list.h"
+#include "core/rotation_session.h"
+#include "tests/fakes/fake_desktop.h"
+#include "tests/fakes/fake_event_log.h"
+#include "tests/fakes/fake_processes.h"
+#include "tests/fakes/fake_rotation.h"
+#include "tests/fakes/fake_session.h"
+
+namespace gyrandel {
+namespace {
+
+using fakes::DesktopCall;
+using fakes::FakeDesktop;
+using fakes::FakeEventLog;
+using fakes::FakeTimer;
+using fakes::LoggedEvent;
+
+constexpr WindowHandle kP = 101;
+constexpr WindowHandle kQ = 102;
+constexpr WindowHandle kR = 103;
+constexpr WindowHandle kThief = 200;
+constexpr WindowHandle kIdle = 900;
+
+LoggedEvent Line(const char* event, const std::string& details = {}) { return {event, details}; }
+
+class RotationSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    desktop.idleNotice = kIdle;
+    std::uint32_t process = 10;
+    for (WindowHandle w : {kP, kQ, kR}) {
+      desktop.Add({w, "Class", "Title " + std::to_string(w), true, false, 0, process});
+      processes.processes[process] = {1, "C:\\app" + std::to_string(w) + ".exe",
+                                      fakes::kMediumIntegrity};
+      list.Append("", {HandleText(w), "Class", "Title " + std::to_string(w)}, true, 0);
+      ++process;
+    }
+    desktop.Add({kThief, "Thief", "Thief", true, false, 0, 99});
+    desktop.foreground = kP;
+    host.onRefresh = [this] {
+      std::vector<std::string> lines;
+      for (const auto& row : list.Rows())
+        lines.push_back(row.subItems[0] + '\t' + row.subItems[1] + '\t' + row.subItems[2]);
+      session.TakeWindowLines(lines);
+      session.ListMerged();
+    };
+    session.Start(4);
+  }
+
+  // The main window goes to the tray at `seconds`, as Begin Rotation and Minimize do.
+  void ToTray(int seconds = 4) {
+    host.mainWindowVisible = false;
+    session.GoToTray(seconds, true);
+    session.FollowHoldOptions(true, keepDisplayOn);
+  }
+
+  // The main timer fires at `ms`; with the show check that follows, when it is armed.
+  void TickAt(std::uint32_t ms) {
+    desktop.tickCount = ms;
+    ASSERT_TRUE(mainTimer.enabled);
+    session.TimerExpire();
+    if (showCheck.enabled) {
+      desktop.tickCount = ms + kShowCheckDelayMs;
+      session.ShowCheckExpire();
+    }
+  }
+
+  FakeDesktop desktop;
+  fakes::FakeProcesses processes;
+  InMemoryCheckableList list;
+  fakes::FakeIdleNotice idle{kIdle};
+  FakeTimer mainTimer;
+  FakeTimer showCheck;
+  FakeTimer useCheck;
+  fakes::FakeSessionHost host;
+  FakeEventLog log;
+  bool keepDisplayOn = false;
+  RotationSession session{{.system = desktop,
+                           .windowList = list,
+                           .idleNotice = idle,
+                           .timers = {mainTimer, showCheck, useCheck},
+                           .host = host,
+                           .processes = &processes,
+                           .log = [this] { return static_cast<EventLog*>(&log); }}};
+};
+
+TEST_F(RotationSessionTest, AWholeTickShowsTheNextWindowAndChecksItAMomentLater) {
+  EXPECT_EQ(mainTimer.interval, 4000u);
+  EXPECT_TRUE(mainTimer.enabled) << "the list refreshes while the main window is shown";
+  ToTray();
+  desktop.tickCount = 1000;
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kQ);
+  EXPECT_TRUE(showCheck.enabled);
+  EXPECT_EQ(showCheck.changes, std::vector<std::string>{"on"});
+  EXPECT_EQ(mainTimer.interval, 4000u);
+  EXPECT_TRUE(mainTimer.enabled);
+  desktop.calls.clear();
+  session.ShowCheckExpire();
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_TRUE(desktop.calls.empty()) << "in front: no second try";
+  EXPECT_EQ(session.TrayTip(), "Gyrandel");
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("rotation begun")});
+  EXPECT_EQ(session.ProgramNameOf(kQ), "app102.exe");
+}
+
+TEST_F(RotationSessionTest, WhileTheMainWindowIsShownATickOnlyRefreshes) {
+  int refreshes = 0;
+  const auto fill = host.onRefresh;
+  host.onRefresh = [&] {
+    ++refreshes;
+    fill();
+  };
+  session.TimerExpire();
+  session.TogglePause();
+  session.Next();
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_FALSE(session.Paused());
+  EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(RotationSessionTest, ARefusedWindowIsLoggedOnceAndNamedInTheTipUntilAWindowComesForward) {
+  ToTray();
+  desktop.Window(kQ).handsForegroundTo = kThief;
+  TickAt(1000);
+  ASSERT_TRUE(showCheck.enabled) << "the second try's check";
+  session.ShowCheckExpire();
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - Title 102 did not come to the front");
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[1], Line("refused", "0x00000066\tapp102.exe\tClass\tTitle 102"));
+  desktop.Window(kQ).handsForegroundTo = 0;
+  desktop.foreground = kQ;
+  TickAt(5000);
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(session.ShowReports().Reports().size(), 1u);
+}
+
+TEST_F(RotationSessionTest, ARulesDisplayTimeRunsOnceAndTheMainSecondsApplyAfterIt) {
+  WindowRule rule;
+  rule.windowClass = "Class";
+  rule.captionPattern = "Title 102";
+  rule.seconds = 9;
+  session.SetRules({rule});
+  ToTray();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  EXPECT_EQ(mainTimer.interval, 9000u);
+  session.SetMainSeconds(6);
+  EXPECT_EQ(mainTimer.interval, 9000u) << "the running display time stays";
+  TickAt(10000);
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(mainTimer.interval, 6000u);
+  // Back from the tray during a display time: the list refreshes at the main pace.
+  TickAt(16000);
+  TickAt(22000);
+  ASSERT_EQ(mainTimer.interval, 9000u);
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_EQ(mainTimer.interval, 6000u);
+}
+
+TEST_F(RotationSessionTest, APauseHoldsTheWindowInFrontUntilResumed) {
+  ToTray();
+  TickAt(1000);
+  session.TogglePause();
+  EXPECT_TRUE(session.Paused());
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_EQ(desktop.foreground, kQ);
+  session.TogglePause();
+  EXPECT_FALSE(session.Paused());
+  EXPECT_EQ(desktop.foreground, kR) << "the next window comes at once";
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"), Line("paused", "user"),
+                                                  Line("resumed")}));
+}
+
+TEST_F(RotationSessionTest, UseHoldsTheRotationAndTheUseCheckResumesItOnceItIsQuiet) {
+  session.SetResumeSeconds(2);
+  keepDisplayOn = true;
+  ToTray();
+  EXPECT_TRUE(useCheck.enabled);
+  EXPECT_TRUE(host.displayRequired);
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  desktop.lastInputTick = 3000;  // someone moves the mouse
+  TickAt(5000);
+  EXPECT_EQ(desktop.foreground, kQ);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused while in use");
+  desktop.tickCount = 4500;
+  session.UseCheckExpire();
+  EXPECT_EQ(desktop.foreground, kQ) << "1.5 s without input";
+  desktop.tickCount = 5100;
+  session.UseCheckExpire();
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"), Line("paused", "in use"),
+                                                  Line("resumed")}));
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_FALSE(useCheck.enabled);
+  EXPECT_FALSE(host.displayRequired);
+  EXPECT_EQ(log.events.back(), Line("rotation stopped"));
+}
+
+TEST_F(RotationSessionTest, ALockedSessionHoldsAndTheUnlockResumes) {
+  ToTray();
+  TickAt(1000);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  TickAt(5000);
+  EXPECT_EQ(desktop.foreground, kQ);
+  EXPECT_EQ(host.tips.back(), "Gyrandel") << "nobody sees a locked session's tip";
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("resumed")}));
+}
+
+// A hold from outside, as the session's lock is: held until its reason ends, with the pause.
+TEST_F(RotationSessionTest, AHoldFromOutsideLastsUntilItsReasonAndEveryOtherEnds) {
+  ToTray();
+  TickAt(1000);
+  session.SetHeld(HoldReason::SessionLocked, true);
+  session.TogglePause();
+  TickAt(5000);
+  session.SetHeld(HoldReason::SessionLocked, false);
+  EXPECT_EQ(desktop.foreground, kQ) << "still paused";
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  session.TogglePause();
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("paused", "user"), Line("resumed")}));
+}
+
+TEST_F(RotationSessionTest, ASessionLockedAtStartWaitsFromTheFirstTick) {
+  session.SessionStarted(true, false);
+  ToTray();
+  TickAt(1000);
+  EXPECT_EQ(desktop.foreground, kP);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+TEST_F(RotationSessionTest, BackFromTheTrayEverythingStopsAndTheIdleNoticeGoes) {
+  for (int i = 0; i < list.Count(); ++i) list.SetChecked(i, false);
+  ToTray();
+  TickAt(1000);
+  ASSERT_TRUE(idle.visible);
+  session.TogglePause();
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_FALSE(idle.visible);
+  EXPECT_FALSE(session.Paused());
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  session.BackFromTray();
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"), Line("paused", "user"),
+                                                  Line("rotation stopped")}));
+  session.Shutdown();
+  EXPECT_FALSE(mainTimer.enabled);
+}
+
+// A tick that throws: the host decides, and the timer still runs for the next tick.
+TEST_F(RotationSessionTest, AFailedTickIsHandedToTheHostAndTheTimerRunsOn) {
+  ToTray();
+  desktop.onTitleRead = [](WindowHandle) { throw std::runtime_error("fault"); };
+  host.onRefresh = [] { throw std::runtime_error("fault"); };
+  session.TimerExpire();
+  EXPECT_EQ(host.tickFailures, 1);
+  EXPECT_TRUE(mainTimer.enabled);
+  host.rethrow = true;
+  EXPECT_THROW(session.TimerExpire(), std::runtime_error);
+}
+
+// An elevated window in front drops our input: nothing is sent, one line says why, and the
+// rotation goes on once it is no longer in front.
+TEST_F(RotationSessionTest, AWindowWithHigherRightsInFrontHoldsTheRotationWithOneLine) {
+  desktop.Add({kThief + 1, "Console", "Administrator", true, false, 0, 77});
+  processes.processes[77] = {1, "C:\\admin.exe", fakes::kHighIntegrity};
+  ToTray();
+  desktop.foreground = kThief + 1;
+  desktop.calls.clear();
+  TickAt(1000);
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(log.events,
+            (std::vector<LoggedEvent>{Line("rotation begun"),
+                                      Line("passed over", "higher rights\t0x000000C9\tadmin.exe\t\t")}));
+  desktop.foreground = kP;
+  TickAt(13000);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+// A refused switch gets the remedy in the tick; the check after it gives no second one.
+TEST_F(RotationSessionTest, ARefusedSwitchGetsOneRemedyPerTick) {
+  ToTray();
+  desktop.foregroundLocked = true;
+  desktop.remedyLifts = true;
+  desktop.Window(kQ).handsForegroundTo = kThief;
+  TickAt(1000);
+  int remedies = 0;
+  for (const DesktopCall& call : desktop.calls)
+    if (call.kind == DesktopCall::Kind::ForceForeground) ++remedies;
+  EXPECT_EQ(remedies, 1);
+  EXPECT_FALSE(showCheck.enabled);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - Title 102 did not come to the front");
+}
+
+class ScriptedSession final : public SessionQuery {
+ public:
+  SessionFacts facts;
+  int asked = 0;
+  SessionFacts Current() override {
+    ++asked;
+    return facts;
+  }
+};
+
+// Any program can post WM_WTSSESSION_CHANGE: what the system tells decides.
+TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNextTick) {
+  FakeDesktop desktop;
+  InMemoryCheckableList list;
+  for (WindowHandle w : {kP, kQ, kR}) {
+    desktop.Add({w, "Class", "Title"});
+    list.Append("", {HandleText(w), "Class", "Title"}, true, 0);
+  }
+  desktop.foreground = kP;
+  fakes::FakeIdleNotice idle{kIdle};
+  FakeTimer mainTimer, showCheck, useCheck;
+  fakes::FakeSessionHost host;
+  host.mainWindowVisible = false;
+  FakeEventLog log;
+  ScriptedSession system;
+  system.facts = {false, false};
+  RotationSession session{{.system = desktop,
+                           .windowList = list,
+                           .idleNotice = idle,
+                           .timers = {mainTimer, showCheck, useCheck},
+                           .host = host,
+                           .log = [&] { return static_cast<EventLog*>(&log); },
+                           .sessionQuery = &system}};
+  session.GoToTray(4, true);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  EXPECT_EQ(system.asked, 1);
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kQ) << "the rotation goes on";
+
+  // A real lock, then an unlock message that came before the system's state changed.
+  system.facts = {true, false};
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kQ) << "still locked";
+  system.facts = {false, false};
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kR) << "one switch: the end of the wait";
+  session.TimerExpire();
+  EXPECT_EQ(desktop.foreground, kP);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("resumed")}));
+}
+
+TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
+  HoldReasons holds;
+  EXPECT_EQ(HoldTrayTip(holds), "");
+  holds.Set(HoldReason::SessionLocked, true);
+  EXPECT_EQ(HoldTrayTip(holds), "");
+  holds.Set(HoldReason::InUse, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while in use");
+  holds.Set(HoldReason::User, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused");
+  holds.Set(HoldReason::User, false);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while in use");
+}
+
+}  // namespace
+}  // namespace gyrandel
