@@ -148,7 +148,6 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .logTexts = &codePage_,
       .sessionQuery = sessionQuery_.get()});
   FormCreate();
 }
