@@ -224,6 +224,7 @@ void TMainForm::CreateControls() {
 
   ExcludeGroup.Create(*this, " Exclude Window Classes ");
   ExcludedClassEdit.Create(*this, "");
+  ExcludedClassEdit.SetCueText("Type a window class and press Enter");
   ExcludedClassList.Create(*this,
                            {.columns = {{"", 0}}, .fullRowSelect = true, .columnHeaders = false});
   ExcludedClassLabel.Create(*this, "Clear checkmark to include class in Windows ... list");
@@ -244,8 +245,8 @@ void TMainForm::CreateControls() {
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
 
   SaveSettingsButton.SetEnabled(false);
-  windowRows_.Bind(WindowList.Handle());
-  excludedClassRows_.Bind(ExcludedClassList.Handle());
+  windowRows_.Bind(WindowList);
+  excludedClassRows_.Bind(ExcludedClassList);
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
@@ -820,6 +821,8 @@ void TMainForm::ExcludedClassEditKeyPress(char& key) {
   int entry = FindItemContaining(text, excludedClassRows_);
   if (entry < 0) {
     entry = excludedClassRows_.Append(text, {}, false, 0);
+    // Refused by the list: the text stays for another try.
+    if (entry < 0) return;
     key = 0;
     ExcludedClassEdit.SetText("");
   }
