@@ -15,7 +15,7 @@
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "platform/desktop_shortcut.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
@@ -145,7 +145,6 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .logTexts = &codePage_,
       .sessionQuery = sessionQuery_.get()});
   FormCreate();
 }
@@ -706,7 +705,7 @@ void TMainForm::SetKeepLog(bool keepLog) {
   if (!keepLog)
     eventLog_.reset();
   else if (!eventLog_)
-    eventLog_ = ui::OpenLocalEventLog();
+    eventLog_ = platform::OpenLocalEventLog();
 }
 
 void TMainForm::LogEnd(std::string_view details) {
