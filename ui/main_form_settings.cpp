@@ -17,7 +17,6 @@
 #include "settings/settings_merge.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
-#include "ui/event_log_file.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
