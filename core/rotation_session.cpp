@@ -15,6 +15,7 @@ std::string HoldTrayTip(HoldReasons holds) {
   static constexpr Tip kTips[] = {
       {HoldReason::User, "Gyrandel - paused"},
       {HoldReason::InUse, "Gyrandel - paused while in use"},
+      {HoldReason::OutsideHours, "Gyrandel - outside its hours"},
   };
   for (const Tip& tip : kTips)
     if (holds.Has(tip.reason)) return tip.text;
@@ -34,7 +35,8 @@ RotationSession::RotationSession(Parts parts)
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
       health_(system_, parts.processes, log_,
               [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
-      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes) {}
+      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes),
+      localTime_(std::move(parts.localTime)) {}
 
 std::string RotationSession::ProgramNameOf(WindowHandle window) {
   if (!programNames_) return {};
@@ -84,7 +86,41 @@ void RotationSession::StartTimer(int seconds) {
 
 void RotationSession::FollowHoldOptions(bool rotating, bool keepDisplayOn) {
   timers_.useCheck.SetEnabled(useHold_.On() && rotating);
-  host_.SetDisplayRequired(keepDisplayOn && rotating);
+  holdOptionsRotating_ = rotating;
+  keepDisplayOn_ = keepDisplayOn;
+  FollowDisplay();
+}
+
+void RotationSession::FollowDisplay() {
+  // Outside the hours the display may sleep, as the power plan says.
+  host_.SetDisplayRequired(keepDisplayOn_ && holdOptionsRotating_ &&
+                           !step_.HeldFor(HoldReason::OutsideHours));
+}
+
+bool RotationSession::TakesPart(WindowHandle window) const {
+  return !localTime_ || rowRules_.TakesPart(window, localTime_());
+}
+
+void RotationSession::SetHours(OpeningHours hours) {
+  hours_ = std::move(hours);
+  HoursCheck();
+}
+
+void RotationSession::HoursCheck() {
+  bool outside = false;
+  if (localTime_ && !hours_.Always()) {
+    const WallClockTime now = localTime_();
+    outside = !hours_.Within(now);
+    if (timers_.hours) {
+      timers_.hours->SetInterval(hours_.TimerMs(now));
+      timers_.hours->SetEnabled(true);
+    }
+  } else if (timers_.hours) {
+    timers_.hours->SetEnabled(false);
+  }
+  if (outside == step_.HeldFor(HoldReason::OutsideHours)) return;
+  SetHeld(HoldReason::OutsideHours, outside);
+  FollowDisplay();
 }
 
 void RotationSession::Start(int seconds) {
@@ -102,6 +138,7 @@ void RotationSession::BackFromTray() {
   timers_.useCheck.SetEnabled(false);
   health_.Cancel();
   step_.Stop();
+  holdOptionsRotating_ = false;
   host_.SetDisplayRequired(false);
   host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
@@ -118,11 +155,17 @@ void RotationSession::BackFromTray() {
 void RotationSession::Shutdown() {
   timers_.main.SetEnabled(false);
   timers_.useCheck.SetEnabled(false);
+  if (timers_.hours) timers_.hours->SetEnabled(false);
 }
 
 void RotationSession::Begun() {
   if (std::exchange(rotating_, true)) return;
   Log("rotation begun");
+  // Begun at night: held from the first tick, which says so.
+  if (step_.HeldFor(HoldReason::OutsideHours)) {
+    Log("paused", HoldReasonText(HoldReason::OutsideHours));
+    host_.ShowTrayTip(TrayTip());
+  }
 }
 
 void RotationSession::TimerExpire() {

@@ -29,6 +29,8 @@ const char* HoldReasonText(HoldReason reason) {
       return "in use";
     case HoldReason::SessionLocked:
       return "session locked";
+    case HoldReason::OutsideHours:
+      return "outside hours";
   }
   return "";
 }
@@ -143,7 +145,18 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     return;
   }
 
-  const int eligible = CountEligibleWindows(windowList_);
+  // A window outside its rule's hours is not there for this tick: not counted, not tried.
+  const bool anyRuleHours = host_.AnyRuleHours();
+  auto takesPart = [&](int row) {
+    return !anyRuleHours ||
+           host_.TakesPart(WindowHandleOfText(windowList_.SubItem(row, kHandleColumn)).value_or(0));
+  };
+  int eligible = CountEligibleWindows(windowList_);
+  if (anyRuleHours) {
+    eligible = 0;
+    for (int row = 0; row < windowList_.Count(); ++row)
+      if (windowList_.Checked(row) && takesPart(row)) ++eligible;
+  }
 
   // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
   // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
@@ -180,7 +193,7 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
 
   // Every row once, starting after the foreground row and ending on it.
   for (int visited = 0; visited < count; ++visited, advance()) {
-    if (!windowList_.Checked(rotationIndex_)) continue;
+    if (!windowList_.Checked(rotationIndex_) || !takesPart(rotationIndex_)) continue;
     const WindowHandle candidate =
         WindowHandleOfText(windowList_.SubItem(rotationIndex_, kHandleColumn)).value_or(0);
     // Asked once, before anything reaches the window: a show wakes an idle thread, and asked

@@ -30,6 +30,10 @@ class RotationHost {
   virtual int MainSeconds() const = 0;
   // The rule of a window of the last refresh; nullptr when none applies.
   virtual const WindowRule* RuleOf(WindowHandle window) const = 0;
+  // Whether a listed window takes part now: outside its rule's hours it is passed over without
+  // a word. AnyRuleHours false: every window does, and TakesPart is not asked.
+  virtual bool AnyRuleHours() const { return false; }
+  virtual bool TakesPart(WindowHandle /*window*/) const { return true; }
 };
 
 // The notice shown when nothing is eligible.
@@ -61,9 +65,10 @@ enum class StepAction {
   Nothing,           // nothing to do: no hold ended, none began
 };
 
-enum class HoldReason { User, InUse, SessionLocked };
+// OutsideHours: the rotation's opening hours are set and the clock is outside them.
+enum class HoldReason { User, InUse, SessionLocked, OutsideHours };
 
-// "user", "in use", "session locked"
+// "user", "in use", "session locked", "outside hours"
 const char* HoldReasonText(HoldReason reason);
 
 // The reasons the rotation is held for; any one holds it.
