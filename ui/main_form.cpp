@@ -17,6 +17,7 @@
 #include "platform/desktop_shortcut.h"
 #include "platform/event_log_file.h"
 #include "ui/idle_form.h"
+#include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
@@ -78,9 +79,10 @@ class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
 // The session's timers over the form's.
 class TMainForm::TimerLinks final {
  public:
-  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck)
-      : main_(main), showCheck_(showCheck), useCheck_(useCheck) {}
-  RotationTimers Timers() { return {main_, showCheck_, useCheck_}; }
+  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck,
+             toolkit::Timer& hours)
+      : main_(main), showCheck_(showCheck), useCheck_(useCheck), hours_(hours) {}
+  RotationTimers Timers() { return {main_, showCheck_, useCheck_, &hours_}; }
 
  private:
   class Link final : public RotationTimer {
@@ -95,6 +97,7 @@ class TMainForm::TimerLinks final {
   Link main_;
   Link showCheck_;
   Link useCheck_;
+  Link hours_;
 };
 
 // What the system tells of the session, for the session messages that anyone can post.
@@ -134,7 +137,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  timerLinks_ =
+      std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
   sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
@@ -145,7 +149,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionQuery_.get()});
+      .sessionQuery = sessionQuery_.get(),
+      .localTime = ui::LocalWallClock});
   FormCreate();
 }
 
@@ -247,6 +252,7 @@ void TMainForm::CreateControls() {
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
+  HoursTimer.Attach(*this, kHoursRecheckMs, false);
   SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
@@ -271,6 +277,7 @@ void TMainForm::CreateControls() {
   Timer.onTimer = [this] { session_->TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
+  HoursTimer.onTimer = [this] { session_->HoursCheck(); };
   SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
@@ -454,6 +461,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case WM_TIMECHANGE:
+      // The clock or the time zone changed: the hours are looked at again at once.
+      session_->HoursCheck();
+      break;
     case WM_START_REQUESTS:
       if (laterCopies_.run) laterCopies_.run();
       return 0;
@@ -723,6 +734,13 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
   FollowHoldOptions(!Visible());
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::ApplyHours(std::string hours) {
+  if (hours == hours_) return;
+  hours_ = std::move(hours);
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   SaveSettingsButton.SetEnabled(true);
 }
 

@@ -74,6 +74,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void ApplyRules(std::vector<WindowRule> rules, bool rememberMarks);
   // The pause while the computer is in use and "Keep The Display On While Rotating", as edited.
   void ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn);
+  // "Rotate Only During These Hours", as edited: the text as typed; blank is always.
+  void ApplyHours(std::string hours);
   // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
   std::string ProgramNameOf(WindowHandle window);
 
@@ -259,6 +261,10 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
   bool displayRequired_ = false;
+  // "hours=" as typed, also when it cannot be read (then the rotation always goes on).
+  std::string hours_;
+  // "permonitor=yes": kept through every save as the file had it.
+  bool perMonitor_ = false;
   // Null once the program ends.
   std::unique_ptr<toolkit::SessionNotifications> sessionNotifications_;
   ListViewRows windowRows_;
@@ -310,6 +316,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer ShowCheckTimer;
   // About once a second while rotating with the pause while in use on.
   toolkit::Timer UseCheckTimer;
+  // At most a second apart while the rotation's hours are set.
+  toolkit::Timer HoursTimer;
   // Asks for session changes again until the system takes the request.
   toolkit::Timer SessionRetryTimer;
   toolkit::PopupMenu TrayPopupMenu;

@@ -81,6 +81,9 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
+  perMonitor_ = loaded.perMonitor;
+  hours_ = loaded.hours;
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
   // Loading rows is not a change by the user: no Save, no pass.
@@ -115,15 +118,20 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       ShowDefaultExcludedClasses();
       break;
     }
-    case SettingsSession::Do::ApplyFile:
+    case SettingsSession::Do::ApplyFile: {
       // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
-      ApplyLoadedSettings(DecodeSettingsFile(result.text, codePage_));
+      const LoadedSettings loaded = DecodeSettingsFile(result.text, codePage_);
+      ApplyLoadedSettings(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
         LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
       }
       LogEvent("settings read", result.path);
+      // The rotation then goes on at all hours; More Options shows why in red.
+      if (!loaded.hoursIgnored.empty())
+        LogEvent("settings read", "hours ignored: " + loaded.hoursIgnored);
       break;
+    }
     case SettingsSession::Do::LogUnreadable:
       // The settings in force stay; the worker tries again at its next check.
       LogEvent("settings unreadable",
@@ -182,6 +190,8 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   values.keepLog = keepLog_;
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
+  values.perMonitor = perMonitor_;
+  values.hours = hours_;
   return values;
 }
 
@@ -260,6 +270,7 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.pauseOnUse = pauseOnUse_;
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
+  shown.hours = hours_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
   shown.settingsPath = ShownSettingsPath(settingsSession_.Location());
@@ -288,6 +299,7 @@ void TMainForm::MoreOptionsMenuClick() {
   ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
                    MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
                    MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
+  ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
 }
 
 }  // namespace gyrandel
