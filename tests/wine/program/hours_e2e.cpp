@@ -103,9 +103,9 @@ class HoursE2E : public testing::Test {
 
 TEST_F(HoursE2E, WhenTheHoursEndTheRotationHoldsOnTheWindowInFront) {
   HelperWindows helpers({kAlpha, kBeta});
-  // Began an hour ago, ends in ten seconds.
-  Gyrandel g(WithSettings(Settings("hours=" + HoursFromNow(-3600, 10) + "\r\n")));
+  // Began an hour ago, ends in ten seconds (nine and some, as the clock's second has begun).
   const auto boundary = Clock::now() + 10s;
+  Gyrandel g(WithSettings(Settings("hours=" + HoursFromNow(-3600, 10) + "\r\n")));
   ASSERT_TRUE(Begin(g, helpers));
   const auto rotating = WatchForeground(4s, nullptr);
   EXPECT_GE(Switches(rotating, helpers), 3) << "no rotation within the hours";
@@ -129,8 +129,8 @@ TEST_F(HoursE2E, WhenTheHoursEndTheRotationHoldsOnTheWindowInFront) {
 
 TEST_F(HoursE2E, WhenAPeriodBeginsTheRotationGoesOnWithTheNextWindow) {
   HelperWindows helpers({kAlpha, kBeta});
-  Gyrandel g(WithSettings(Settings("hours=" + HoursFromNow(10, 3600) + "\r\n")));
   const auto boundary = Clock::now() + 10s;
+  Gyrandel g(WithSettings(Settings("hours=" + HoursFromNow(10, 3600) + "\r\n")));
   ASSERT_TRUE(Begin(g, helpers));
   ASSERT_TRUE(WaitFor([] { return TipShown("Gyrandel - outside its hours"); }, 3s));
   EXPECT_EQ(Status(g).exitCode, 5u);
@@ -138,7 +138,7 @@ TEST_F(HoursE2E, WhenAPeriodBeginsTheRotationGoesOnWithTheNextWindow) {
   Pause(1500ms);
   const HWND front = GetForegroundWindow();
   const auto held = WatchForeground(
-      std::chrono::duration_cast<Millis>(boundary - Clock::now() - 500ms), nullptr);
+      std::chrono::duration_cast<Millis>(boundary - Clock::now() - 1500ms), nullptr);
   EXPECT_EQ(Switches(held, helpers), 0) << "the rotation went on before its hours";
   EXPECT_EQ(GetForegroundWindow(), front);
 
