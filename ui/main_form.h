@@ -26,6 +26,7 @@
 #include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
+#include "desktop/list_view_rows.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
 #include "settings/settings_text.h"
@@ -36,7 +37,6 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "toolkit/session_notifications.h"
-#include "ui/list_view_rows.h"
 #include "ui/session_watch.h"
 #include "ui/start_options.h"
 #include "ui/tray_icon.h"
@@ -100,6 +100,17 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void RotateRequested();
   // The program ends from the tray without showing its window.
   void CloseRequested();
+  // What /pause, /resume, /next and /status act on: the rotation in the tray, held or not.
+  bool RotatingInTray() const { return !Visible(); }
+  // "Pause Rotation", only to pause: a pause stays as it is.
+  void PauseRequested();
+  // "Pause Rotation", only to resume: nothing without a pause.
+  void ResumeRequested();
+  void NextRequested() { NextMenuClick(); }
+  // Whether the rotation is held for `reason`.
+  bool HeldFor(HoldReason reason) const { return session_->HeldFor(reason); }
+  // The caption of the window in front, read without a message to it; UTF-8.
+  std::string FrontCaption() const;
   // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
   void LogEvent(std::string_view event, std::string_view details = {});
 
