@@ -7,7 +7,7 @@
 #include "core/rule_texts.h"
 #include "settings/settings_text.h"
 #include "toolkit/wide_text.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -307,9 +307,9 @@ LRESULT TMoreOptionsForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMoreOptionsForm::OpenLogButtonClick() {
-  if (OpenLogFileInViewer()) return;
+  if (platform::OpenLogFileInViewer()) return;
   // Said rather than a button greyed out: the user learns where the log will be.
-  const std::wstring path = LogFilePath();
+  const std::wstring path = platform::LogFilePath();
   const std::wstring text =
       path.empty() ? std::wstring(L"Gyrandel has not written a log yet.")
                    : L"Gyrandel has not written a log yet. With \"Keep A Log\" on, it writes "

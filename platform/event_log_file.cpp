@@ -1,4 +1,4 @@
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -7,10 +7,12 @@
 #include <utility>
 
 #include "platform/detached_thread.h"
+#include "platform/file_handle.h"
 #include "toolkit/handles.h"
 #include "toolkit/shell.h"
+#include "toolkit/system_error_text.h"
 
-namespace gyrandel::ui {
+namespace gyrandel::platform {
 
 namespace {
 
@@ -41,7 +43,7 @@ toolkit::unique_handle OpenForAppend(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return toolkit::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+  return platform::OwnFile(file);
 }
 
 class LocalEventLog final : public EventLog {
@@ -84,9 +86,22 @@ bool LogFileStore::Append(std::string_view bytes) {
          written == bytes.size();
 }
 
-bool LogFileStore::RollOver() {
+bool LogFileStore::RollOver(std::string& reason) {
   const std::wstring old = path_ + kRollOverSuffix;
-  return MoveFileExW(path_.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (MoveFileExW(path_.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  reason = toolkit::SystemErrorText(GetLastError());
+  return false;
+}
+
+bool LogFileStore::Empty() {
+  // Shared as for appending: a viewer that holds the file without letting it be renamed still
+  // lets it be written.
+  HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
 }
 
 LocalTime LocalTimeNow() {
@@ -118,4 +133,4 @@ bool OpenLogFileInViewer() {
   return true;
 }
 
-}  // namespace gyrandel::ui
+}  // namespace gyrandel::platform
