@@ -37,8 +37,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
-// At logon the terminal services may not take the request yet.
-constexpr unsigned kSessionRetryMs = 5000;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -100,22 +98,6 @@ class TMainForm::TimerLinks final {
   Link hours_;
 };
 
-// What the system tells of the session, for the session messages that anyone can post.
-class TMainForm::SessionQueryLink final : public SessionQuery {
- public:
-  explicit SessionQueryLink(const TMainForm& form) : form_(form) {}
-  SessionFacts Current() override {
-    std::optional<toolkit::SessionNotifications::State> state;
-    if (form_.sessionNotifications_) state = form_.sessionNotifications_->Query();
-    if (state) return {state->locked, state->disconnected};
-    // Without the terminal services' answer, the lock screen still holds the input desktop.
-    return {toolkit::SessionNotifications::InputDesktopLocked(), std::nullopt};
-  }
-
- private:
-  const TMainForm& form_;
-};
-
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
@@ -139,7 +121,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
   CreateControls();
   timerLinks_ =
       std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
-  sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
+  sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
       .system = system_,
@@ -149,13 +131,13 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionQuery_.get(),
+      .sessionQuery = sessionWatch_.get(),
       .localTime = ui::LocalWallClock});
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   StopSettingsWatcher();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
@@ -170,7 +152,8 @@ void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
-  StartSessionNotifications();
+  const toolkit::SessionNotifications::State state = sessionWatch_->Start();
+  session_->SessionStarted(state.locked, state.disconnected);
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -253,7 +236,6 @@ void TMainForm::CreateControls() {
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
   HoursTimer.Attach(*this, kHoursRecheckMs, false);
-  SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -278,7 +260,6 @@ void TMainForm::CreateControls() {
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
   HoursTimer.onTimer = [this] { session_->HoursCheck(); };
-  SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -353,10 +334,9 @@ void TMainForm::FormCreate() {
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
   session_->Shutdown();
-  SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   LogEnd({});
   trayIcon_.Remove();
   inventory_.reset();
@@ -475,7 +455,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       BeginRotation(false);
       return 0;
     case WM_WTSSESSION_CHANGE:
-      OnSessionChange(wParam);
+      session_->SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -617,22 +597,6 @@ void TMainForm::SetDisplayRequired(bool required) {
   if (required == displayRequired_) return;
   displayRequired_ = required;
   SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
-}
-
-void TMainForm::StartSessionNotifications() {
-  sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
-  if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
-  const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
-  session_->SessionStarted(state.locked, state.disconnected);
-}
-
-void TMainForm::SessionRetryTimerExpire() {
-  if (!sessionNotifications_ || sessionNotifications_->Register(Handle()))
-    SessionRetryTimer.SetEnabled(false);
-}
-
-void TMainForm::OnSessionChange(WPARAM code) {
-  session_->SessionChanged(static_cast<std::uint32_t>(code));
 }
 
 void TMainForm::CloseMenuClick() { Close(); }
