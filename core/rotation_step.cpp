@@ -148,12 +148,14 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
   // A window outside its rule's hours is not there for this tick: not counted, not tried.
   const bool anyRuleHours = host_.AnyRuleHours();
   auto takesPart = [&](int row) {
-    return !anyRuleHours ||
-           host_.TakesPart(WindowHandleOfText(windowList_.SubItem(row, kHandleColumn)).value_or(0));
+    if (!anyRuleHours) return true;
+    const std::string handle = windowList_.SubItem(row, kHandleColumn);
+    return host_.TakesPart(WindowHandleOfText(handle).value_or(0));
   };
-  int eligible = CountEligibleWindows(windowList_);
-  if (anyRuleHours) {
-    eligible = 0;
+  int eligible = 0;
+  if (!anyRuleHours) {
+    eligible = CountEligibleWindows(windowList_);
+  } else {
     for (int row = 0; row < windowList_.Count(); ++row)
       if (windowList_.Checked(row) && takesPart(row)) ++eligible;
   }

@@ -178,8 +178,9 @@ void TWindowRuleDialog::OKButtonClick() {
 }
 
 LRESULT TWindowRuleDialog::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CTLCOLORSTATIC && (reinterpret_cast<HWND>(lParam) == ErrorLabel.Handle() ||
-                                       reinterpret_cast<HWND>(lParam) == HoursErrorLabel.Handle())) {
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (message == WM_CTLCOLORSTATIC &&
+      (control == ErrorLabel.Handle() || control == HoursErrorLabel.Handle())) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, kErrorColour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

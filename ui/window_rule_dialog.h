@@ -1,6 +1,7 @@
 #pragma once
 // The dialog "Window Rule": one rule's program, window class, caption pattern, seconds, check
-// mark and hours (a red line under them says what is wrong with them as they are typed). OK takes the fields only when they make a valid rule; otherwise a red message under the
+// mark and hours (a red line under them says what is wrong with them as they are typed). OK
+// takes the fields only when they make a valid rule; otherwise a red message under the
 // fields says what is wrong and the focus goes to that field; the message goes as soon as that
 // field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
 

@@ -482,7 +482,7 @@ TEST_F(RotationHoursTest, BegunOutsideTheHoursItHoldsFromTheFirstTickAndSaysSo) 
   host.mainWindowVisible = true;
   session.BackFromTray();
   ClockAt({6, 22, 0, 0, 0});
-  EXPECT_EQ(desktop.foreground, kP) << "a period that begins while the window is shown moves nothing";
+  EXPECT_EQ(desktop.foreground, kP) << "a period begun while the window is shown moves nothing";
   EXPECT_FALSE(host.displayRequired);
   // Hours taken away: the timer stops and nothing holds.
   ClockAt({6, 3, 0, 0, 0});

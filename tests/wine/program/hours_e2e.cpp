@@ -222,9 +222,9 @@ TEST_F(HoursE2E, MoreOptionsShowsTheNextChangeOrInRedWhatIsWrong) {
 
 // Keys the program does not act on yet, or reads only, go through a save as the file had them.
 TEST_F(HoursE2E, ASaveKeepsHoursAndPerMonitorAsTheFileHadThem) {
-  Gyrandel g(WithSettings("classnames=0\r\nseconds=4\r\npermonitor=yes\r\nhours=Mon-Fri 07:30-18:00; "
-                          "Sat 09:00-13:00\r\nrules=1\r\nrule0=|||GyrHelperB|\r\n"
-                          "rule0.hours=sat-sun 10:00-11:00\r\n"));
+  Gyrandel g(WithSettings(
+      "classnames=0\r\nseconds=4\r\npermonitor=yes\r\nhours=Mon-Fri 07:30-18:00; "
+      "Sat 09:00-13:00\r\nrules=1\r\nrule0=|||GyrHelperB|\r\nrule0.hours=sat-sun 10:00-11:00\r\n"));
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
   Enter(g.SecondsEdit(), "5");
   HWND save = g.Button("Save Settings For Next Time");

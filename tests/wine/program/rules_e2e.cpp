@@ -56,13 +56,14 @@ struct RuleFields {
   HWND caption = nullptr;
   HWND seconds = nullptr;
   HWND mark = nullptr;  // the drop-down
+  HWND hours = nullptr;
 };
 
 RuleFields FieldsOf(HWND dialog) {
   const auto edits = Descendants(dialog, "Edit");
   const auto combos = Descendants(dialog, "ComboBox");
-  if (edits.size() != 4 || combos.size() != 1) return {};
-  return {edits[0], edits[1], edits[2], edits[3], combos[0]};
+  if (edits.size() != 5 || combos.size() != 1) return {};
+  return {edits[0], edits[1], edits[2], edits[3], combos[0], edits[4]};
 }
 
 int MarkIndex(const RuleFields& fields) {
@@ -106,7 +107,7 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Columns(),
             (std::vector<std::string>{"Program", "Window Class", "Window Caption", "Seconds",
-                                      "Check Mark"}));
+                                      "Check Mark", "Hours"}));
   EXPECT_EQ(list->Count(), 0);
   for (const char* caption : {"&Add...", "&Edit...", "Re&move", "Move &Up", "Move &Down",
                               "&Remember My Check Marks", "OK", "Cancel"})
@@ -257,10 +258,12 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     RuleFields (*fieldOf)(const RuleFields&) = nullptr;
     std::string program, windowClass, seconds;
     std::string message;
+    std::string hours{};
   };
   auto secondsField = +[](const RuleFields& f) { return RuleFields{f.seconds}; };
   auto classField = +[](const RuleFields& f) { return RuleFields{f.windowClass}; };
   auto programField = +[](const RuleFields& f) { return RuleFields{f.program}; };
+  auto hoursField = +[](const RuleFields& f) { return RuleFields{f.hours}; };
   const std::string badSeconds = "Seconds must be a whole number from 1 to 3600, or empty.";
   const Case cases[] = {
       {"seconds 0", secondsField, "", "", "0", badSeconds},
@@ -269,6 +272,8 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
       {"class with |", classField, "", "Chrome|Widget", "5", "A window class cannot contain |."},
       {"program with a folder", programField, "C:\\Tools\\a.exe", "", "5",
        "A program is a file name only: no \\, / or |."},
+      {"hours that cannot be read", hoursField, "", "", "5",
+       "\"8:00\" is not a time: use HH:MM or HH:MM:SS, 00:00 to 24:00", "Mon 8:00-09:00"},
   };
   Gyrandel g;
   HWND form = OpenMoreOptionsFromSystemMenu(g);
@@ -288,6 +293,7 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SetText(f.program, c.program);
     SetText(f.windowClass, c.windowClass);
     SetText(f.seconds, c.seconds);
+    SetText(f.hours, c.hours);
     SendKeyChord({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(dialog, "Static", c.message) != nullptr; },
                         2000ms))
