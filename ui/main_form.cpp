@@ -36,8 +36,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
-// At logon the terminal services may not take the request yet.
-constexpr unsigned kSessionRetryMs = 5000;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -97,22 +95,6 @@ class TMainForm::TimerLinks final {
   Link useCheck_;
 };
 
-// What the system tells of the session, for the session messages that anyone can post.
-class TMainForm::SessionQueryLink final : public SessionQuery {
- public:
-  explicit SessionQueryLink(const TMainForm& form) : form_(form) {}
-  SessionFacts Current() override {
-    std::optional<toolkit::SessionNotifications::State> state;
-    if (form_.sessionNotifications_) state = form_.sessionNotifications_->Query();
-    if (state) return {state->locked, state->disconnected};
-    // Without the terminal services' answer, the lock screen still holds the input desktop.
-    return {toolkit::SessionNotifications::InputDesktopLocked(), std::nullopt};
-  }
-
- private:
-  const TMainForm& form_;
-};
-
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
@@ -135,7 +117,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .smallIcon = smallIcon_.get()});
   CreateControls();
   timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
-  sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
+  sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
       .system = system_,
@@ -145,12 +127,12 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionQuery_.get()});
+      .sessionQuery = sessionWatch_.get()});
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   StopSettingsWatcher();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
@@ -165,7 +147,8 @@ void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
-  StartSessionNotifications();
+  const toolkit::SessionNotifications::State state = sessionWatch_->Start();
+  session_->SessionStarted(state.locked, state.disconnected);
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -247,7 +230,6 @@ void TMainForm::CreateControls() {
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
-  SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -271,7 +253,6 @@ void TMainForm::CreateControls() {
   Timer.onTimer = [this] { session_->TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
-  SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -346,10 +327,9 @@ void TMainForm::FormCreate() {
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
   session_->Shutdown();
-  SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   LogEnd({});
   trayIcon_.Remove();
   inventory_.reset();
@@ -464,7 +444,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       BeginRotation(false);
       return 0;
     case WM_WTSSESSION_CHANGE:
-      OnSessionChange(wParam);
+      session_->SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -606,22 +586,6 @@ void TMainForm::SetDisplayRequired(bool required) {
   if (required == displayRequired_) return;
   displayRequired_ = required;
   SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
-}
-
-void TMainForm::StartSessionNotifications() {
-  sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
-  if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
-  const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
-  session_->SessionStarted(state.locked, state.disconnected);
-}
-
-void TMainForm::SessionRetryTimerExpire() {
-  if (!sessionNotifications_ || sessionNotifications_->Register(Handle()))
-    SessionRetryTimer.SetEnabled(false);
-}
-
-void TMainForm::OnSessionChange(WPARAM code) {
-  session_->SessionChanged(static_cast<std::uint32_t>(code));
 }
 
 void TMainForm::CloseMenuClick() { Close(); }

@@ -38,6 +38,7 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "toolkit/session_notifications.h"
+#include "ui/session_watch.h"
 #include "ui/start_options.h"
 #include "ui/tray_icon.h"
 
@@ -127,7 +128,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   class IdleNoticeLink;
   class ErrorLogLink;
   class TimerLinks;
-  class SessionQueryLink;
 
   void CreateControls();
   void SetHints();
@@ -150,9 +150,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
 
   // The use check and the display request as the options say, while rotating; both off otherwise.
   void FollowHoldOptions(bool rotating) { session_->FollowHoldOptions(rotating, keepDisplayOn_); }
-  void StartSessionNotifications();
-  void SessionRetryTimerExpire();
-  void OnSessionChange(WPARAM code);
   // The seconds the tray would use; nothing, once a refused field has been reported.
   std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
@@ -259,15 +256,13 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
   bool displayRequired_ = false;
-  // Null once the program ends.
-  std::unique_ptr<toolkit::SessionNotifications> sessionNotifications_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
   ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
   std::unique_ptr<IdleNoticeLink> idleNotice_;
   std::unique_ptr<TimerLinks> timerLinks_;
-  std::unique_ptr<SessionQueryLink> sessionQuery_;
+  std::unique_ptr<ui::SessionWatch> sessionWatch_;
   std::unique_ptr<RotationSession> session_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
@@ -312,8 +307,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer ShowCheckTimer;
   // About once a second while rotating with the pause while in use on.
   toolkit::Timer UseCheckTimer;
-  // Asks for session changes again until the system takes the request.
-  toolkit::Timer SessionRetryTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;
