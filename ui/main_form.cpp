@@ -10,6 +10,7 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
+#include "toolkit/own_windows.h"
 #include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
@@ -154,6 +155,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
 }
 
 TMainForm::~TMainForm() {
+  toolkit::SetOwnWindowsListener(nullptr);
   sessionNotifications_.reset();
   StopSettingsWatcher();
   DestroyWindowHandle();
@@ -303,6 +305,9 @@ void TMainForm::FormCreate() {
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
   session_->Start(kDefaultSeconds);
+  // While a window or menu of ours is open the rotation leaves the window in front alone.
+  toolkit::SetOwnWindowsListener(
+      [this](bool open) { session_->SetHeld(HoldReason::OwnWindow, open); });
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -347,6 +352,7 @@ void TMainForm::FormCreate() {
 
 bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
+  toolkit::SetOwnWindowsListener(nullptr);
   session_->Shutdown();
   SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
@@ -539,6 +545,10 @@ bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
 }
 
 void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
+
+void TMainForm::ShowRequested() {
+  if (!Visible()) RestoreFromTray();
+}
 
 void TMainForm::RotateRequested() {
   if (Visible()) BeginRotation(false);

@@ -95,6 +95,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // (the tray's are task-modal).
   bool TakesRequests() const { return IsWindowEnabled(Handle()) != FALSE; }
   void PostStartRequests();
+  // Back from the tray as a click on the tray icon brings it; nothing when shown already.
+  void ShowRequested();
   // Begin Rotation without its question; hidden in the tray, it rotates already.
   void RotateRequested();
   // The program ends from the tray without showing its window.

@@ -1,0 +1,155 @@
+// Working with the program while it rotates: its own menus and windows are never covered or
+// robbed of the keyboard, and a second start brings the main window back as the tray icon does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "tests/wine/driver/input.h"
+#include "tests/wine/driver/menu_look.h"
+#include "tests/wine/driver/tray_tip.h"
+#include "tests/wine/program/e2e.h"
+
+namespace gyrandel::driver {
+namespace {
+
+constexpr char kOwnWindowTip[] = "Gyrandel - paused while you change settings";
+constexpr int kMoreOptionsItem = 5;  // VK_DOWN presses in the tray menu: separators are skipped
+
+std::string Settings(int seconds) {
+  return "classnames=0\r\nexcludeminimized=yes\r\nseconds=" + std::to_string(seconds) + "\r\n";
+}
+
+bool TipShown(const std::string& tip) {
+  const std::vector<std::string> tips = TrayTips();
+  return std::find(tips.begin(), tips.end(), tip) != tips.end();
+}
+
+HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        HWND now = GetForegroundWindow();
+        if (now != other && Contains(windows, now)) found = now;
+        return found != nullptr;
+      },
+      timeout);
+  return found;
+}
+
+// Rotating `helpers` every second; answers right after a helper came forward.
+HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
+  if (!g.WaitListed(helpers.Windows())) return nullptr;
+  g.CheckOnly(helpers.Windows());
+  Click(g.Button("&Begin Rotation"));
+  HWND first = WaitForegroundAmong(helpers.Windows(), nullptr, 3000ms);
+  if (first == nullptr) return nullptr;
+  return WaitForegroundAmong(helpers.Windows(), first, 3000ms);
+}
+
+int HelperSwitches(const std::vector<ForegroundChange>& changes, const HelperWindows& helpers,
+                   HWND inFront) {
+  int switches = 0;
+  for (const ForegroundChange& change : changes) {
+    if (!Contains(helpers.Windows(), change.window) || change.window == inFront) continue;
+    ++switches;
+    inFront = change.window;
+  }
+  return switches;
+}
+
+TEST(WorkingE2E, TheTrayMenuOpenedRightAfterASwitchStaysOpen) {
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(Settings(1)));
+  ASSERT_TRUE(MoveCursor(400, 300));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    HWND shown = BeginRotation(g, helpers);
+    if (attempt > 0) shown = WaitForegroundAmong(helpers.Windows(), GetForegroundWindow(), 3000ms);
+    ASSERT_NE(shown, nullptr) << "no rotation";
+    Pause(50ms);
+    const KeyRecorder keys;
+    PostTrayClick(g.Main(), WM_RBUTTONUP);
+    HWND menu = WaitPopupMenu(g.Pid());
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    const auto changes = WatchForeground(3000ms, nullptr);
+    EXPECT_TRUE(IsWindowVisible(menu)) << "the menu closed by itself";
+    EXPECT_EQ(HelperSwitches(changes, helpers, shown), 0) << "a switch while the menu was open";
+    EXPECT_EQ(CountAltEscape(keys.Events()), 0) << "Alt+Esc into the menu";
+    EXPECT_TRUE(TipShown(kOwnWindowTip));
+    // Closed without a choice: the rotation goes on with the next window.
+    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+    EXPECT_NE(WaitForegroundAmong(helpers.Windows(), shown, 800ms), nullptr)
+        << "the rotation did not go on when the menu closed";
+    EXPECT_TRUE(WaitFor([] { return !TipShown(kOwnWindowTip); }, 1000ms));
+    if (attempt == 0) {
+      // Back to the main window for the second try.
+      PostTrayClick(g.Main(), WM_LBUTTONUP);
+      ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));
+    }
+  }
+}
+
+TEST(WorkingE2E, MoreOptionsFromTheTrayStaysInFrontWithTheKeyboard) {
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(Settings(1)));
+  ASSERT_TRUE(MoveCursor(400, 300));
+  HWND shown = BeginRotation(g, helpers);
+  ASSERT_NE(shown, nullptr) << "no rotation";
+  PostTrayClick(g.Main(), WM_RBUTTONUP);
+  HWND menu = WaitPopupMenu(g.Pid());
+  ASSERT_NE(menu, nullptr) << "no tray menu";
+  PickMenuItem(menu, kMoreOptionsItem);
+  HWND form = WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
+  ASSERT_NE(form, nullptr) << "no More Options window";
+  const KeyRecorder keys;
+  const auto changes = WatchForeground(3500ms, nullptr);
+  EXPECT_EQ(HelperSwitches(changes, helpers, shown), 0) << "a switch over More Options";
+  EXPECT_EQ(GetForegroundWindow(), form);
+  EXPECT_EQ(CountAltEscape(keys.Events()), 0) << "Alt+Esc into More Options";
+  HWND focus = KeyboardFocus(form);
+  EXPECT_TRUE(focus == form || IsChild(form, focus)) << "the keyboard is elsewhere";
+  // The keyboard reaches it: Esc is its Cancel.
+  SendKeyChord({VK_ESCAPE});
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(form) || !IsWindowVisible(form); }))
+      << "Esc did not reach More Options";
+  EXPECT_NE(WaitForegroundAmong(helpers.Windows(), nullptr, 1500ms), nullptr)
+      << "the rotation did not go on after More Options";
+}
+
+// Shown from outside (main window): Restore grey, Minimize, Pause and Next as while shown.
+Capture ShownMenuLook() {
+  return LookOfMenuLines({{"Restore", true},
+                          {"Minimize"},
+                          {""},
+                          {"Pause Rotation", true},
+                          {"Next Window", true},
+                          {"More Options..."},
+                          {""},
+                          {"Close"}});
+}
+
+TEST(WorkingE2E, ASecondStartStopsTheRotationAsTheTrayIconDoes) {
+  const Capture shownLook = ShownMenuLook();
+  ASSERT_GT(shownLook.width, 0) << "the driver's own menu did not show";
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(Settings(1)));
+  ASSERT_TRUE(MoveCursor(400, 300));
+  ASSERT_NE(BeginRotation(g, helpers), nullptr) << "no rotation";
+  Process later = Process::Start(g.ExePath(), "", g.Folder());
+  EXPECT_EQ(later.WaitExit(10s), 0u);
+  ASSERT_TRUE(WaitFor([&] { return g.MainVisible() && GetForegroundWindow() == g.Main(); }))
+      << "the main window did not come forward";
+  const auto changes = WatchForeground(3000ms, nullptr);
+  EXPECT_EQ(HelperSwitches(changes, helpers, g.Main()), 0) << "the rotation went on";
+  EXPECT_EQ(GetForegroundWindow(), g.Main());
+  PostTrayClick(g.Main(), WM_RBUTTONUP);
+  HWND menu = WaitPopupMenu(g.Pid());
+  ASSERT_NE(menu, nullptr) << "no tray menu";
+  EXPECT_TRUE(MenuLooksLike(menu, shownLook, 1000ms)) << "the tray menu is not that of a shown window";
+  PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
