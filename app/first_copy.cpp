@@ -3,7 +3,6 @@
 #include <string>
 
 #include "toolkit/handles.h"
-#include "ui/start_options.h"
 
 namespace gyrandel {
 
@@ -25,6 +24,65 @@ bool HasClass(HWND window, const char* name) {
 HWND WindowOfWord(std::uint32_t word) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(word));
 }
+
+// Takes the answer that the first copy sends to the reply window.
+class ReplyWindow {
+ public:
+  ReplyWindow() {
+    const std::wstring className(kReplyWindowClass,
+                                 kReplyWindowClass + sizeof kReplyWindowClass - 1);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &ReplyWindow::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className.c_str();
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              wc.hInstance, this);
+  }
+  ~ReplyWindow() {
+    if (window_) DestroyWindow(window_);
+  }
+  ReplyWindow(const ReplyWindow&) = delete;
+  ReplyWindow& operator=(const ReplyWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  const std::optional<StartReply>& Reply() const { return reply_; }
+  void Expect(StartRequest::Kind kind) { expected_ = kind; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<ReplyWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_COPYDATA && self) {
+      try {
+        return self->OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+      } catch (...) {
+        return FALSE;
+      }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  // Anyone can send this window copy data: only a well-formed answer to our own request counts.
+  bool OnCopyData(const COPYDATASTRUCT& data) {
+    if (data.dwData != kStartReplyMarker || data.cbData > kStartReplyByteLimit ||
+        (data.cbData > 0 && data.lpData == nullptr) || reply_)
+      return false;
+    std::optional<StartReply> reply =
+        DecodeStartReply(std::string_view(static_cast<const char*>(data.lpData), data.cbData));
+    if (!reply || reply->answers != expected_) return false;
+    reply_ = std::move(reply);
+    return true;
+  }
+
+  HWND window_ = nullptr;
+  StartRequest::Kind expected_ = StartRequest::Kind::Status;
+  std::optional<StartReply> reply_;
+};
 
 }  // namespace
 
@@ -77,13 +135,36 @@ bool SendStartRequest(HWND window, const StartRequest& request, DWORD limitMs) {
   return sent != 0 && answer == TRUE;
 }
 
+std::optional<StartReply> AskFirstCopy(HWND window, StartRequest::Kind kind, DWORD limitMs) {
+  ReplyWindow reply;
+  if (!reply.Handle()) return std::nullopt;
+  reply.Expect(kind);
+  const ULONGLONG start = GetTickCount64();
+  StartRequest request;
+  request.kind = kind;
+  request.replyWindow =
+      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(reply.Handle()));
+  // The request is carried out later, from the first copy's own queue: the answer comes as a
+  // message of its own, taken while this thread waits for messages.
+  if (!SendStartRequest(window, request, limitMs)) return std::nullopt;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (reply.Reply()) return reply.Reply();
+    const ULONGLONG spent = GetTickCount64() - start;
+    if (spent >= limitMs) return std::nullopt;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(limitMs - spent),
+                              QS_ALLINPUT);
+  }
+}
+
 CloseOutcome CloseFirstCopy(HWND window, DWORD limitMs) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   // Opened before asking, so that the process ending is seen even if it ends at once.
   const toolkit::unique_handle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
   const ULONGLONG start = GetTickCount64();
-  if (!process || !SendStartRequest(window, {StartRequest::Kind::Close, {}}, limitMs))
+  if (!process || !SendStartRequest(window, {StartRequest::Kind::Close, {}, 0}, limitMs))
     return CloseOutcome::NotInTime;
   const ULONGLONG spent = GetTickCount64() - start;
   const DWORD left = spent >= limitMs ? 0 : static_cast<DWORD>(limitMs - spent);

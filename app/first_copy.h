@@ -11,6 +11,7 @@
 
 #include "core/command_line.h"
 #include "core/later_start.h"
+#include "core/start_request.h"
 #include "ui/main_window_identity.h"
 
 namespace gyrandel {
@@ -42,6 +43,10 @@ void ActivateFirstCopy(HWND window);
 // Hands `request` to the first copy's main window; false when the window did not take it within
 // `limitMs` (or at once, when it has stopped responding).
 bool SendStartRequest(HWND window, const StartRequest& request, DWORD limitMs);
+
+// Hands an answered request (/pause, /resume, /next, /status) to the first copy and waits for its
+// answer; nullopt when none came within `limitMs` in all.
+std::optional<StartReply> AskFirstCopy(HWND window, StartRequest::Kind kind, DWORD limitMs);
 
 // What /close ends with.
 enum class CloseOutcome { Closed, NotInTime };

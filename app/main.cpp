@@ -1,6 +1,7 @@
 // The program's entry: the command line, then one copy per user. A second start shows the first
 // copy's main window (or hands it its /rotate) and ends; /close asks the first copy to end;
-// the first copy runs the main window until it closes.
+// /pause, /resume, /next and /status steer it; the first copy runs the main window until it
+// closes.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -14,6 +15,7 @@
 #include "app/command_line_words.h"
 #include "app/first_copy.h"
 #include "app/shared_data.h"
+#include "app/standard_output.h"
 #include "app/start_request_link.h"
 #include "app/usage_box.h"
 #include "desktop/user32_window_system.h"
@@ -40,11 +42,10 @@ constexpr DWORD kHandOverWaitMs = 5000;
 // How long /close waits for the first copy's process to end.
 constexpr DWORD kCloseWaitMs = 5000;
 
-// Exit codes.
-constexpr int kExitDone = 0;
-constexpr int kExitNoneRunning = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoAnswer = 3;
+using gyrandel::kExitDone;
+using gyrandel::kExitNoAnswer;
+using gyrandel::kExitNoneRunning;
+using gyrandel::kExitUsage;
 
 // COM for the shell link object of the desktop shortcut, single-threaded on this thread.
 class OleSession {
@@ -105,14 +106,14 @@ int HandOver(HWND first, const gyrandel::StartOptions& options) {
   using gyrandel::StartRequest;
   if (!gyrandel::Responds(first, kHandOverWaitMs)) return NotResponding();
   if (options.rotate) {
-    if (!gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath},
+    if (!gyrandel::SendStartRequest(first, {StartRequest::Kind::Rotate, options.settingsPath, 0},
                                     kHandOverWaitMs))
       return NotResponding();
     return kExitDone;
   }
   // The first copy stops its rotation as a click on its tray icon does; this copy, which the
   // user just started, may bring the window forward.
-  gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath},
+  gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath, 0},
                              kHandOverWaitMs);
   gyrandel::ActivateFirstCopy(first);
   return kExitDone;
@@ -148,6 +149,32 @@ int CloseFirstCopy() {
   return gyrandel::CloseFirstCopy(first.window, kCloseWaitMs) == gyrandel::CloseOutcome::Closed
              ? kExitDone
              : kExitNoAnswer;
+}
+
+// /pause, /resume, /next, /status: handed to the running copy, its answer as the exit code
+// (and, for /status, a line on the standard output).
+int AskFirstCopy(gyrandel::CommandLine::Command command) {
+  using gyrandel::StartRequest;
+  using Command = gyrandel::CommandLine::Command;
+  StartRequest::Kind kind = StartRequest::Kind::Status;
+  if (command == Command::Pause) kind = StartRequest::Kind::Pause;
+  if (command == Command::Resume) kind = StartRequest::Kind::Resume;
+  if (command == Command::Next) kind = StartRequest::Kind::Next;
+  const bool status = kind == StartRequest::Kind::Status;
+  const gyrandel::FirstCopySearch first = FindFirstCopy();
+  std::optional<gyrandel::StartReply> reply;
+  if (first.action == gyrandel::LaterStart::HandOver)
+    reply = gyrandel::AskFirstCopy(first.window, kind, kHandOverWaitMs);
+  if (reply) {
+    if (status) gyrandel::WriteOutputLine(gyrandel::StatusLine(*reply));
+    return gyrandel::ExitCodeOf(*reply);
+  }
+  if (first.action == gyrandel::LaterStart::StartAsFirst) {
+    if (status) gyrandel::WriteOutputLine(gyrandel::kStatusNotRunning);
+    return kExitNoneRunning;
+  }
+  if (status) gyrandel::WriteOutputLine(gyrandel::kStatusNoAnswer);
+  return kExitNoAnswer;
 }
 
 int Start(int showCommand, const gyrandel::StartOptions& options) {
@@ -195,7 +222,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
       gyrandel::ShowUsageBox(line, gyrandel::kMainWindowTitle);
       return line.help ? kExitDone : kExitUsage;
     }
-    if (line.close) return CloseFirstCopy();
+    using Command = gyrandel::CommandLine::Command;
+    if (line.command == Command::Close) return CloseFirstCopy();
+    if (line.command != Command::None) return AskFirstCopy(line.command);
     gyrandel::StartOptions options;
     options.rotate = line.rotate;
     // Relative to the folder the start was made in, fixed before anything else runs.

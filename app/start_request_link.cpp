@@ -1,6 +1,32 @@
 #include "app/start_request_link.h"
 
+#include "ui/start_reply.h"
+
 namespace gyrandel {
+
+namespace {
+// The later copy waits for the answer; one that does not take it costs no more than this.
+constexpr DWORD kReplyWaitMs = 1000;
+
+// Every reason the rotation is held for, in the order /status names them. A new reason needs a
+// line here and its word in the answer: HeldByOf does not build without it.
+constexpr HoldReason kHoldReasons[] = {HoldReason::User, HoldReason::InUse,
+                                       HoldReason::SessionLocked, HoldReason::OwnWindow};
+
+HeldBy HeldByOf(HoldReason reason) {
+  switch (reason) {
+    case HoldReason::User:
+      return HeldBy::User;
+    case HoldReason::InUse:
+      return HeldBy::InUse;
+    case HoldReason::OwnWindow:
+      return HeldBy::OwnWindow;
+    case HoldReason::SessionLocked:
+      break;
+  }
+  return HeldBy::SessionLocked;
+}
+}  // namespace
 
 StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*this) {
   form_.SetLaterCopyPort(
@@ -11,5 +37,15 @@ StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*th
 }
 
 StartRequestLink::~StartRequestLink() { form_.SetLaterCopyPort({}); }
+
+void StartRequestLink::Answer(std::uint32_t replyWindow, const StartReply& reply) {
+  SendStartReply(replyWindow, reply, kReplyWaitMs);
+}
+
+std::optional<HeldBy> StartRequestLink::Hold() const {
+  for (const HoldReason reason : kHoldReasons)
+    if (form_.HeldFor(reason)) return HeldByOf(reason);
+  return std::nullopt;
+}
 
 }  // namespace gyrandel

@@ -6,7 +6,7 @@
 
 namespace gyrandel {
 
-class StartRequestLink final : private StartRequestTarget {
+class StartRequestLink final : private StartRequestTarget, private RemoteTarget {
  public:
   // From now until this object goes, before the form does.
   explicit StartRequestLink(TMainForm& form);
@@ -23,6 +23,16 @@ class StartRequestLink final : private StartRequestTarget {
   void Log(std::string_view event, std::string_view details) override {
     form_.LogEvent(event, details);
   }
+  RemoteTarget& Remote() override { return *this; }
+  void Answer(std::uint32_t replyWindow, const StartReply& reply) override;
+
+  // RemoteTarget
+  bool Rotating() const override { return form_.RotatingInTray(); }
+  void Pause() override { form_.PauseRequested(); }
+  void Resume() override { form_.ResumeRequested(); }
+  void Next() override { form_.NextRequested(); }
+  std::optional<HeldBy> Hold() const override;
+  std::string FrontCaption() const override { return form_.FrontCaption(); }
 
   TMainForm& form_;
   StartRequests requests_;

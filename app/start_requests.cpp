@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/start_options.h"
 
@@ -13,7 +14,7 @@ bool StartRequests::Receive(std::uintptr_t marker, std::string_view bytes) {
   if (!request) return false;
   if (!request->settingsPath.empty())
     target_.Log("error", "a second start's /settings was not used: " + request->settingsPath);
-  queue_.push_back(request->kind);
+  queue_.push_back(*request);
   target_.PostRun();
   return true;
 }
@@ -25,14 +26,14 @@ void StartRequests::WindowEnabled() {
 void StartRequests::Run() {
   while (!queue_.empty()) {
     if (!target_.TakesRequests()) return;
-    const StartRequest::Kind kind = queue_.front();
+    const StartRequest request = std::move(queue_.front());
     queue_.pop_front();
-    CarryOut(kind);
+    CarryOut(request);
   }
 }
 
-void StartRequests::CarryOut(StartRequest::Kind kind) {
-  switch (kind) {
+void StartRequests::CarryOut(const StartRequest& request) {
+  switch (request.kind) {
     case StartRequest::Kind::Show:
       target_.Show();
       break;
@@ -43,6 +44,12 @@ void StartRequests::CarryOut(StartRequest::Kind kind) {
       // Whatever came after it has nobody left to carry it out.
       queue_.clear();
       target_.Close();
+      break;
+    case StartRequest::Kind::Pause:
+    case StartRequest::Kind::Resume:
+    case StartRequest::Kind::Next:
+    case StartRequest::Kind::Status:
+      target_.Answer(request.replyWindow, gyrandel::CarryOut(request.kind, target_.Remote()));
       break;
   }
 }

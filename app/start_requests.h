@@ -1,5 +1,6 @@
 #pragma once
-// The requests of later copies (show, rotate, close), as the running copy carries them out. A
+// The requests of later copies (show, rotate, close, and the answered pause, resume, next and
+// status), as the running copy carries them out. A
 // request arrives as a sent message, which Windows delivers inside any message loop, a box's too:
 // it is queued and carried out from the main window's own post, and waits while a modal box of
 // ours is open.
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "core/command_line.h"
+#include "core/start_request.h"
 
 namespace gyrandel {
 
@@ -31,6 +33,10 @@ class StartRequestTarget {
   // Ends the program from the tray without showing the main window.
   virtual void Close() = 0;
   virtual void Log(std::string_view event, std::string_view details) = 0;
+  // What /pause, /resume, /next and /status act on.
+  virtual RemoteTarget& Remote() = 0;
+  // Sends the answer to the later copy's reply window (bounded: it may not take it).
+  virtual void Answer(std::uint32_t replyWindow, const StartReply& reply) = 0;
 };
 
 class StartRequests {
@@ -45,10 +51,10 @@ class StartRequests {
   void WindowEnabled();
 
  private:
-  void CarryOut(StartRequest::Kind kind);
+  void CarryOut(const StartRequest& request);
 
   StartRequestTarget& target_;
-  std::deque<StartRequest::Kind> queue_;
+  std::deque<StartRequest> queue_;
 };
 
 }  // namespace gyrandel

@@ -24,7 +24,16 @@ std::optional<std::string> OptionName(std::string_view word) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-constexpr char kRequestSeparator = '\n';
+using Command = CommandLine::Command;
+
+std::optional<Command> CommandOf(std::string_view name) {
+  if (name == "close") return Command::Close;
+  if (name == "pause") return Command::Pause;
+  if (name == "resume") return Command::Resume;
+  if (name == "next") return Command::Next;
+  if (name == "status") return Command::Status;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -82,6 +91,24 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return words;
 }
 
+const char* CommandName(Command command) {
+  switch (command) {
+    case Command::None:
+      break;
+    case Command::Close:
+      return "/close";
+    case Command::Pause:
+      return "/pause";
+    case Command::Resume:
+      return "/resume";
+    case Command::Next:
+      return "/next";
+    case Command::Status:
+      return "/status";
+  }
+  return "";
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
   auto fail = [&line](CommandLine::Error error, const std::string& word) {
@@ -89,8 +116,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     line.error = error;
     line.errorWord = word;
   };
-  // The first option word other than /close, for the error of combining it.
+  // The first option word that may not stand beside the line's command: /rotate, /settings, or
+  // a second, different command.
   std::string otherOption;
+  auto other = [&otherOption](const std::string& word) {
+    if (otherOption.empty()) otherOption = word;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     const std::optional<std::string> name = OptionName(word);
@@ -100,11 +131,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       line.help = true;
     } else if (*name == "rotate") {
       line.rotate = true;
-      if (otherOption.empty()) otherOption = word;
-    } else if (*name == "close") {
-      line.close = true;
+      other(word);
+    } else if (const std::optional<Command> command = CommandOf(*name)) {
+      if (line.command == Command::None) {
+        line.command = *command;
+      } else if (*command != line.command) {
+        other(word);
+      }
     } else if (*name == "settings") {
-      if (otherOption.empty()) otherOption = word;
+      other(word);
       if (i + 1 == words.size() || words[i + 1].empty()) {
         fail(CommandLine::Error::MissingPath, word);
         ++i;
@@ -115,7 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       fail(CommandLine::Error::UnknownWord, word);
     }
   }
-  if (line.close && !otherOption.empty()) fail(CommandLine::Error::CloseCombined, otherOption);
+  if (line.command != Command::None && !otherOption.empty())
+    fail(CommandLine::Error::Combined, otherOption);
   return line;
 }
 
@@ -148,15 +184,22 @@ std::string UsageText(const TextMetrics& metrics) {
   const std::vector<TableRow> options = {
       {"/rotate", {"Start in the tray and begin rotating at once."}},
       {"/settings PATH", {"Use PATH as the settings file, for reading and for Save."}},
-      {"/close", {"Ask a running copy to close; exit code 0 when it closed, 1 when none",
-                  "was running, 3 when it did not close within 5 seconds."}},
+      {"/close", {"Ask the running copy to close."}},
+      {"/pause", {"Pause the running copy's rotation, as its tray menu does."}},
+      {"/resume", {"Let the running copy's rotation go on."}},
+      {"/next", {"Make the running copy show the next window now."}},
+      {"/status", {"Write how the running copy is to the standard output: exit code",
+                   "0 rotating, 4 not rotating, 5 held."}},
       {"/?, /help", {"Show this text."}},
   };
   return "Usage: gyrandel.exe [/rotate] [/settings PATH]\n"
-         "Or: gyrandel.exe /close\n"
+         "To a running copy: gyrandel.exe /close | /pause | /resume | /next | /status\n"
          "\n" +
          TabbedColumns(options, metrics, metrics.width("  ")) +
          "\n\n"
+         "Exit codes: 0 done, 1 no copy running, 2 a word that is not understood,\n"
+         "3 no answer (for /close: not closed) within 5 seconds, 4 not rotating\n"
+         "(the main window is shown: nothing to pause or move on), 5 held.\n"
          "Options may also start with - or -- and do not depend on letter case.";
 }
 
@@ -173,41 +216,11 @@ std::string UsageMessage(const CommandLine& line, const TextMetrics& metrics) {
     case CommandLine::Error::MissingPath:
       error = quoted + " needs the path of a settings file after it.";
       break;
-    case CommandLine::Error::CloseCombined:
-      error = quoted + " cannot be combined with /close.";
+    case CommandLine::Error::Combined:
+      error = quoted + " cannot be combined with " + CommandName(line.command) + ".";
       break;
   }
   return error + "\n\n" + UsageText(metrics);
-}
-
-std::string EncodeStartRequest(const StartRequest& request) {
-  const char* word = "show";
-  if (request.kind == StartRequest::Kind::Rotate) word = "rotate";
-  if (request.kind == StartRequest::Kind::Close) word = "close";
-  return word + std::string(1, kRequestSeparator) + request.settingsPath;
-}
-
-std::optional<StartRequest> DecodeStartRequest(std::string_view bytes) {
-  const std::size_t separator = bytes.find(kRequestSeparator);
-  if (separator == std::string_view::npos) return std::nullopt;
-  const std::string_view word = bytes.substr(0, separator);
-  StartRequest request;
-  if (word == "show") {
-    request.kind = StartRequest::Kind::Show;
-  } else if (word == "rotate") {
-    request.kind = StartRequest::Kind::Rotate;
-  } else if (word == "close") {
-    request.kind = StartRequest::Kind::Close;
-  } else {
-    return std::nullopt;
-  }
-  const std::string_view path = bytes.substr(separator + 1);
-  // A path never holds these; bytes that do are not ours.
-  if (path.find('\0') != std::string_view::npos ||
-      path.find(kRequestSeparator) != std::string_view::npos)
-    return std::nullopt;
-  request.settingsPath = std::string(path);
-  return request;
 }
 
 }  // namespace gyrandel

@@ -1,27 +1,35 @@
 #pragma once
 // The program's command line, as words already split by the system's rules (UTF-8): what a start
-// asks for, the usage text, and the request a later copy hands to the running one.
+// asks for, the usage text.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The request a later copy hands to the running one (moved there; included for its users).
+#include "core/start_request.h"
+
 namespace gyrandel {
 
 struct CommandLine {
-  enum class Error { None, UnknownWord, MissingPath, CloseCombined };
+  enum class Error { None, UnknownWord, MissingPath, Combined };
+  // What a start asks of a running copy; each stands alone on its line.
+  enum class Command { None, Close, Pause, Resume, Next, Status };
 
   bool rotate = false;
   // As written; the entry makes it absolute. Empty: no /settings.
   std::string settingsPath;
-  bool close = false;
+  Command command = Command::None;
   // /? or /help: the usage, whatever else the line holds.
   bool help = false;
   Error error = Error::None;
   // The word the error is about, as the user typed it.
   std::string errorWord;
 };
+
+// "/close", "/pause", "/resume", "/next", "/status"; empty for None.
+const char* CommandName(CommandLine::Command command);
 
 // The words after the program's own in a whole command line (UTF-8), split as the system splits
 // a program's command line: blanks (space, tab) end a word outside quotes; 2n backslashes before a
@@ -57,19 +65,5 @@ std::string UsageText(const TextMetrics& metrics = FixedWidthMetrics());
 // one and no /? or /help.
 std::string UsageMessage(const CommandLine& line,
                          const TextMetrics& metrics = FixedWidthMetrics());
-
-// What a later copy asks of the running one.
-struct StartRequest {
-  // Show: the later copy brought the running one forward itself and only reports its /settings.
-  enum class Kind { Show, Rotate, Close };
-  Kind kind = Kind::Rotate;
-  // The later copy's /settings, absolute; the running copy keeps its own file and only reports it.
-  std::string settingsPath;
-  bool operator==(const StartRequest&) const = default;
-};
-
-// The bytes carried in the hand-over message, and back; nullopt for bytes that are no request.
-std::string EncodeStartRequest(const StartRequest& request);
-std::optional<StartRequest> DecodeStartRequest(std::string_view bytes);
 
 }  // namespace gyrandel

@@ -118,7 +118,6 @@ class MonitorRotation {
   int useHoldSeconds_ = 0;
   bool paused_ = false;
   std::map<MonitorNumber, MonitorState> monitors_;
-  std::uint32_t idleDueAt_ = 0;
   // The last input seen by CheckUse, the pointer then, and when we last acted ourselves.
   bool inputSampled_ = false;
   std::uint32_t lastInput_ = 0;

@@ -316,4 +316,10 @@ std::string RotationHoursText(const OpeningHours& hours, const WallClockTime& mo
   return (change->begins ? "Holding until " : "Rotating until ") + HoursChangeWhen(*change);
 }
 
+HoursLine RotationHoursLine(std::string_view typed, const WallClockTime& moment) {
+  HoursReading reading = ReadOpeningHours(typed);
+  if (!reading.error.empty()) return {std::move(reading.error), true};
+  return {RotationHoursText(reading.hours, moment), false};
+}
+
 }  // namespace gyrandel

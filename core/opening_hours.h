@@ -92,4 +92,13 @@ std::string HoursChangeWhen(const HoursChange& change);
 // or "Rotating at all hours".
 std::string RotationHoursText(const OpeningHours& hours, const WallClockTime& moment);
 
+// The line under a field where hours are typed: what is wrong with the text (shown in red), or
+// the rotation's next change in words.
+struct HoursLine {
+  std::string text;
+  bool error = false;
+  friend bool operator==(const HoursLine&, const HoursLine&) = default;
+};
+HoursLine RotationHoursLine(std::string_view typed, const WallClockTime& moment);
+
 }  // namespace gyrandel

@@ -130,6 +130,7 @@ class RotationSession final : private RotationHost {
   void SetHeld(HoldReason reason, bool held);
 
   bool Paused() const { return step_.Paused(); }
+  bool HeldFor(HoldReason reason) const { return step_.HeldFor(reason); }
   std::string TrayTip() const;
   const RecentReports& ShowReports() const { return health_.Reports(); }
 

@@ -149,6 +149,7 @@ class RotationStep {
   bool Paused() const { return holds_.Has(HoldReason::User); }
   bool HeldInUse() const { return holds_.Has(HoldReason::InUse); }
   bool Held() const { return holds_.Any(); }
+  bool HeldFor(HoldReason reason) const { return holds_.Has(reason); }
   HoldReasons Holds() const { return holds_; }
 
   std::int32_t RotationIndex() const { return rotationIndex_; }

@@ -17,6 +17,7 @@
 #include "platform/desktop_shortcut.h"
 #include "ui/event_log_file.h"
 #include "ui/idle_form.h"
+#include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "ui/settings_file.h"
 #include "platform/start_with_windows.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr UINT WM_TRAYICON = WM_USER + 1;
 // The settings watcher's news; lParam owns a SettingsNews.
 constexpr UINT WM_SETTINGS_NEWS = WM_APP + 0x31;
-constexpr char kTitle[] = "Gyrandel";
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
@@ -131,7 +131,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
-  CreateForm({.className = "TMainForm",
+  CreateForm({.className = kMainWindowClass,
               .caption = "",
               .clientWidth = kClientWidth,
               .clientHeight = kClientHeight,
@@ -300,7 +300,7 @@ void TMainForm::FormCreate() {
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kTitle);
+  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kMainWindowTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
@@ -335,7 +335,7 @@ void TMainForm::FormCreate() {
   ExcludedClassListWindowPosChanging();
 
   // 10.
-  SetCaption(kTitle);
+  SetCaption(kMainWindowTitle);
 
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
@@ -559,6 +559,21 @@ void TMainForm::CloseRequested() {
   Close();
 }
 
+void TMainForm::PauseRequested() {
+  if (!session_->Paused()) session_->TogglePause();
+}
+
+void TMainForm::ResumeRequested() {
+  if (session_->Paused()) session_->TogglePause();
+}
+
+std::string TMainForm::FrontCaption() const {
+  // The window in front may belong to a program that does not respond.
+  wchar_t caption[256] = {};
+  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
+  return toolkit::Utf8FromWide(caption);
+}
+
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
 
 void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
@@ -664,7 +679,7 @@ void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {
 TMainForm::RowWindow TMainForm::WindowOfRow(int row) {
   RowWindow window;
   const std::string handleText = windowRows_.SubItem(row, kHandleColumn);
-  window.handle = static_cast<WindowHandle>(std::strtoul(handleText.c_str(), nullptr, 10));
+  window.handle = WindowHandleOfText(handleText).value_or(0);
   window.program = ProgramNameOf(window.handle);
   window.windowClass = windowRows_.SubItem(row, kClassColumn);
   window.caption = windowRows_.SubItem(row, kTitleColumn);
@@ -957,16 +972,17 @@ int TMainForm::SaveSettings() {
       toolkit::ShowMessageBox(Handle(),
                               "Gyrandel.ini could not be read when Gyrandel started. Replace it "
                               "with the current settings?",
-                              kTitle, MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+                              kMainWindowTitle,
+                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
     return 2;
   }
   const std::string path = settingsLocation_.savePath;
   unsigned long lastError = 0;
   if (WriteSettings(path, lastError)) return 1;
   LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
-  toolkit::ShowMessageBox(Handle(),
-                          "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
-                          "Save Settngs Failed!", MB_ICONERROR);
+  toolkit::ShowErrorReport(Handle(),
+                           "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
+                           "Save Settngs Failed!");
   return 2;
 }
 

@@ -101,6 +101,17 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void RotateRequested();
   // The program ends from the tray without showing its window.
   void CloseRequested();
+  // What /pause, /resume, /next and /status act on: the rotation in the tray, held or not.
+  bool RotatingInTray() const { return !Visible(); }
+  // "Pause Rotation", only to pause: a pause stays as it is.
+  void PauseRequested();
+  // "Pause Rotation", only to resume: nothing without a pause.
+  void ResumeRequested();
+  void NextRequested() { NextMenuClick(); }
+  // Whether the rotation is held for `reason`.
+  bool HeldFor(HoldReason reason) const { return session_->HeldFor(reason); }
+  // The caption of the window in front, read without a message to it; UTF-8.
+  std::string FrontCaption() const;
   // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
   void LogEvent(std::string_view event, std::string_view details = {});
 

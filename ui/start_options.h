@@ -2,10 +2,10 @@
 // What the command line asks of the first copy.
 #include <string>
 
-namespace gyrandel {
+// kStartRequestMarker, with the rest of what a later copy hands over.
+#include "core/start_request.h"
 
-// The dwData of a later copy's WM_COPYDATA request ("GYR1"): any other copy data is not ours.
-inline constexpr unsigned long kStartRequestMarker = 0x47595231;
+namespace gyrandel {
 
 struct StartOptions {
   // Start in the tray and begin rotating at once, with no question box.

@@ -13,13 +13,16 @@ namespace gyrandel {
 namespace {
 
 using Error = CommandLine::Error;
+using Command = CommandLine::Command;
+constexpr Command kNone = Command::None;
+constexpr Command kClose = Command::Close;
 
 struct LineCase {
   const char* name;
   std::vector<std::string> words;
   bool rotate;
   std::string settingsPath;
-  bool close;
+  Command command;
   bool help;
   Error error;
   std::string errorWord;
@@ -34,7 +37,7 @@ TEST_P(ParseCommandLineTest, GivesTheOptionsOrTheOffendingWord) {
   const CommandLine line = ParseCommandLine(c.words);
   EXPECT_EQ(line.rotate, c.rotate);
   EXPECT_EQ(line.settingsPath, c.settingsPath);
-  EXPECT_EQ(line.close, c.close);
+  EXPECT_EQ(line.command, c.command);
   EXPECT_EQ(line.help, c.help);
   EXPECT_EQ(line.error, c.error);
   EXPECT_EQ(line.errorWord, c.errorWord);
@@ -43,58 +46,76 @@ TEST_P(ParseCommandLineTest, GivesTheOptionsOrTheOffendingWord) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCommandLineTest,
     ::testing::Values(
-        LineCase{"Empty", {}, false, "", false, false, Error::None, ""},
-        LineCase{"Rotate", {"/rotate"}, true, "", false, false, Error::None, ""},
-        LineCase{"RotateUpperCase", {"/ROTATE"}, true, "", false, false, Error::None, ""},
-        LineCase{"RotateMixedCaseDash", {"-RoTaTe"}, true, "", false, false, Error::None, ""},
-        LineCase{"RotateDoubleDash", {"--rotate"}, true, "", false, false, Error::None, ""},
-        LineCase{"Settings", {"/settings", "a.ini"}, false, "a.ini", false, false, Error::None, ""},
-        LineCase{"SettingsCaseAndDash", {"--SETTINGS", "a.ini"}, false, "a.ini", false, false,
+        LineCase{"Empty", {}, false, "", kNone, false, Error::None, ""},
+        LineCase{"Rotate", {"/rotate"}, true, "", kNone, false, Error::None, ""},
+        LineCase{"RotateUpperCase", {"/ROTATE"}, true, "", kNone, false, Error::None, ""},
+        LineCase{"RotateMixedCaseDash", {"-RoTaTe"}, true, "", kNone, false, Error::None, ""},
+        LineCase{"RotateDoubleDash", {"--rotate"}, true, "", kNone, false, Error::None, ""},
+        LineCase{"Settings", {"/settings", "a.ini"}, false, "a.ini", kNone, false, Error::None, ""},
+        LineCase{"SettingsCaseAndDash", {"--SETTINGS", "a.ini"}, false, "a.ini", kNone, false,
                  Error::None, ""},
         LineCase{"SettingsPathWithSpaces", {"/settings", "C:\\My Screens\\lobby one.ini"}, false,
-                 "C:\\My Screens\\lobby one.ini", false, false, Error::None, ""},
+                 "C:\\My Screens\\lobby one.ini", kNone, false, Error::None, ""},
         LineCase{"SettingsPathStartingWithSlash", {"/settings", "/rotate"}, false, "/rotate",
-                 false, false, Error::None, ""},
-        LineCase{"SettingsPathThatLooksLikeHelp", {"/settings", "/?"}, false, "/?", false, false,
+                 kNone, false, Error::None, ""},
+        LineCase{"SettingsPathThatLooksLikeHelp", {"/settings", "/?"}, false, "/?", kNone, false,
                  Error::None, ""},
-        LineCase{"RotateAndSettings", {"/settings", "x.ini", "/rotate"}, true, "x.ini", false,
+        LineCase{"RotateAndSettings", {"/settings", "x.ini", "/rotate"}, true, "x.ini", kNone,
                  false, Error::None, ""},
-        LineCase{"Close", {"/close"}, false, "", true, false, Error::None, ""},
-        LineCase{"CloseUpperCaseDoubleDash", {"--CLOSE"}, false, "", true, false, Error::None, ""},
-        LineCase{"Help", {"/help"}, false, "", false, true, Error::None, ""},
-        LineCase{"QuestionMark", {"/?"}, false, "", false, true, Error::None, ""},
-        LineCase{"QuestionMarkDash", {"-?"}, false, "", false, true, Error::None, ""},
-        LineCase{"HelpUpperCaseDoubleDash", {"--HELP"}, false, "", false, true, Error::None, ""},
-        LineCase{"HelpBesideAnUnknownWord", {"/bogus", "/?"}, false, "", false, true,
+        LineCase{"Close", {"/close"}, false, "", kClose, false, Error::None, ""},
+        LineCase{"CloseUpperCaseDoubleDash", {"--CLOSE"}, false, "", kClose, false, Error::None, ""},
+        LineCase{"Help", {"/help"}, false, "", kNone, true, Error::None, ""},
+        LineCase{"QuestionMark", {"/?"}, false, "", kNone, true, Error::None, ""},
+        LineCase{"QuestionMarkDash", {"-?"}, false, "", kNone, true, Error::None, ""},
+        LineCase{"HelpUpperCaseDoubleDash", {"--HELP"}, false, "", kNone, true, Error::None, ""},
+        LineCase{"HelpBesideAnUnknownWord", {"/bogus", "/?"}, false, "", kNone, true,
                  Error::UnknownWord, "/bogus"},
-        LineCase{"HelpBesideClose", {"/close", "/rotate", "/help"}, true, "", true, true,
-                 Error::CloseCombined, "/rotate"},
-        LineCase{"UnknownOption", {"/bogus"}, false, "", false, false, Error::UnknownWord,
+        LineCase{"HelpBesideClose", {"/close", "/rotate", "/help"}, true, "", kClose, true,
+                 Error::Combined, "/rotate"},
+        LineCase{"UnknownOption", {"/bogus"}, false, "", kNone, false, Error::UnknownWord,
                  "/bogus"},
-        LineCase{"BareWord", {"rotate"}, false, "", false, false, Error::UnknownWord, "rotate"},
-        LineCase{"PrefixAlone", {"/"}, false, "", false, false, Error::UnknownWord, "/"},
-        LineCase{"DoubleDashAlone", {"--"}, false, "", false, false, Error::UnknownWord, "--"},
-        LineCase{"TripleDash", {"---rotate"}, false, "", false, false, Error::UnknownWord,
+        LineCase{"BareWord", {"rotate"}, false, "", kNone, false, Error::UnknownWord, "rotate"},
+        LineCase{"PrefixAlone", {"/"}, false, "", kNone, false, Error::UnknownWord, "/"},
+        LineCase{"DoubleDashAlone", {"--"}, false, "", kNone, false, Error::UnknownWord, "--"},
+        LineCase{"TripleDash", {"---rotate"}, false, "", kNone, false, Error::UnknownWord,
                  "---rotate"},
-        LineCase{"FirstOfTwoUnknownWordsNamed", {"/rotate", "/x", "/y"}, true, "", false, false,
+        LineCase{"FirstOfTwoUnknownWordsNamed", {"/rotate", "/x", "/y"}, true, "", kNone, false,
                  Error::UnknownWord, "/x"},
-        LineCase{"SettingsWithoutPath", {"/rotate", "/Settings"}, true, "", false, false,
+        LineCase{"SettingsWithoutPath", {"/rotate", "/Settings"}, true, "", kNone, false,
                  Error::MissingPath, "/Settings"},
-        LineCase{"SettingsWithEmptyPath", {"/settings", ""}, false, "", false, false,
+        LineCase{"SettingsWithEmptyPath", {"/settings", ""}, false, "", kNone, false,
                  Error::MissingPath, "/settings"},
-        LineCase{"CloseWithRotate", {"/close", "/rotate"}, true, "", true, false,
-                 Error::CloseCombined, "/rotate"},
-        LineCase{"RotateWithClose", {"-Rotate", "/close"}, true, "", true, false,
-                 Error::CloseCombined, "-Rotate"},
-        LineCase{"CloseWithSettings", {"/close", "--settings", "a.ini"}, false, "a.ini", true,
-                 false, Error::CloseCombined, "--settings"},
+        LineCase{"CloseWithRotate", {"/close", "/rotate"}, true, "", kClose, false,
+                 Error::Combined, "/rotate"},
+        LineCase{"RotateWithClose", {"-Rotate", "/close"}, true, "", kClose, false,
+                 Error::Combined, "-Rotate"},
+        LineCase{"CloseWithSettings", {"/close", "--settings", "a.ini"}, false, "a.ini", kClose,
+                 false, Error::Combined, "--settings"},
         LineCase{"CloseWithUnknownWordNamesTheUnknownWord", {"/close", "/bogus"}, false, "",
-                 true, false, Error::UnknownWord, "/bogus"},
-        LineCase{"RepeatedRotate", {"/rotate", "-rotate"}, true, "", false, false, Error::None,
+                 kClose, false, Error::UnknownWord, "/bogus"},
+        LineCase{"RepeatedRotate", {"/rotate", "-rotate"}, true, "", kNone, false, Error::None,
                  ""},
-        LineCase{"RepeatedClose", {"/close", "/CLOSE"}, false, "", true, false, Error::None, ""},
+        LineCase{"RepeatedClose", {"/close", "/CLOSE"}, false, "", kClose, false, Error::None, ""},
+        LineCase{"Pause", {"/pause"}, false, "", Command::Pause, false, Error::None, ""},
+        LineCase{"ResumeDash", {"-RESUME"}, false, "", Command::Resume, false, Error::None, ""},
+        LineCase{"NextDoubleDash", {"--Next"}, false, "", Command::Next, false, Error::None, ""},
+        LineCase{"Status", {"/status"}, false, "", Command::Status, false, Error::None, ""},
+        LineCase{"RepeatedStatus", {"/status", "-status"}, false, "", Command::Status, false,
+                 Error::None, ""},
+        LineCase{"PauseWithRotate", {"/pause", "/rotate"}, true, "", Command::Pause, false,
+                 Error::Combined, "/rotate"},
+        LineCase{"SettingsBeforeStatus", {"/settings", "a.ini", "/status"}, false, "a.ini",
+                 Command::Status, false, Error::Combined, "/settings"},
+        LineCase{"TwoCommandsNameTheSecond", {"/pause", "-Next"}, false, "", Command::Pause, false,
+                 Error::Combined, "-Next"},
+        LineCase{"CloseWithStatus", {"/close", "/status", "/close"}, false, "", kClose, false,
+                 Error::Combined, "/status"},
+        LineCase{"HelpBesideTwoCommands", {"/resume", "/next", "/?"}, false, "", Command::Resume,
+                 true, Error::Combined, "/next"},
+        LineCase{"CommandWordAsSettingsPath", {"/settings", "/status"}, false, "/status", kNone,
+                 false, Error::None, ""},
         LineCase{"RepeatedSettingsLastCounts", {"/settings", "a.ini", "/settings", "b.ini"}, false,
-                 "b.ini", false, false, Error::None, ""}),
+                 "b.ini", kNone, false, Error::None, ""}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(SplitCommandLineTest, SplitsAsTheSystemDoesAfterTheProgramWord) {
@@ -104,7 +125,8 @@ TEST(SplitCommandLineTest, SplitsAsTheSystemDoesAfterTheProgramWord) {
 
 TEST(UsageMessageTest, ListsEachOptionOnALineOfItsOwn) {
   const std::string usage = UsageText();
-  for (const char* option : {"\n/rotate\t", "\n/settings PATH\t", "\n/close\t", "\n/?, /help\t"})
+  for (const char* option : {"\n/rotate\t", "\n/settings PATH\t", "\n/close\t", "\n/pause\t",
+                             "\n/resume\t", "\n/next\t", "\n/status\t", "\n/?, /help\t"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(UsageMessage(ParseCommandLine({"/help"})), usage);
   // Help wins over an error on the same line.
@@ -182,7 +204,7 @@ TEST(UsageMessageTest, TheOptionsReadAsATableInAnyFont) {
   for (const TextMetrics& metrics : fonts) {
     const std::string usage = UsageText(metrics);
     const std::vector<int> columns = TextColumns(usage, metrics);
-    ASSERT_GE(columns.size(), 4u) << usage;
+    ASSERT_GE(columns.size(), 9u) << usage;
     for (int column : columns) EXPECT_EQ(column, columns.front()) << usage;
     EXPECT_GE(columns.front(), metrics.width("/settings PATH") + metrics.width("  "));
   }
@@ -197,34 +219,14 @@ TEST(UsageMessageTest, NamesTheOffendingWordFirst) {
       {{"/bogus"}, "\"/bogus\" is not an option."},
       {{"/SETTINGS"}, "\"/SETTINGS\" needs the path of a settings file after it."},
       {{"/close", "-rotate"}, "\"-rotate\" cannot be combined with /close."},
+      {{"/rotate", "/STATUS"}, "\"/rotate\" cannot be combined with /status."},
+      {{"/next", "/pause"}, "\"/pause\" cannot be combined with /next."},
   };
   for (const Case& c : cases) {
     const std::string message = UsageMessage(ParseCommandLine(c.words));
     EXPECT_EQ(message.substr(0, message.find('\n')), c.firstLine);
     EXPECT_EQ(message.substr(message.size() - UsageText().size()), UsageText());
   }
-}
-
-TEST(StartRequestTest, RoundTripsEveryKindWithItsPath) {
-  const StartRequest requests[] = {
-      {StartRequest::Kind::Rotate, ""},
-      {StartRequest::Kind::Rotate, "C:\\Screens\\lobby \xC3\xA9t\xC3\xA9.ini"},
-      {StartRequest::Kind::Close, ""},
-      {StartRequest::Kind::Show, "D:\\x.ini"},
-  };
-  for (const StartRequest& request : requests) {
-    const std::optional<StartRequest> decoded = DecodeStartRequest(EncodeStartRequest(request));
-    ASSERT_TRUE(decoded.has_value()) << request.settingsPath;
-    EXPECT_EQ(*decoded, request);
-  }
-}
-
-TEST(StartRequestTest, RefusesBytesThatAreNoRequest) {
-  using namespace std::string_view_literals;
-  for (std::string_view bytes :
-       {""sv, "rotate"sv, "Rotate\n"sv, "open\n"sv, "show"sv, "close"sv, "rotate\na\nb"sv,
-        "rotate\na\0b"sv, "\nrotate"sv})
-    EXPECT_FALSE(DecodeStartRequest(bytes).has_value()) << bytes;
 }
 
 }  // namespace

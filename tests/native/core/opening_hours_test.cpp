@@ -225,6 +225,16 @@ TEST(OpeningHours, TheNextChangeInWords) {
   }
 }
 
+TEST(OpeningHours, TheLineUnderTheFieldSaysWhatIsWrongOrWhatComesNext) {
+  EXPECT_EQ(RotationHoursLine("Mon-Fri 07:30-18:00", At("Fri 17:00")),
+            (HoursLine{"Rotating until 18:00 today", false}));
+  EXPECT_EQ(RotationHoursLine("Mon-Fri 07:30-18:00", At("Fri 18:00")),
+            (HoursLine{"Holding until Monday 07:30", false}));
+  EXPECT_EQ(RotationHoursLine("", At("Fri 18:00")), (HoursLine{"Rotating at all hours", false}));
+  EXPECT_EQ(RotationHoursLine("Mon-Fri 07:30", At("Fri 18:00")),
+            (HoursLine{"\"Mon-Fri 07:30\" has no end time (like 07:30-18:00)", true}));
+}
+
 TEST(OpeningHours, TheTimerWaitsForTheChangeButNeverMoreThanASecond) {
   const OpeningHours hours = Valid("Mon 08:00-18:00");
   EXPECT_EQ(hours.TimerMs(At("Mon 17:59:59.400")), 600u);

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
+
+#include "ui/start_reply.h"
 
 #include "tests/wine/driver/threads.h"
 
@@ -185,11 +188,115 @@ TEST(FirstCopyTest, ARequestNotTakenGivesUpWithinTheLimit) {
   Sleep(50);
   for (HWND window : {refusing.Handle(), stuck.Handle()}) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SendStartRequest(window, {StartRequest::Kind::Rotate, "C:\\a.ini"}, 300));
+    EXPECT_FALSE(SendStartRequest(window, {StartRequest::Kind::Rotate, "C:\\a.ini", 0}, 300));
     EXPECT_EQ(CloseFirstCopy(window, 300), CloseOutcome::NotInTime);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   }
   stuck.Wake();
+}
+
+// A first copy as far as requests go: takes them as the program does (answers TRUE, carries
+// them out from a post of its own) and answers with `reply`; before the real answer it sends
+// the reply window what a stranger might.
+class FakeFirstCopy {
+ public:
+  explicit FakeFirstCopy(StartReply reply, bool answers = true)
+      : reply_(std::move(reply)), answers_(answers) {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = driver::Thread([this] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &FakeFirstCopy::Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "GyrFakeFirst";
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(0, wc.lpszClassName, "Gyrandel", 0, 0, 0, 10, 10, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+      SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetEvent(ready_);
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    WaitForSingleObject(ready_, INFINITE);
+  }
+  ~FakeFirstCopy() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    thread_.Join();
+    CloseHandle(ready_);
+  }
+  HWND Handle() const { return window_; }
+  // What the stranger's sends and the answer returned, in order.
+  std::vector<bool> taken;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<FakeFirstCopy*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data->dwData != kStartRequestMarker) return FALSE;
+      self->request_ = DecodeStartRequest(
+          std::string_view(static_cast<const char*>(data->lpData), data->cbData));
+      if (!self->request_) return FALSE;
+      PostMessageA(window, WM_APP, 0, 0);
+      return TRUE;
+    }
+    if (self && message == WM_APP && self->answers_) {
+      const std::uint32_t to = self->request_->replyWindow;
+      StartReply wrongKind = self->reply_;
+      wrongKind.answers = StartRequest::Kind::Next;
+      auto send = [&](unsigned long marker, const std::string& bytes) {
+        COPYDATASTRUCT data{marker, static_cast<DWORD>(bytes.size()),
+                            const_cast<char*>(bytes.data())};
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(to)), WM_COPYDATA,
+                            0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 1000, &answer);
+        self->taken.push_back(answer == TRUE);
+      };
+      send(0x12345678, EncodeStartReply(self->reply_));
+      send(kStartReplyMarker, "status\nheld\nasleep");
+      send(kStartReplyMarker, EncodeStartReply(wrongKind));
+      self->taken.push_back(SendStartReply(to, self->reply_, 1000));
+      return 0;
+    }
+    if (message == WM_CLOSE) {
+      DestroyWindow(window);
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  StartReply reply_;
+  bool answers_;
+  std::optional<StartRequest> request_;
+  HANDLE ready_ = nullptr;
+  HWND window_ = nullptr;
+  driver::Thread thread_;
+};
+
+TEST(FirstCopyTest, AnAnswerComesBackThroughTheReplyWindowAndNothingElseIsTaken) {
+  const StartReply reply{StartRequest::Kind::Status, StartReply::State::Rotating, HeldBy::User,
+                         "Caf\xC3\xA9 - Notepad"};
+  FakeFirstCopy first(reply);
+  const std::optional<StartReply> answer =
+      AskFirstCopy(first.Handle(), StartRequest::Kind::Status, 3000);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, reply);
+  EXPECT_EQ(first.taken, (std::vector<bool>{false, false, false, true}))
+      << "a stranger's copy data was taken as the answer";
+}
+
+TEST(FirstCopyTest, AnAnswerGoesOnlyToAReplyWindowAndAMissingOneCostsTheLimit) {
+  ThreadWindow other("GyrOther", "Gyrandel");
+  const StartReply reply{StartRequest::Kind::Pause, StartReply::State::Held, HeldBy::User, ""};
+  EXPECT_FALSE(SendStartReply(Word(other.Handle()), reply, 300));
+  EXPECT_FALSE(SendStartReply(0xDEADBEEFu, reply, 300));
+  // A first copy that takes the request but never answers.
+  FakeFirstCopy silent(reply, false);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(AskFirstCopy(silent.Handle(), StartRequest::Kind::Pause, 500).has_value());
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(spent, 500ms);
+  EXPECT_LT(spent, 2s);
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ TEST(CmdlineE2E, UsageBoxNamesTheOffendingWordAndNothingStarts) {
       {"/bogus", 2, "\"/bogus\" is not an option."},
       {"/rotate /settings", 2, "\"/settings\" needs the path of a settings file after it."},
       {"/close -rotate", 2, "\"-rotate\" cannot be combined with /close."},
+      {"/pause /rotate", 2, "\"/rotate\" cannot be combined with /pause."},
+      {"/status --next", 2, "\"--next\" cannot be combined with /status."},
+      {"/settings a.ini /resume", 2, "\"/settings\" cannot be combined with /resume."},
       {"/bogus /?", 0, "Usage: gyrandel.exe [/rotate] [/settings PATH]"},
       {"--HELP", 0, "Usage: gyrandel.exe [/rotate] [/settings PATH]"},
   };
@@ -240,7 +243,8 @@ TEST(CmdlineE2E, UsageBoxNamesTheOffendingWordAndNothingStarts) {
     ASSERT_TRUE(box.has_value()) << "no usage box";
     EXPECT_EQ(box->caption, "Gyrandel");
     EXPECT_EQ(FirstLine(box->text), c.firstLine);
-    for (const char* option : {"/rotate", "/settings PATH", "/close", "/?, /help"})
+    for (const char* option : {"/rotate", "/settings PATH", "/close", "/pause", "/resume", "/next",
+                               "/status", "/?, /help"})
       EXPECT_NE(box->text.find(option), std::string::npos) << option;
     EXPECT_EQ(FindTopLevel(p.Pid(), "TMainForm", nullptr, false), nullptr) << "it started";
     ASSERT_TRUE(Answer(*box, IDOK));
@@ -279,7 +283,7 @@ TEST(CmdlineE2E, TheUsageBoxReadsAsATable) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   DeleteObject(font);
-  ASSERT_GE(starts.size(), 4u) << box->text;
+  ASSERT_GE(starts.size(), 9u) << box->text;
   for (int start : starts) EXPECT_EQ(start, starts.front()) << box->text;
   ASSERT_TRUE(Answer(*box, IDOK));
   EXPECT_EQ(p.WaitExit(), 0u);

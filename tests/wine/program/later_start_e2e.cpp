@@ -107,7 +107,7 @@ TEST(LaterStartE2E, AFirstCopyThatDoesNotAnswerGetsTheBoxAndExitCodeThree) {
       ASSERT_TRUE(Answer(*box, IDOK));
       EXPECT_EQ(later.WaitExit(2000ms), 3u);
     }
-    for (const char* command : {"/close"}) {
+    for (const char* command : {"/close", "/pause", "/next"}) {
       SCOPED_TRACE(command);
       const auto start = Clock::now();
       EXPECT_EQ(RunAgain(g, command, 9000ms), 3u);
@@ -204,8 +204,8 @@ TEST(LaterStartE2E, ACopyThatStaysStartingIsNeverJoinedByASecondOne) {
     EXPECT_EQ(later.WaitExit(2000ms), 3u);
   }
   {
-    SCOPED_TRACE("/close");
-    EXPECT_EQ(Process::Start(exe, "/close", folder).WaitExit(9000ms), 3u);
+    SCOPED_TRACE("/status");
+    EXPECT_EQ(Process::Start(exe, "/status", folder).WaitExit(9000ms), 3u);
   }
   RemoveFolder(folder);
 }
