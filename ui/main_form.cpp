@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <windowsx.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -36,6 +38,8 @@ constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
+// In the main window's own menus, where Ctrl+O opens it too.
+constexpr char kMoreOptionsItem[] = "More Options...\tCtrl+O";
 // Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
@@ -183,6 +187,12 @@ void TMainForm::SetHints() {
   SetHint(IncludeNewWindowsOption.Handle(),
           "Check to automatically include newly created windows to the rotation when Gyrandel is "
           "running.");
+  SetHint(WindowList.Handle(),
+          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
+          "pause while in use, the log and Start With Windows");
+  SetHint(WindowsGroup.Handle(),
+          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
+          "pause while in use, the log and Start With Windows");
   SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
   SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
   SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
@@ -289,6 +299,9 @@ void TMainForm::CreateControls() {
   WindowListPopupMenu.AddSeparator();
   WindowListPopupMenu.Add("Check All", [this] { CheckAllMenuClick(); });
   WindowListPopupMenu.Add("Clear All", [this] { ClearAllMenuClick(); });
+  WindowListPopupMenu.AddSeparator();
+  WindowListPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
+  BackgroundPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
   WindowList.onChange = [this](int item, toolkit::ListView::Change change) {
     WindowListChange(item, change);
@@ -485,6 +498,12 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_CONTEXTMENU:
+      // Only on the window's own background, its groups and labels, which the click passes
+      // through; what a list or a field passes on is not for this menu.
+      if (reinterpret_cast<HWND>(wParam) != Handle()) return 0;
+      OnBackgroundContextMenu(lParam);
+      return 0;
     case WM_ENDSESSION:
       // The process may end right after this answer, without a close.
       if (wParam) LogEnd("Windows is ending the session");
@@ -637,6 +656,26 @@ void TMainForm::WindowsProcessedLabelClick() {
   toolkit::ShowMessageBox(Handle(),
                           DetailReport(inventory_->Counters(), inventory_->WindowLines().size()),
                           toolkit::ErrorReportTitle(), MB_OK);
+}
+
+void TMainForm::OnBackgroundContextMenu(LPARAM at) {
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (at == -1) {
+    // From the keyboard: at the window's top left corner.
+    screen = {0, 0};
+    ClientToScreen(Handle(), &screen);
+  }
+  BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
+}
+
+bool TMainForm::PreviewKey(const MSG& message) {
+  const bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+                        GetKeyState(VK_SHIFT) >= 0;
+  if (message.message == WM_KEYDOWN && message.wParam == 'O' && ctrlOnly) {
+    MoreOptionsMenuClick();
+    return true;
+  }
+  return false;
 }
 
 void TMainForm::WindowListContextMenu(POINT screen) {

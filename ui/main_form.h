@@ -123,6 +123,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnCloseQuery() override { return FormCloseQuery(); }
+  // Ctrl+O: More Options.
+  bool PreviewKey(const MSG& message) override;
 
  private:
   class IdleNoticeLink;
@@ -171,6 +173,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void CloseMenuClick();
   void WindowsProcessedLabelClick();
   void WindowListContextMenu(POINT screen);
+  // WM_CONTEXTMENU's point; -1 from the keyboard.
+  void OnBackgroundContextMenu(LPARAM at);
   void CheckAllMenuClick();
   void ClearAllMenuClick();
   void DisplayTimeMenuClick();
@@ -301,6 +305,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int pauseItem_ = 0;
   int nextItem_ = 0;
   toolkit::PopupMenu WindowListPopupMenu;
+  toolkit::PopupMenu BackgroundPopupMenu;
   // The window whose row the list's context menu was opened on, by its handle text: a tick may
   // move or remove rows while the menu is open.
   std::string contextMenuWindow_;

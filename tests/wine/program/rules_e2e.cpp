@@ -455,7 +455,12 @@ HWND OpenRowMenu(Gyrandel& g, RemoteList& list, HWND window) {
 
 TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule) {
   const Capture look =
-      LookOfMenuLines({{"Display Time..."}, {""}, {"Check All"}, {"Clear All"}});
+      LookOfMenuLines({{"Display Time..."},
+                       {""},
+                       {"Check All"},
+                       {"Clear All"},
+                       {""},
+                       {"More Options...\tCtrl+O"}});
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g;
@@ -468,7 +473,8 @@ TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule)
   HWND menu = OpenRowMenu(g, *list, helpers[1]);
   ASSERT_NE(menu, nullptr) << "no menu";
   EXPECT_TRUE(MenuLooksLike(menu, look))
-      << "the menu does not look like Display Time..., a separator, Check All, Clear All";
+      << "the menu does not look like Display Time..., a separator, Check All, Clear All, a "
+         "separator, More Options...";
   PickMenuItem(menu, 1);
   HWND dialog = WaitRuleDialog(g);
   ASSERT_NE(dialog, nullptr) << "Display Time... opened no Window Rule dialog";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "tests/wine/driver/input.h"
@@ -149,6 +150,94 @@ TEST(WorkingE2E, ASecondStartStopsTheRotationAsTheTrayIconDoes) {
   ASSERT_NE(menu, nullptr) << "no tray menu";
   EXPECT_TRUE(MenuLooksLike(menu, shownLook, 1000ms)) << "the tray menu is not that of a shown window";
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
+
+namespace gyrandel::driver {
+namespace {
+
+HWND WaitMoreOptions(Gyrandel& g) {
+  return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
+}
+
+bool CloseMoreOptions(HWND form) {
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  return WaitFor([&] { return !IsWindow(form) || !IsWindowVisible(form); });
+}
+
+// "More Options..." from the window list's menu, from the window's background and by Ctrl+O.
+TEST(WorkingE2E, MoreOptionsIsInTheMainWindowsMenusAndOnCtrlO) {
+  HelperWindows helpers({kAlpha});
+  Gyrandel g;
+  ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  const Capture rowLook = LookOfMenuLines({{"Display Time..."},
+                                           {""},
+                                           {"Check All"},
+                                           {"Clear All"},
+                                           {""},
+                                           {"More Options...\tCtrl+O"}});
+  const Capture backgroundLook = LookOfMenuLines({{"More Options...\tCtrl+O"}});
+  ASSERT_GT(rowLook.width, 0) << "the driver's own menu did not show";
+  ASSERT_GT(backgroundLook.width, 0);
+
+  struct Way {
+    const char* name;
+    std::function<POINT()> where;  // the right-click's screen point
+    const Capture& look;
+    int downs;
+  };
+  const Way ways[] = {
+      {"a row of the window list",
+       [&] {
+         const std::optional<RECT> row = list->ItemRect(0);
+         POINT at{row ? row->left + 40 : -1, row ? (row->top + row->bottom) / 2 : -1};
+         ClientToScreen(list->Handle(), &at);
+         return at;
+       },
+       rowLook, 4},
+      {"the window's background, left of the groups",
+       [&] {
+         POINT at{3, 150};
+         ClientToScreen(g.Main(), &at);
+         return at;
+       },
+       backgroundLook, 1},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(BringMainForward(g));
+    const POINT at = way.where();
+    ASSERT_TRUE(SendClick(at.x, at.y, MouseButton::Right));
+    HWND menu = WaitPopupMenu(g.Pid());
+    ASSERT_NE(menu, nullptr) << "no menu";
+    ASSERT_TRUE(MoveCursor(2, 2));
+    EXPECT_TRUE(MenuLooksLike(menu, way.look, 1000ms)) << "the menu does not look as expected";
+    PickMenuItem(menu, way.downs);
+    HWND form = WaitMoreOptions(g);
+    ASSERT_NE(form, nullptr) << "no More Options window";
+    EXPECT_EQ(GetWindow(form, GW_OWNER), g.Main());
+    ASSERT_TRUE(CloseMoreOptions(form));
+  }
+
+  SCOPED_TRACE("Ctrl+O");
+  ASSERT_TRUE(BringMainForward(g));
+  SendKeyChord({VK_CONTROL, 'O'});
+  HWND form = WaitMoreOptions(g);
+  ASSERT_NE(form, nullptr) << "Ctrl+O opened no More Options window";
+  ASSERT_TRUE(CloseMoreOptions(form));
+  // A button passes its right-click on to the window: no menu there.
+  HWND save = g.Button("&Begin Rotation");
+  RECT button{};
+  GetWindowRect(save, &button);
+  ASSERT_TRUE(BringMainForward(g));
+  ASSERT_TRUE(SendClick((button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                        MouseButton::Right));
+  EXPECT_EQ(WaitPopupMenu(g.Pid(), 500ms), nullptr);
 }
 
 }  // namespace
