@@ -21,7 +21,7 @@ class CheckableList {
   virtual void SetChecked(int index, bool checked) = 0;
   virtual std::uint32_t Data(int index) const = 0;
   virtual void SetData(int index, std::uint32_t data) = 0;
-  // Appends at the end; answers the new row's index.
+  // Appends at the end; answers the new row's index, or -1 when the list refused the row.
   virtual int Append(const std::string& caption, const std::vector<std::string>& subItems,
                      bool checked, std::uint32_t data) = 0;
   virtual void Delete(int index) = 0;

@@ -39,6 +39,8 @@ void MergeWindowLines(const std::vector<std::string>& windowLines, CheckableList
     const bool checked = joinMark(handle);
     const int row =
         windowList.Append("", {handle, std::move(className), std::move(line)}, checked, 0);
+    // A list that refused the row (out of memory) lists the window at a later pass.
+    if (row < 0) continue;
     rowOfHandle.emplace(std::move(handle), row);
     if (static_cast<std::size_t>(row) >= present.size()) present.resize(row + 1, false);
     present[row] = true;

@@ -18,20 +18,35 @@ std::optional<int> RuleSecondsOf(std::string_view text) {
 
 }  // namespace
 
+std::optional<RuleTextError> FieldError(const RuleTexts& texts, RuleField field) {
+  switch (field) {
+    case RuleField::Program:
+      if (texts.program.find_first_of("|\\/") != std::string::npos)
+        return RuleTextError{RuleField::Program, "A program is a file name only: no \\, / or |."};
+      break;
+    case RuleField::WindowClass:
+      if (texts.windowClass.find('|') != std::string::npos)
+        return RuleTextError{RuleField::WindowClass, "A window class cannot contain |."};
+      break;
+    case RuleField::Seconds:
+      if (!texts.seconds.empty() && !RuleSecondsOf(texts.seconds)) {
+        return RuleTextError{RuleField::Seconds,
+                             "Seconds must be a whole number from 1 to 3600, or empty."};
+      }
+      break;
+    case RuleField::Caption:
+    case RuleField::Mark:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts) {
-  if (texts.program.find_first_of("|\\/") != std::string::npos) {
-    return RuleTextError{RuleField::Program, "A program is a file name only: no \\, / or |."};
+  for (RuleField field : {RuleField::Program, RuleField::WindowClass, RuleField::Seconds}) {
+    if (std::optional<RuleTextError> error = FieldError(texts, field)) return *std::move(error);
   }
-  if (texts.windowClass.find('|') != std::string::npos)
-    return RuleTextError{RuleField::WindowClass, "A window class cannot contain |."};
   WindowRule rule;
-  if (!texts.seconds.empty()) {
-    rule.seconds = RuleSecondsOf(texts.seconds);
-    if (!rule.seconds) {
-      return RuleTextError{RuleField::Seconds,
-                           "Seconds must be a whole number from 1 to 3600, or empty."};
-    }
-  }
+  if (!texts.seconds.empty()) rule.seconds = RuleSecondsOf(texts.seconds);
   rule.program = texts.program;
   rule.windowClass = texts.windowClass;
   rule.captionPattern = texts.caption;

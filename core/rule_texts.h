@@ -35,6 +35,10 @@ struct RuleTextError {
 // whole number 1..3600 written in digits. Texts are taken as typed, blanks included.
 std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts);
 
+// What is wrong with one field of the texts, as ReadRuleTexts would say it; nothing when that field
+// can be taken (the other fields are not looked at).
+std::optional<RuleTextError> FieldError(const RuleTexts& texts, RuleField field);
+
 RuleTexts TextsOfRule(const WindowRule& rule);
 
 // "" or the number; "", "Checked" or "Unchecked": the rule list's columns and the drop-down's

@@ -68,9 +68,16 @@ patch_table(Component "\nRunAtLogon\t([^\t]*\t[^\t]*\t[^\t]*)\t\t"
             "\nRunAtLogon\t\\1\t(AUTOSTART=\"1\" AND NOT SETTINGS) OR ${removing}\t")
 patch_table(Component "\nRunAtLogonWithSettings\t([^\t]*\t[^\t]*\t[^\t]*)\t\t"
             "\nRunAtLogonWithSettings\t\\1\t(AUTOSTART=\"1\" AND SETTINGS) OR ${removing}\t")
-# A per-machine install runs elevated: the two public properties must reach that side.
+# A per-machine install runs elevated: the public properties must reach that side, the two
+# remembered ones read back before it too.
 patch_table(Property "\nSecureCustomProperties\t([^\r\n]*)"
-            "\nSecureCustomProperties\t\\1;AUTOSTART;SETTINGS")
+            "\nSecureCustomProperties\t\\1;AUTOSTART;SETTINGS;REMEMBERED_AUTOSTART;REMEMBERED_SETTINGS")
+# A rebuild of the same version replaces the installed one instead of going in beside it: the
+# upgrade row includes its maximum, this version (msidbUpgradeAttributesVersionMaxInclusive,
+# 0x200, beside MigrateFeatures). wixl's MajorUpgrade has no AllowSameVersionUpgrades.
+# Columns: UpgradeCode, VersionMin, VersionMax, Language, Attributes, Remove, ActionProperty.
+patch_table(Upgrade "\t([^\t]*)\t\t1\t\tWIX_UPGRADE_DETECTED"
+            "\t\\1\t\t513\t\tWIX_UPGRADE_DETECTED")
 
 file(SHA256 ${zip} zip_sum)
 file(SHA256 ${msi} msi_sum)

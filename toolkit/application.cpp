@@ -1,11 +1,7 @@
 #include "toolkit/application.h"
 
-#include <cctype>
-
-#include "toolkit/controls.h"
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
-#include "toolkit/mnemonics.h"
 
 namespace gyrandel::toolkit {
 
@@ -18,12 +14,6 @@ constexpr char kApplicationClass[] = "TApplication";
 bool IsMinimizedShow(int showCommand) {
   return showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_MINIMIZE ||
          showCommand == SW_SHOWMINIMIZED || showCommand == SW_FORCEMINIMIZE;
-}
-
-bool IsButton(HWND window) {
-  wchar_t className[16] = {};
-  GetClassNameW(window, className, 16);
-  return lstrcmpiW(className, L"Button") == 0;
 }
 
 }  // namespace
@@ -105,54 +95,12 @@ int Application::Run(Form& mainForm, int showCommand) {
 }
 
 bool Application::PreTranslate(MSG& message) {
-  const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-  if (!keyDown && message.message != WM_SYSCHAR) return false;
-  HWND focus = message.hwnd;
-  if (!focus) return false;
-  HWND form = GetAncestor(focus, GA_ROOT);
-  if (!form) return false;
-  Window* window = Window::FromHandle(form);
-  Form* owner = window ? window->AsForm() : nullptr;
-  if (!owner) return false;
-  if (keyDown) {
-    // Outside any window procedure: the thunk's boundary does not cover this call.
-    try {
-      if (owner->PreviewKey(message)) return true;
-    } catch (...) {
-      ReportCurrentException(form);
-      return true;
-    }
-  }
-
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
-    const LRESULT code =
-        SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
-    if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    SendMessageW(form, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-    return true;
-  }
-  // Mnemonics are ASCII letters and digits.
-  if (message.message == WM_SYSCHAR && message.wParam < 0x80) {
-    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(message.wParam)));
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (!IsButton(child) || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-      if (MnemonicOf(WindowText(child)) != key) continue;
-      SetFocus(child);
-      // A push button is pressed as its parent sees a click; BM_CLICK fails on Windows when
-      // the form is not the active window. Check boxes toggle through BM_CLICK.
-      const LRESULT code = SendMessageW(child, WM_GETDLGCODE, 0, 0);
-      if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-        PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(child));
-      } else {
-        PostMessageW(child, BM_CLICK, 0, 0);
-      }
-      return true;
-    }
-    return FocusByLabelMnemonic(form, key);
-  }
-  return false;
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd)
+    return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  Window* window = Window::FromHandle(root);
+  Form* form = window ? window->AsForm() : nullptr;
+  return form && form->TranslateKeys(message);
 }
 
 LRESULT Application::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: the hidden owner window of every form (class "TApplication", titled
-// with the program's name), the message loop with keyboard navigation for our forms, the
-// minimize and restore events, and the hint hide pause.
+// with the program's name), the message loop that hands the keys of our forms to the dialog
+// manager, the minimize and restore events, and the hint hide pause.
 
 #include <windows.h>
 
@@ -49,8 +49,8 @@ class Application final : public Window {
   // Start-up work that can wait until the main form is up: done before the first message.
   std::function<void()> onStarted;
 
-  // Tab and Shift+Tab between the controls of our forms, Alt+letter for buttons with a mnemonic.
-  // Answers true when the message was used.
+  // A key for one of our forms goes to its shortcuts and then to IsDialogMessage (form.h). Answers
+  // true when the message was used: it must not be dispatched again.
   bool PreTranslate(MSG& message);
 
  protected:

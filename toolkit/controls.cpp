@@ -57,14 +57,17 @@ SIZE TextExtent(HFONT font, const std::string& text) {
 }
 
 void Control::CreateControl(Form& form, const ControlArgs& args) {
-  id_ = form.RegisterControl(*this);
+  id_ = form.RegisterControl(*this, args.id);
   const std::wstring className = WideFromUtf8(args.className);
   const std::wstring text = WideFromUtf8(args.text);
   HFONT font = args.boldFont ? form.BoldFont() : form.Font();
   // Where the form's plan puts it; otherwise the form's layout moves it there later.
   const RECT place = form.PlannedPlace(*this, args.text, font);
+  DWORD style = WS_CHILD | WS_VISIBLE | args.style;
+  if (!(args.buttonRun && form.InButtonRun())) style |= WS_GROUP;
+  form.SetInButtonRun(args.buttonRun);
   HWND control = CreateWindowExW(args.exStyle, className.c_str(), text.c_str(),
-                                 WS_CHILD | WS_VISIBLE | args.style, place.left, place.top,
+                                 style, place.left, place.top,
                                  place.right - place.left, place.bottom - place.top, form.Handle(),
                                  reinterpret_cast<HMENU>(id_), GetModuleHandleW(nullptr), nullptr);
   if (!control) {
@@ -116,9 +119,18 @@ void Label::OnCommand(WORD code) {
 void Button::Create(Form& form, const char* caption, int iconId, bool flat) {
   DWORD style = WS_TABSTOP | BS_PUSHBUTTON;
   if (flat) style |= BS_FLAT;
-  CreateControl(form, {.className = WC_BUTTONA, .text = caption, .style = style});
+  CreateControl(form,
+                {.className = WC_BUTTONA, .text = caption, .style = style, .buttonRun = true});
   iconId_ = iconId;
   LoadGlyph(form);
+}
+
+void Button::CreateWithId(Form& form, const char* caption, int id) {
+  CreateControl(form, {.className = WC_BUTTONA,
+                       .text = caption,
+                       .style = WS_TABSTOP | BS_PUSHBUTTON,
+                       .buttonRun = true,
+                       .id = static_cast<UINT_PTR>(id)});
 }
 
 void Button::LoadGlyph(Form& form) {
@@ -138,8 +150,10 @@ void Button::OnCommand(WORD code) {
 }
 
 void CheckBox::Create(Form& form, const char* caption, bool checked) {
-  CreateControl(form,
-                {.className = WC_BUTTONA, .text = caption, .style = WS_TABSTOP | BS_AUTOCHECKBOX});
+  CreateControl(form, {.className = WC_BUTTONA,
+                       .text = caption,
+                       .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                       .buttonRun = true});
   SetChecked(checked);
 }
 
@@ -154,6 +168,17 @@ void Edit::Create(Form& form, const char* text, int maxLength) {
                        .exStyle = WS_EX_CLIENTEDGE,
                        .subclass = true});
   if (maxLength > 0) SendMessageW(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+}
+
+void Edit::OnCommand(WORD code) {
+  if (code == EN_CHANGE && onChange) onChange();
+}
+
+bool Edit::SetCueText(const std::string& text) {
+  const std::wstring wide = WideFromUtf8(text);
+  // Shown while the edit is empty even when it has the focus: it goes with the first character.
+  return SendMessageW(Handle(), EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(wide.c_str())) !=
+         FALSE;
 }
 
 LRESULT Edit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -191,6 +216,16 @@ void DropDown::Create(Form& form, const std::vector<std::string>& items) {
     const std::wstring wide = WideFromUtf8(item);
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   }
+}
+
+bool DropDown::Select(int index) {
+  const LRESULT answer = SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  // -1 is CB_ERR, and also the answer to a request for no selection.
+  return index < 0 || answer != CB_ERR;
+}
+
+void DropDown::OnCommand(WORD code) {
+  if (code == CBN_SELCHANGE && onSelect) onSelect();
 }
 
 void UpDown::Create(Form& form, Edit& buddy, int minimum, int maximum, int position) {
@@ -249,36 +284,135 @@ void ListView::Create(Form& form, const ListArgs& args) {
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
     column.fmt = columns_[i].rightAligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.pszText = caption.data();
-    column.cx = form.Scale(columns_[i].width);
+    column.cx = form.PixelsX(columns_[i].width);
     column.iSubItem = static_cast<int>(i);
     SendMessageW(Handle(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
   // Created in its place, it has its width already.
-  SizeColumns(form.Dpi());
+  SizeColumns(form);
 }
 
-void ListView::SizeColumns(int dpi) {
+void ListView::SizeColumns(const Form& form) {
   RECT client{};
   GetClientRect(Handle(), &client);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const int width =
-        columns_[i].width ? ScaleForDpi(columns_[i].width, dpi) : client.right - client.left;
+        columns_[i].width ? form.PixelsX(columns_[i].width) : client.right - client.left;
     ListView_SetColumnWidth(Handle(), static_cast<int>(i), width);
   }
 }
 
-void ListView::Select(int index) {
-  ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED,
-                        LVIS_SELECTED | LVIS_FOCUSED);
+namespace {
+
+// Titles and class names hold at most 255 characters; a longer text only costs another round.
+constexpr int kFirstTextBuffer = 260;
+
+// LVM_SETITEMSTATE takes item -1 for every item: a row index never asks for that.
+bool SetRowState(HWND list, int index, UINT state, UINT mask) {
+  if (index < 0) return false;
+  LVITEMW item{};
+  item.state = state;
+  item.stateMask = mask;
+  return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
-void ListView::Deselect(int index) {
-  ListView_SetItemState(Handle(), index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}  // namespace
+
+int ListView::ColumnCount() const {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
 }
 
-void ListView::SetAllChecked(bool checked) {
+bool ListView::Select(int index) {
+  return SetRowState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool ListView::Deselect(int index) {
+  return SetRowState(Handle(), index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+int ListView::InsertRow(int index, const std::string& caption, LPARAM data) {
+  std::wstring text = WideFromUtf8(caption);
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = index;
+  item.pszText = text.data();
+  item.lParam = data;
+  return static_cast<int>(
+      SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+bool ListView::DeleteRow(int index) {
+  return index >= 0 &&
+         SendMessageW(Handle(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0) != FALSE;
+}
+
+std::string ListView::CellText(int index, int column) const {
+  if (index < 0) return {};
+  std::wstring buffer;
+  for (int size = kFirstTextBuffer;; size *= 4) {
+    buffer.assign(static_cast<std::size_t>(size), L'\0');
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = size;
+    const int length = static_cast<int>(SendMessageW(
+        Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    if (length < size - 1 || size >= (1 << 20)) {
+      buffer.resize(static_cast<std::size_t>(std::clamp(length, 0, size)));
+      return Utf8FromWide(buffer);
+    }
+  }
+}
+
+bool ListView::SetCellText(int index, int column, const std::string& text) {
+  if (index < 0) return false;
+  std::wstring wide = WideFromUtf8(text);
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = wide.data();
+  return SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+bool ListView::Checked(int index) const {
+  if (index < 0) return false;
+  const auto state = static_cast<UINT>(SendMessageW(Handle(), LVM_GETITEMSTATE,
+                                                    static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+  // State image 1 is the empty box, 2 the checked one.
+  return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+}
+
+bool ListView::SetChecked(int index, bool checked) {
+  return SetRowState(Handle(), index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+bool ListView::SetAllChecked(bool checked) {
   // Item -1 stands for every item.
-  ListView_SetItemState(Handle(), -1, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+  LVITEMW item{};
+  item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  return SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+std::optional<LPARAM> ListView::RowData(int index) const {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  if (index < 0 || !SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+    return std::nullopt;
+  return item.lParam;
+}
+
+bool ListView::SetRowData(int index, LPARAM data) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  item.lParam = data;
+  return index >= 0 &&
+         SendMessageW(Handle(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
 void ListView::OnSetFocus() {
@@ -310,9 +444,23 @@ void ListView::OnContextMenu(LPARAM lParam) {
 }
 
 std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
-  if (header.code != LVN_ITEMCHANGED || !onChange) return std::nullopt;
+  if (header.code == LVN_KEYDOWN) {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+    if (onKeyDown) onKeyDown(key);
+    if (key == VK_RETURN && onActivate && Selected() >= 0) onActivate(Selected());
+    return std::nullopt;
+  }
+  if (header.code == NM_DBLCLK) {
+    const int item = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+    if (item >= 0 && onActivate) onActivate(item);
+    return std::nullopt;
+  }
+  if (header.code != LVN_ITEMCHANGED) return std::nullopt;
   const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-  if (change.iItem < 0) return std::nullopt;
+  if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) &&
+      onSelectionChange)
+    onSelectionChange();
+  if (change.iItem < 0 || !onChange) return std::nullopt;
   if (change.uChanged & LVIF_TEXT) onChange(change.iItem, Change::Text);
   if (change.uChanged & LVIF_IMAGE) onChange(change.iItem, Change::Image);
   // Selection and focus changes come as state changes too; only the check box's image counts.
@@ -324,6 +472,19 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
 
 LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_GETDLGCODE: {
+      // With a row selected, Enter activates it rather than the form's default button.
+      LRESULT code = DefaultProc(message, wParam, lParam);
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (onActivate && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+          Selected() >= 0)
+        code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_CHAR:
+      // The character of that Enter: the row was activated on the key itself.
+      if (onActivate && wParam == '\r') return 0;
+      break;
     case WM_WINDOWPOSCHANGING:
       if (onWindowPosChanging) onWindowPosChanging();
       break;

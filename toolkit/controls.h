@@ -1,8 +1,12 @@
 #pragma once
 // Thin, non-owning wrappers for child controls. The parent form owns the control windows (the
-// system destroys them with it); a wrapper keeps the handle, turns BOOL into bool and offers the
-// control's events as std::function members that the form sets. Controls that need messages of
-// their own (key filters, scroll-bar hiding) are routed through the window thunk.
+// system destroys them with it); a wrapper keeps the handle, answers what the control answers
+// (BOOL as bool, a refused insertion as -1) and offers the control's events as std::function
+// members that the form sets. Controls that need messages of their own (key filters, scroll-bar
+// hiding) are subclassed (window.h).
+//
+// Arrow keys move the focus within a group (form.h): each label, group box, edit, list and
+// drop-down starts one, and push buttons and check boxes created one after another share one.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -61,6 +65,9 @@ class Control : public Window {
     DWORD exStyle = 0;
     bool boldFont = false;
     bool subclass = false;  // route the control's messages through WndProc
+    // A push button or check box: joins the group of one created right before it.
+    bool buttonRun = false;
+    UINT_PTR id = 0;  // 0: the form's next free id
   };
   // Creates the control as a child of the form (placed later by the form's layout).
   void CreateControl(Form& form, const ControlArgs& args);
@@ -79,8 +86,8 @@ class GroupBox final : public Control {
 class Label final : public Control {
  public:
   enum class Align { Left, Right, Center };
-  // With `mnemonic`, an '&' in the text underlines the next letter (see mnemonics.h) instead of
-  // showing as itself.
+  // With `mnemonic`, an '&' in the text underlines the next letter instead of showing as itself,
+  // and Alt+letter moves the focus to the control created after the label.
   void Create(Form& form, const char* text, Align align = Align::Left, bool mnemonic = false);
   // A label never cuts or wraps its text: when the text is wider than the label, the label grows
   // away from its aligned edge.
@@ -96,6 +103,9 @@ class Button final : public Control {
  public:
   // A push button; a non-zero icon id puts that 16 x 16 icon beside the caption.
   void Create(Form& form, const char* caption, int iconId = 0, bool flat = false);
+  // A push button with the dialog id the dialog keys use: IDCANCEL is what Esc presses, IDOK what
+  // Enter presses in a form without another default button.
+  void CreateWithId(Form& form, const char* caption, int id);
   std::function<void()> onClick;
   void OnCommand(WORD code) override;
   void Click() { SendMessageW(Handle(), BM_CLICK, 0, 0); }
@@ -125,7 +135,13 @@ class Edit final : public Control {
   // Runs for each typed character before the edit sees it; set the key to 0 to swallow it. A
   // character beyond ASCII comes as the byte 0x80.
   std::function<void(char& key)> onKeyPress;
+  // After the text changed, by the user or by SetText.
+  std::function<void()> onChange;
+  void OnCommand(WORD code) override;
   void SelectAll() { SendMessageW(Handle(), EM_SETSEL, 0, -1); }
+  // Grey text shown while the edit is empty, focused or not (EM_SETCUEBANNER); false when the
+  // edit refused it.
+  bool SetCueText(const std::string& text);
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -136,8 +152,12 @@ class DropDown final : public Control {
  public:
   void Create(Form& form, const std::vector<std::string>& items);
   int Selected() const { return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0)); }
-  void Select(int index) { SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  // Selects the item (none for -1); answers whether the list took it.
+  bool Select(int index);
   bool DroppedDown() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+  // After the user picked another item (CBN_SELCHANGE), not after Select.
+  std::function<void()> onSelect;
+  void OnCommand(WORD code) override;
 };
 
 class UpDown final : public Control {
@@ -161,7 +181,7 @@ class ListView final : public Control {
   ListView* AsListView() override { return this; }
   struct Column {
     const char* caption;
-    int width;  // 96-DPI pixels; 0: the whole client width
+    int width;  // in the form's layout units; 0: the whole client width
     bool rightAligned = false;
   };
   struct ListArgs {
@@ -173,20 +193,44 @@ class ListView final : public Control {
   void Create(Form& form, const ListArgs& args);
   // The form calls this after placing the control and after a DPI change; Create, for a list
   // created in its place.
-  void SizeColumns(int dpi);
+  void SizeColumns(const Form& form);
 
   int Count() const { return ListView_GetItemCount(Handle()); }
+  int ColumnCount() const;
   int Selected() const { return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); }
   int Focused() const { return ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED); }
-  void Select(int index);
-  void Deselect(int index);
+  // Selects and focuses the row (Deselect: neither); false when there is no such row.
+  bool Select(int index);
+  bool Deselect(int index);
+  bool EnsureVisible(int index) { return ListView_EnsureVisible(Handle(), index, FALSE) != FALSE; }
+
+  // Rows. Texts are UTF-8, through the list's wide messages. Each call answers what the list
+  // answered: a row index, or -1 or false when it refused (no such row, no memory).
+  int InsertRow(int index, const std::string& caption, LPARAM data = 0);
+  bool DeleteRow(int index);
+  bool DeleteAllRows() { return ListView_DeleteAllItems(Handle()) != FALSE; }
+  // The text of a column of a row (column 0 is the caption); empty when there is none.
+  std::string CellText(int index, int column) const;
+  bool SetCellText(int index, int column, const std::string& text);
+  bool Checked(int index) const;
+  // One row's check box; index -1 (every row, to the list) is refused: SetAllChecked says so.
+  bool SetChecked(int index, bool checked);
   // Sets or clears every row's check box in one request.
-  void SetAllChecked(bool checked);
+  bool SetAllChecked(bool checked);
+  std::optional<LPARAM> RowData(int index) const;
+  bool SetRowData(int index, LPARAM data);
 
   // What changed in an item: its text, its image, or its check mark (selection and focus
   // changes are not reported).
   enum class Change { Text = 0, Image = 1, State = 2 };
   std::function<void(int item, Change change)> onChange;
+  // After a row was selected or deselected.
+  std::function<void()> onSelectionChange;
+  // A double-click on a row, or Enter while a row is selected: the row (Enter then belongs to
+  // the list, not to the form's default button).
+  std::function<void(int item)> onActivate;
+  // A key pressed in the list (LVN_KEYDOWN), before the list handles it.
+  std::function<void(WORD key)> onKeyDown;
   std::function<void(WORD key)> onKeyUp;
   // Holds the list's drawing off while many rows go in: with it on, each insertion repaints and
   // rescales the bars, and 4096 rows took 3 s under Wine instead of 0.1 s.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "toolkit/application.h"
@@ -19,6 +20,20 @@ unique_hfont MakeFormFont(int dpi, int weight) {
   return CreateUiFont("MS Sans Serif", MulDiv(8, dpi, 72), weight);
 }
 
+// A dialog's base units: the font's average width of the Latin letters and its height, as the
+// system measures a dialog font.
+SIZE DialogBaseUnits(HFONT font) {
+  WindowDc dc(nullptr);
+  SelectObjectGuard select(dc.Dc(), font);
+  static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE letters{};
+  TEXTMETRICW metrics{};
+  if (!GetTextExtentPoint32W(dc.Dc(), kLetters, 52, &letters) ||
+      !GetTextMetricsW(dc.Dc(), &metrics) || letters.cx <= 0 || metrics.tmHeight <= 0)
+    return {6, 13};
+  return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
 }  // namespace
 
 Form::~Form() {
@@ -28,14 +43,18 @@ Form::~Form() {
 
 void Form::CreateForm(const FormArgs& args) {
   dpi_ = SystemDpi();
+  units_ = args.units;
   clientWidth_ = args.clientWidth;
   clientHeight_ = args.clientHeight;
   style_ = args.style;
-  exStyle_ = args.exStyle;
+  // The dialog manager goes into a control parent for Tab and mnemonics.
+  exStyle_ = args.exStyle | WS_EX_CONTROLPARENT;
   MakeFonts();
-  RegisterWindowClass({.name = args.className, .icon = args.icon, .smallIcon = args.smallIcon});
+  UseDialogProcedure();
+  RegisterWindowClass(
+      {.name = args.className, .icon = args.icon, .smallIcon = args.smallIcon, .dialog = true});
 
-  RECT frame{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
+  RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
   HWND owner = args.owner;
   if (!owner && Application::Instance()) owner = Application::Instance()->Handle();
@@ -57,10 +76,7 @@ void Form::CreateForm(const FormArgs& args) {
   if (windowDpi != dpi_) {
     dpi_ = windowDpi;
     MakeFonts();
-    RECT rescaled{0, 0, Scale(clientWidth_), Scale(clientHeight_)};
-    AdjustWindowRectEx(&rescaled, style_, FALSE, exStyle_);
-    SetWindowPos(Handle(), nullptr, 0, 0, rescaled.right - rescaled.left,
-                 rescaled.bottom - rescaled.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeToFit();
   }
 
   if (Application::Instance()) {
@@ -75,11 +91,18 @@ void Form::SetCaption(const std::string& caption) { SetWindowTextUtf8(Handle(), 
 void Form::MakeFonts() {
   font_ = MakeFormFont(dpi_, FW_NORMAL);
   boldFont_ = MakeFormFont(dpi_, FW_BOLD);
+  baseUnits_ = DialogBaseUnits(font_.get());
 }
 
-void Form::CenterOnScreen() {
-  RECT window{};
-  GetWindowRect(Handle(), &window);
+int Form::PixelsX(int units) const {
+  return units_ == Units::DialogUnits ? MulDiv(units, baseUnits_.cx, 4) : Scale(units);
+}
+
+int Form::PixelsY(int units) const {
+  return units_ == Units::DialogUnits ? MulDiv(units, baseUnits_.cy, 8) : Scale(units);
+}
+
+RECT Form::WorkArea() const {
   RECT work{};
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -88,10 +111,56 @@ void Form::CenterOnScreen() {
   } else {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   }
+  return work;
+}
+
+void Form::SizeToFit() {
+  shrink_.x = 0;
+  shrink_.y = 0;
+  RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
+  AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
+  if (shrink_.row) {
+    for (const LayoutRow& row : layout_) {
+      if (row.window != shrink_.row) continue;
+      const RECT work = WorkArea();
+      const int excessX = (frame.right - frame.left) - (work.right - work.left);
+      const int excessY = (frame.bottom - frame.top) - (work.bottom - work.top);
+      const int roomX = PixelsX(row.width) - PixelsX(shrink_.minimum.cx);
+      const int roomY = PixelsY(row.height) - PixelsY(shrink_.minimum.cy);
+      shrink_.x = std::clamp(excessX, 0, std::max(roomX, 0));
+      shrink_.y = std::clamp(excessY, 0, std::max(roomY, 0));
+      break;
+    }
+  }
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrink_.x,
+               frame.bottom - frame.top - shrink_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight) {
+  shrink_.row = &window;
+  shrink_.minimum = {minimumWidth, minimumHeight};
+  SizeToFit();
+  for (const LayoutRow& row : layout_) PlaceRow(row);
+  CenterOnScreen();
+}
+
+void Form::FollowRightEdge(const Window& window, RightEdge how) {
+  shrink_.followers[&window] = how;
+  if (shrink_.x == 0) return;
+  for (const LayoutRow& row : layout_) {
+    if (row.window == &window) PlaceRow(row);
+  }
+}
+
+void Form::CenterOnScreen() {
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  const RECT work = WorkArea();
   const int width = window.right - window.left;
   const int height = window.bottom - window.top;
-  const int x = work.left + (work.right - work.left - width) / 2;
-  const int y = work.top + (work.bottom - work.top - height) / 2;
+  // A form larger than the work area keeps its caption and its left edge on the screen.
+  const int x = std::max<int>(work.left, work.left + (work.right - work.left - width) / 2);
+  const int y = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
   SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -174,14 +243,37 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
       }
     }
   }
-  int width = Scale(row.width);
-  int height = Scale(row.height);
+  int width = PixelsX(row.width);
+  int height = PixelsY(row.height);
   if (row.width == 0 || row.height == 0) {
     const SIZE text = textSize();
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  return {Scale(x), Scale(y), Scale(x) + width, Scale(y) + height};
+  int left = PixelsX(x);
+  int top = PixelsY(y);
+  if (shrink_.x > 0 || shrink_.y > 0) {
+    // The shrinking row gives up room; what lies below it moves up as much, and what lies right
+    // of it (or follows its right edge) moves left.
+    for (const LayoutRow& s : layout_) {
+      if (s.window != shrink_.row) continue;
+      if (row.window == shrink_.row) {
+        width -= shrink_.x;
+        height -= shrink_.y;
+        break;
+      }
+      if (y >= s.y + s.height) top -= shrink_.y;
+      const auto follower = shrink_.followers.find(row.window);
+      if (x >= s.x + s.width ||
+          (follower != shrink_.followers.end() && follower->second == RightEdge::Moves)) {
+        left -= shrink_.x;
+      } else if (follower != shrink_.followers.end()) {
+        width -= shrink_.x;
+      }
+      break;
+    }
+  }
+  return {left, top, left + width, top + height};
 }
 
 void Form::PlaceRow(const LayoutRow& row) {
@@ -190,7 +282,7 @@ void Form::PlaceRow(const LayoutRow& row) {
   SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left,
                place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (Control* control = row.window->AsControl()) {
-    if (ListView* list = control->AsListView()) list->SizeColumns(dpi_);
+    if (ListView* list = control->AsListView()) list->SizeColumns(*this);
   }
 }
 
@@ -220,8 +312,8 @@ void Form::SetHintHidePause(int milliseconds) {
   if (tooltip_) SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
 }
 
-UINT_PTR Form::RegisterControl(Control& control) {
-  const UINT_PTR id = nextControlId_++;
+UINT_PTR Form::RegisterControl(Control& control, UINT_PTR id) {
+  if (id == 0) id = nextControlId_++;
   controls_[id] = &control;
   return id;
 }
@@ -237,23 +329,35 @@ void Form::UnregisterTimer(UINT_PTR id) {
   timers_.erase(id);
 }
 
-void Form::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
-  HWND focus = GetFocus();
-  if (focus == Handle() || !IsChild(Handle(), focus)) focus = nullptr;
-  HWND next =
-      lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(Handle(), focus, wParam != 0);
-  if (!next) return;
-  SetFocus(next);
-  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-    SendMessageW(next, EM_SETSEL, 0, -1);
+void Form::SetDefaultButton(const Control& button) {
+  SendMessageW(Handle(), DM_SETDEFID, button.Id(), 0);
 }
 
-void Form::RestoreFocus() {
-  HWND target = lastFocus_;
-  if (!target || !IsWindow(target) || !IsChild(Handle(), target) || !IsWindowVisible(target) ||
-      !IsWindowEnabled(target))
-    target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-  if (target) SetFocus(target);
+void Form::SetShortcuts(std::vector<Shortcut> shortcuts) {
+  std::vector<ACCEL> table;
+  // Their commands sit above the controls' ids and the dialog's IDOK and IDCANCEL.
+  WORD command = 0xE000;
+  for (Shortcut& shortcut : shortcuts) {
+    table.push_back({static_cast<BYTE>(FVIRTKEY | shortcut.modifiers), shortcut.key, command});
+    commands_[command++] = std::move(shortcut.run);
+  }
+  shortcutTable_.reset(table.empty() ? nullptr
+                                     : CreateAcceleratorTableW(table.data(),
+                                                               static_cast<int>(table.size())));
+}
+
+void Form::OnCommandId(WORD id, std::function<void()> run) { commands_[id] = std::move(run); }
+
+bool Form::TranslateKeys(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  if (shortcutTable_ && TranslateAcceleratorW(Handle(), shortcutTable_.get(), &message))
+    return true;
+  return IsDialogMessageW(Handle(), &message) != FALSE;
+}
+
+void Form::StartGroup(const Control& control) {
+  const LONG_PTR style = GetWindowLongPtrW(control.Handle(), GWL_STYLE);
+  SetWindowLongPtrW(control.Handle(), GWL_STYLE, style | WS_GROUP);
 }
 
 LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -262,6 +366,11 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) {
         const auto found = controls_.find(LOWORD(wParam));
         if (found != controls_.end()) found->second->OnCommand(HIWORD(wParam));
+      } else if (const auto found = commands_.find(LOWORD(wParam));
+                 found != commands_.end() && found->second) {
+        // A shortcut's or a dialog key's command: the map may change while it runs.
+        const std::function<void()> run = found->second;
+        run();
       }
       return 0;
     case WM_NOTIFY: {
@@ -277,21 +386,6 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (found != timers_.end()) found->second->Fire();
       return 0;
     }
-    case WM_ACTIVATE:
-      // As a dialog does: the control that had the focus gets it back, else the first one.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-      } else if (!HIWORD(wParam)) {
-        RestoreFocus();
-      }
-      return 0;
-    case WM_SETFOCUS:
-      RestoreFocus();
-      return 0;
-    case WM_NEXTDLGCTL:
-      OnNextDialogControl(wParam, lParam);
-      return 0;
     case WM_CLOSE:
       if (!OnCloseQuery()) return 0;
       if (inModalLoop_) {
@@ -316,6 +410,8 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      // The size follows the layout at the new fonts, fitted to the new monitor.
+      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) {
         if (Control* control = row.window->AsControl()) {
           const bool bold = control->IsGroupBox();

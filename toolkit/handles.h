@@ -28,6 +28,7 @@ inline void CloseMenu(HMENU h) noexcept { DestroyMenu(h); }
 inline void CloseKernelHandle(HANDLE h) noexcept { CloseHandle(h); }
 inline void CloseMapView(void* view) noexcept { UnmapViewOfFile(view); }
 inline void CloseModule(HMODULE module) noexcept { FreeLibrary(module); }
+inline void CloseAccelerators(HACCEL table) noexcept { DestroyAcceleratorTable(table); }
 }  // namespace detail
 
 using unique_hfont = unique_any<HFONT, detail::CloseGdiObject>;
@@ -40,6 +41,7 @@ using unique_hmenu = unique_any<HMENU, detail::CloseMenu>;
 using unique_handle = unique_any<HANDLE, detail::CloseKernelHandle>;
 using unique_mapped_view = unique_any<void*, detail::CloseMapView>;
 using unique_hmodule = unique_any<HMODULE, detail::CloseModule>;
+using unique_haccel = unique_any<HACCEL, detail::CloseAccelerators>;
 
 // An icon of this module's resources at the system size named by metric (SM_CXICON,
 // SM_CXSMICON); null when there is no such icon.

@@ -1,5 +1,7 @@
 #include "toolkit/window.h"
 
+#include <commctrl.h>
+
 #include "toolkit/wide_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_failure.h"
@@ -14,6 +16,9 @@ namespace {
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
+// Our one entry in a subclassed control's chain.
+constexpr UINT_PTR kSubclassId = 1;
+
 }  // namespace
 
 Window::~Window() {
@@ -26,9 +31,12 @@ Window::~Window() {
 
 Window* Window::FromHandle(HWND window) {
   if (!window) return nullptr;
-  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &Window::Thunk)
-    return nullptr;
-  return reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &Window::Thunk)
+    return reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  DWORD_PTR self = 0;
+  if (GetWindowSubclass(window, &Window::SubclassThunk, kSubclassId, &self))
+    return reinterpret_cast<Window*>(self);
+  return nullptr;
 }
 
 void Window::RegisterWindowClass(const ClassArgs& args) {
@@ -46,6 +54,7 @@ void Window::RegisterWindowClass(const ClassArgs& args) {
   wc.hIconSm = args.smallIcon;
   wc.hCursor = args.cursor ? args.cursor : LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = args.background;
+  wc.cbWndExtra = args.dialog ? DLGWINDOWEXTRA : 0;
   wc.lpszClassName = name.c_str();
   if (!RegisterClassExW(&wc)) ThrowLastError("RegisterClassEx");
 }
@@ -60,11 +69,11 @@ void Window::CreateWindowHandle(const CreateArgs& args) {
 }
 
 void Window::Subclass(HWND control) {
+  if (!SetWindowSubclass(control, &Window::SubclassThunk, kSubclassId,
+                         reinterpret_cast<DWORD_PTR>(this)))
+    ThrowLastError("SetWindowSubclass");
   hwnd_ = control;
   tie_ = Tie::Subclassed;
-  SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  previous_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Thunk)));
 }
 
 void Window::DestroyWindowHandle() {
@@ -77,10 +86,12 @@ void Window::Unbind() {
     hwnd_ = nullptr;
     return;
   }
-  if (previous_) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  if (tie_ == Tie::Subclassed) {
+    RemoveWindowSubclass(hwnd_, &Window::SubclassThunk, kSubclassId);
+  } else {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  }
   hwnd_ = nullptr;
-  previous_ = nullptr;
 }
 
 LRESULT Window::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -88,8 +99,26 @@ LRESULT Window::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (previous_) return CallWindowProcW(previous_, hwnd_, message, wParam, lParam);
+  if (tie_ == Tie::Subclassed) return DefSubclassProc(hwnd_, message, wParam, lParam);
+  if (dialogProcedure_) return DefDlgProcW(hwnd_, message, wParam, lParam);
   return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+LRESULT Window::Dispatch(Window& self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  try {
+    result = self.WndProc(message, wParam, lParam);
+  } catch (...) {
+    ReportCurrentException(GetAncestor(window, GA_ROOT));
+    result = 0;
+  }
+  if (message == WM_NCDESTROY) self.Unbind();
+  return result;
+}
+
+LRESULT CALLBACK Window::SubclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR /*id*/, DWORD_PTR self) {
+  return Dispatch(*reinterpret_cast<Window*>(self), window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -105,16 +134,7 @@ LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM 
   }
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO) and after unbinding have no object.
   if (!self) return DefWindowProcW(window, message, wParam, lParam);
-
-  LRESULT result = 0;
-  try {
-    result = self->WndProc(message, wParam, lParam);
-  } catch (...) {
-    ReportCurrentException(GetAncestor(window, GA_ROOT));
-    result = 0;
-  }
-  if (message == WM_NCDESTROY) self->Unbind();
-  return result;
+  return Dispatch(*self, window, message, wParam, lParam);
 }
 
 }  // namespace gyrandel::toolkit

@@ -2,7 +2,9 @@
 // The one window-procedure thunk. Every window of ours, top-level or a child control of a class we
 // register, derives from Window: the thunk binds `this` at WM_NCCREATE through GWLP_USERDATA and
 // calls the member WndProc. A standard control that needs its own procedure (an edit that filters
-// keys, a list view that hides its scroll bar) is attached to the same thunk with Subclass().
+// keys, a list view that hides its scroll bar) is attached with Subclass(), through comctl32's
+// SetWindowSubclass, so that our subclass and comctl32's own (a hint's TTF_SUBCLASS) stack and
+// come off in any order.
 //
 // No C++ exception leaves the thunk: anything a handler throws becomes the application's default
 // error report (error_report.h) and the message answers 0.
@@ -41,6 +43,9 @@ class Window {
     HICON smallIcon = nullptr;
     HCURSOR cursor = nullptr;  // none: the arrow
     HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    // Room for the dialog manager's data (DLGWINDOWEXTRA), for a window whose procedure
+    // underneath is DefDlgProc.
+    bool dialog = false;
   };
   // Registers a class whose procedure is the thunk; a second call with the same name does nothing.
   // Throws SystemFailure when the system refuses.
@@ -64,9 +69,14 @@ class Window {
   // Throws SystemFailure when creation fails.
   void CreateWindowHandle(const CreateArgs& args);
 
-  // Routes an existing window (a standard control) through the thunk. The control stays owned by
+  // Routes an existing window (a standard control) through WndProc. The control stays owned by
   // its parent; this object only borrows it.
   void Subclass(HWND control);
+
+  // The procedure underneath becomes DefDlgProc: the system's dialog manager then keeps the focus
+  // across activations, moves it for WM_NEXTDLGCTL and keeps the default push button. Called
+  // before CreateWindowHandle, for a class registered with `dialog`.
+  void UseDialogProcedure() { dialogProcedure_ = true; }
 
   // Keeps the handle of a control whose messages we do not need; the parent owns it.
   void BorrowHandle(HWND control) {
@@ -78,17 +88,21 @@ class Window {
   void DestroyWindowHandle();
 
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // The procedure underneath: DefWindowProc, or the control's own for a subclassed control.
+  // The procedure underneath: DefWindowProc or DefDlgProc, or the next one in a subclassed
+  // control's chain.
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   static LRESULT CALLBACK Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SubclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR self);
+  static LRESULT Dispatch(Window& self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Unbind();
 
   enum class Tie { Owned, Subclassed, Borrowed };
   HWND hwnd_ = nullptr;
   Tie tie_ = Tie::Owned;
-  WNDPROC previous_ = nullptr;  // set for subclassed controls only
+  bool dialogProcedure_ = false;
 };
 
 }  // namespace gyrandel::toolkit

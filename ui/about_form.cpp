@@ -119,8 +119,7 @@ TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
   NextButton.Create(*this, "", IDI_GLYPH_NEXT, true);
   BuildLabel.Create(*this, "", toolkit::Label::Align::Right);
   OKButton.Create(*this, "OK");
-  SetWindowLongPtrW(OKButton.Handle(), GWL_STYLE,
-                    GetWindowLongPtrW(OKButton.Handle(), GWL_STYLE) | BS_DEFPUSHBUTTON);
+  SetDefaultButton(OKButton);
   MakeFonts();
 
   ApplyLayout({
@@ -145,6 +144,16 @@ TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
   BackButton.onClick = [this] { BackButtonClick(); };
   NextButton.onClick = [this] { NextButtonClick(); };
   OKButton.onClick = [this] { OKButtonClick(); };
+  // Esc comes as IDCANCEL; the history keys work wherever the focus is, as the buttons would.
+  OnCommandId(IDCANCEL, [this] { Close(); });
+  auto press = [](toolkit::Button& button) {
+    return [&button] {
+      if (button.Enabled()) button.onClick();
+    };
+  };
+  SetShortcuts({{0, VK_BACK, press(BackButton)},
+                {FALT, VK_LEFT, press(BackButton)},
+                {FALT, VK_RIGHT, press(NextButton)}});
   FormCreate();
 }
 
@@ -245,34 +254,6 @@ void TAboutForm::BackButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex(
 void TAboutForm::NextButtonClick() { Viewer.SetHistoryIndex(Viewer.HistoryIndex() - 1); }
 
 void TAboutForm::OKButtonClick() { Close(); }
-
-bool TAboutForm::PreviewKey(const MSG& message) {
-  // Alt+key arrives as WM_SYSKEYDOWN with the context bit set.
-  const bool alt = message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0;
-  const bool plain = message.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) >= 0;
-  // The buttons' handlers run from the form's own procedure, as a click's would.
-  auto press = [this](toolkit::Button& button) {
-    if (button.Enabled()) {
-      PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(button.Id(), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(button.Handle()));
-    }
-    return true;
-  };
-  switch (message.wParam) {
-    case VK_ESCAPE:
-      if (!plain) return false;
-      Close();
-      return true;
-    case VK_BACK:
-      return plain && press(BackButton);
-    case VK_LEFT:
-      return alt && press(BackButton);
-    case VK_RIGHT:
-      return alt && press(NextButton);
-    default:
-      return false;
-  }
-}
 
 LRESULT TAboutForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

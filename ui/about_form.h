@@ -78,7 +78,6 @@ class TAboutForm final : public toolkit::Form {
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDpiChanged() override;
-  bool PreviewKey(const MSG& message) override;
 
  private:
   void MakeFonts();

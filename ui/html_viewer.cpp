@@ -562,6 +562,11 @@ LRESULT HtmlViewer::OnGetDlgCode(const MSG* message) const {
       LinkAfterTab(GetKeyState(VK_SHIFT) >= 0) >= 0) {
     code |= DLGC_WANTTAB;
   }
+  // Enter follows the focused link rather than pressing the window's default button.
+  if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+      focusedLink_ >= 0) {
+    code |= DLGC_WANTALLKEYS;
+  }
   return code;
 }
 

@@ -17,7 +17,7 @@
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "platform/desktop_shortcut.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/idle_form.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
@@ -153,7 +153,6 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .logTexts = &codePage_,
       .sessionQuery = sessionQuery_.get()});
   FormCreate();
 }
@@ -237,6 +236,7 @@ void TMainForm::CreateControls() {
 
   ExcludeGroup.Create(*this, " Exclude Window Classes ");
   ExcludedClassEdit.Create(*this, "");
+  ExcludedClassEdit.SetCueText("Type a window class and press Enter");
   ExcludedClassList.Create(*this,
                            {.columns = {{"", 0}}, .fullRowSelect = true, .columnHeaders = false});
   ExcludedClassLabel.Create(*this, "Clear checkmark to include class in Windows ... list");
@@ -257,8 +257,8 @@ void TMainForm::CreateControls() {
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
 
   SaveSettingsButton.SetEnabled(false);
-  windowRows_.Bind(WindowList.Handle());
-  excludedClassRows_.Bind(ExcludedClassList.Handle());
+  windowRows_.Bind(WindowList);
+  excludedClassRows_.Bind(ExcludedClassList);
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
@@ -779,7 +779,7 @@ void TMainForm::SetKeepLog(bool keepLog) {
   if (!keepLog)
     eventLog_.reset();
   else if (!eventLog_)
-    eventLog_ = ui::OpenLocalEventLog();
+    eventLog_ = platform::OpenLocalEventLog();
 }
 
 void TMainForm::LogEnd(std::string_view details) {
@@ -870,6 +870,8 @@ void TMainForm::ExcludedClassEditKeyPress(char& key) {
   int entry = FindItemContaining(text, excludedClassRows_);
   if (entry < 0) {
     entry = excludedClassRows_.Append(text, {}, false, 0);
+    // Refused by the list: the text stays for another try.
+    if (entry < 0) return;
     key = 0;
     ExcludedClassEdit.SetText("");
   }

@@ -26,6 +26,7 @@
 #include "core/use_hold.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
+#include "desktop/list_view_rows.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
 #include "settings/settings_text.h"
@@ -36,7 +37,6 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "toolkit/session_notifications.h"
-#include "ui/list_view_rows.h"
 #include "ui/start_options.h"
 #include "ui/tray_icon.h"
 

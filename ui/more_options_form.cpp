@@ -7,7 +7,7 @@
 #include "core/rule_texts.h"
 #include "settings/settings_text.h"
 #include "toolkit/wide_text.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -23,33 +23,50 @@ enum RuleColumn : int {
   kColumnCount
 };
 
-// Rule texts are UTF-8: the list takes them through its wide messages, so characters outside the
-// code page show as themselves.
-void SetCellText(HWND list, int row, int column, const std::string& utf8) {
-  std::wstring text = toolkit::WideFromUtf8(utf8);
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = text.data();
-  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
+// The layout, in dialog units: the rule list with its buttons at the right, then one row per
+// option. A new option is a new row (and kOptionRows one more).
+// Posted to the form: the list's selection changed. A new selection comes as a deselection and
+// then a selection; the buttons follow once both are in.
+constexpr UINT WM_RULE_SELECTION = WM_APP + 1;
+
+constexpr int kMargin = 7;
+constexpr int kListY = 17;
+constexpr int kListWidth = 320;
+constexpr int kListHeight = 143;
+// The list keeps this much at least when the form gives up room on a small screen.
+constexpr int kListMinimumWidth = 160;
+constexpr int kListMinimumHeight = 48;
+constexpr int kSideX = kMargin + kListWidth + 7;
+constexpr int kButtonWidth = 59;
+constexpr int kButtonHeight = 14;
+constexpr int kClientWidth = kSideX + kButtonWidth + kMargin;
+constexpr int kOptionsY = kListY + kListHeight + 6;
+constexpr int kOptionPitch = 16;
+constexpr int kCheckHeight = 10;
+constexpr int kEditHeight = 12;
+constexpr int kOptionRows = 7;
+constexpr int OptionY(int row) { return kOptionsY + row * kOptionPitch; }
+constexpr int kOkCancelY = OptionY(kOptionRows) + 2;
+constexpr int kClientHeight = kOkCancelY + kButtonHeight + kMargin;
 
 }  // namespace
 
 TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   CreateForm({.className = "TMoreOptionsForm",
               .caption = "More Options",
-              .clientWidth = 600,
-              .clientHeight = 481,
+              .clientWidth = kClientWidth,
+              .clientHeight = kClientHeight,
+              .units = Units::DialogUnits,
               .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
               .exStyle = WS_EX_DLGMODALFRAME,
               .owner = owner});
   // Creation order is the tab order.
   RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
-  RuleList.Create(*this, {.columns = {{"Program", 85},
-                                      {"Window Class", 105},
-                                      {"Window Caption", 144},
-                                      {"Seconds", 58},
-                                      {"Check Mark", 70}},
+  RuleList.Create(*this, {.columns = {{"Program", 57},
+                                      {"Window Class", 70},
+                                      {"Window Caption", 96},
+                                      {"Seconds", 39},
+                                      {"Check Mark", 47}},
                           .checkBoxes = false,
                           .fullRowSelect = true});
   AddButton.Create(*this, "&Add...");
@@ -58,6 +75,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveUpButton.Create(*this, "Move &Up");
   MoveDownButton.Create(*this, "Move &Down");
   RememberMarksOption.Create(*this, "&Remember My Check Marks", false);
+  // The options are a group apart from the buttons beside the list.
+  StartGroup(RememberMarksOption);
   PauseOnUseOption.Create(*this, "&Pause While The Computer Is In Use", false);
   ResumeAfterLabel.Create(*this, "Resume Af&ter", toolkit::Label::Align::Left, true);
   ResumeSecondsEdit.Create(*this, "", 4);
@@ -73,31 +92,39 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   // Read-only: it still takes the focus, so the path can be selected and copied.
   SendMessageW(SettingsFileEdit.Handle(), EM_SETREADONLY, TRUE, 0);
   OKButton.Create(*this, "OK");
-  CancelButton.Create(*this, "Cancel");
+  CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
+  SetDefaultButton(OKButton);
 
+  // A row's text sits level with a field beside it.
+  constexpr int kDrop = 2;
+  constexpr int kCheckWidth = 200;
   ApplyLayout({
-      {&RulesLabel, nullptr, 8, 8, 0, 0},
-      {&RuleList, nullptr, 8, 24, 480, 232},
-      {&AddButton, nullptr, 496, 24, 96, 25},
-      {&EditButton, nullptr, 496, 55, 96, 25},
-      {&RemoveButton, nullptr, 496, 86, 96, 25},
-      {&MoveUpButton, nullptr, 496, 128, 96, 25},
-      {&MoveDownButton, nullptr, 496, 159, 96, 25},
-      {&RememberMarksOption, nullptr, 8, 264, 240, 17},
-      {&PauseOnUseOption, nullptr, 8, 290, 300, 17},
-      {&ResumeAfterLabel, nullptr, 26, 318, 0, 0},
-      {&ResumeSecondsEdit, nullptr, 104, 314, 40, 21},
-      {&ResumeSecondsSelector, nullptr, 144, 314, 39, 21},
-      {&ResumeSecondsLabel, nullptr, 190, 318, 0, 0},
-      {&KeepDisplayOnOption, nullptr, 8, 340, 300, 17},
-      {&KeepLogOption, nullptr, 8, 366, 180, 17},
-      {&OpenLogButton, nullptr, 200, 362, 96, 25},
-      {&StartWithWindowsOption, nullptr, 8, 394, 300, 17},
-      {&SettingsFileLabel, nullptr, 8, 422, 0, 0},
-      {&SettingsFileEdit, nullptr, 90, 418, 502, 21},
-      {&OKButton, nullptr, 412, 448, 84, 25},
-      {&CancelButton, nullptr, 508, 448, 84, 25},
+      {&RulesLabel, nullptr, kMargin, kMargin, 0, 0},
+      {&RuleList, nullptr, kMargin, kListY, kListWidth, kListHeight},
+      {&AddButton, nullptr, kSideX, kListY, kButtonWidth, kButtonHeight},
+      {&EditButton, nullptr, kSideX, kListY + 18, kButtonWidth, kButtonHeight},
+      {&RemoveButton, nullptr, kSideX, kListY + 36, kButtonWidth, kButtonHeight},
+      {&MoveUpButton, nullptr, kSideX, kListY + 62, kButtonWidth, kButtonHeight},
+      {&MoveDownButton, nullptr, kSideX, kListY + 80, kButtonWidth, kButtonHeight},
+      {&RememberMarksOption, nullptr, kMargin, OptionY(0), kCheckWidth, kCheckHeight},
+      {&PauseOnUseOption, nullptr, kMargin, OptionY(1), kCheckWidth, kCheckHeight},
+      {&ResumeAfterLabel, nullptr, kMargin + 12, OptionY(2) + kDrop, 0, 0},
+      {&ResumeSecondsEdit, nullptr, 70, OptionY(2), 27, kEditHeight},
+      {&ResumeSecondsSelector, nullptr, 97, OptionY(2), 26, kEditHeight},
+      {&ResumeSecondsLabel, nullptr, 128, OptionY(2) + kDrop, 0, 0},
+      {&KeepDisplayOnOption, nullptr, kMargin, OptionY(3), kCheckWidth, kCheckHeight},
+      {&KeepLogOption, nullptr, kMargin, OptionY(4), 120, kCheckHeight},
+      {&OpenLogButton, nullptr, 133, OptionY(4) - 2, kButtonWidth, kButtonHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(5), kCheckWidth, kCheckHeight},
+      {&SettingsFileLabel, nullptr, kMargin, OptionY(6) + kDrop, 0, 0},
+      {&SettingsFileEdit, nullptr, 60, OptionY(6), kClientWidth - kMargin - 60, kEditHeight},
+      {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
+      {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
+  FollowRightEdge(SettingsFileEdit, RightEdge::Stretches);
+  FollowRightEdge(OKButton, RightEdge::Moves);
+  FollowRightEdge(CancelButton, RightEdge::Moves);
+  SetShrinkingRow(RuleList, kListMinimumWidth, kListMinimumHeight);
   SetHint(RememberMarksOption.Handle(),
           "Check to keep the check marks you set in the window list as window rules, saved at "
           "once");
@@ -122,16 +149,25 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
+  RuleList.onSelectionChange = [this] {
+    if (selectionChangePosted_) return;
+    selectionChangePosted_ = PostMessageW(Handle(), WM_RULE_SELECTION, 0, 0) != FALSE;
+  };
+  RuleList.onActivate = [this](int) { EditButtonClick(); };
+  RuleList.onKeyDown = [this](WORD key) {
+    if (key == VK_DELETE) RemoveButtonClick();
+  };
 }
 
 bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   rules_ = values.rules;
-  ListView_DeleteAllItems(RuleList.Handle());
+  RuleList.DeleteAllRows();
   {
     const toolkit::ListView::RedrawPause pause(RuleList);
     for (int i = 0; i < static_cast<int>(rules_.size()); ++i) InsertRow(i);
   }
   if (!rules_.empty()) SelectRow(0);
+  RuleListSelectionChange();
   RememberMarksOption.SetChecked(values.rememberMarks);
   PauseOnUseOption.SetChecked(values.pauseOnUse);
   const int seconds = std::clamp(values.resumeSeconds, kMinResumeSeconds, kMaxResumeSeconds);
@@ -170,27 +206,43 @@ int TMoreOptionsForm::ResumeSeconds() const {
 HWND TMoreOptionsForm::FrontWindow() const { return ruleDialog_ ? ruleDialog_ : Handle(); }
 
 void TMoreOptionsForm::InsertRow(int index) {
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = index;
-  item.pszText = const_cast<wchar_t*>(L"");
-  SendMessageW(RuleList.Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  ShowRow(index);
+  // Refused (out of memory), the row is missing from the list but the rule is kept: OK still
+  // hands every rule back.
+  const int row = RuleList.InsertRow(index, "");
+  if (row >= 0) ShowRow(row);
 }
 
 void TMoreOptionsForm::ShowRow(int index) {
   const WindowRule& rule = rules_[static_cast<std::size_t>(index)];
-  HWND list = RuleList.Handle();
-  SetCellText(list, index, kProgramColumn, rule.program);
-  SetCellText(list, index, kClassColumn, rule.windowClass);
-  SetCellText(list, index, kCaptionColumn, rule.captionPattern);
-  SetCellText(list, index, kSecondsColumn, SecondsText(rule.seconds));
-  SetCellText(list, index, kMarkColumn, MarkText(rule.mark));
+  RuleList.SetCellText(index, kProgramColumn, rule.program);
+  RuleList.SetCellText(index, kClassColumn, rule.windowClass);
+  RuleList.SetCellText(index, kCaptionColumn, rule.captionPattern);
+  RuleList.SetCellText(index, kSecondsColumn, SecondsText(rule.seconds));
+  RuleList.SetCellText(index, kMarkColumn, MarkText(rule.mark));
 }
 
 void TMoreOptionsForm::SelectRow(int index) {
   RuleList.Select(index);
-  ListView_EnsureVisible(RuleList.Handle(), index, FALSE);
+  RuleList.EnsureVisible(index);
+}
+
+void TMoreOptionsForm::RuleListSelectionChange() {
+  const int selected = RuleList.Selected();
+  const int count = static_cast<int>(rules_.size());
+  const bool any = selected >= 0 && selected < count;
+  const std::pair<toolkit::Button*, bool> states[] = {
+      {&EditButton, any},
+      {&RemoveButton, any},
+      {&MoveUpButton, any && selected > 0},
+      {&MoveDownButton, any && selected < count - 1},
+  };
+  // A button that greys out while it has the focus would leave the keyboard nowhere.
+  HWND focus = GetFocus();
+  for (const auto& [button, enabled] : states) {
+    if (!enabled && focus == button->Handle())
+      SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(RuleList.Handle()), TRUE);
+  }
+  for (const auto& [button, enabled] : states) button->SetEnabled(enabled);
 }
 
 bool TMoreOptionsForm::EditRule(WindowRule& rule) {
@@ -212,6 +264,7 @@ void TMoreOptionsForm::AddButtonClick() {
   rules_.insert(rules_.begin() + index, std::move(rule));
   InsertRow(index);
   SelectRow(index);
+  RuleListSelectionChange();
 }
 
 void TMoreOptionsForm::EditButtonClick() {
@@ -227,9 +280,10 @@ void TMoreOptionsForm::RemoveButtonClick() {
   const int selected = RuleList.Selected();
   if (selected < 0) return;
   rules_.erase(rules_.begin() + selected);
-  ListView_DeleteItem(RuleList.Handle(), selected);
+  RuleList.DeleteRow(selected);
   const int count = static_cast<int>(rules_.size());
   if (count > 0) SelectRow(selected < count ? selected : count - 1);
+  RuleListSelectionChange();
 }
 
 void TMoreOptionsForm::MoveButtonClick(int step) {
@@ -240,47 +294,28 @@ void TMoreOptionsForm::MoveButtonClick(int step) {
   ShowRow(selected);
   ShowRow(target);
   SelectRow(target);
+  RuleListSelectionChange();
+}
+
+LRESULT TMoreOptionsForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RULE_SELECTION) {
+    selectionChangePosted_ = false;
+    RuleListSelectionChange();
+    return 0;
+  }
+  return Form::WndProc(message, wParam, lParam);
 }
 
 void TMoreOptionsForm::OpenLogButtonClick() {
-  if (OpenLogFileInViewer()) return;
+  if (platform::OpenLogFileInViewer()) return;
   // Said rather than a button greyed out: the user learns where the log will be.
-  const std::wstring path = LogFilePath();
+  const std::wstring path = platform::LogFilePath();
   const std::wstring text =
       path.empty() ? std::wstring(L"Gyrandel has not written a log yet.")
                    : L"Gyrandel has not written a log yet. With \"Keep A Log\" on, it writes "
                      L"one to " + path + L".";
   toolkit::ShowMessageBox(Handle(), toolkit::Utf8FromWide(text), "Open Log",
                           MB_ICONINFORMATION | MB_OK);
-}
-
-bool TMoreOptionsForm::PreviewKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN) return false;
-  switch (message.wParam) {
-    case VK_ESCAPE:
-      EndModal(IDCANCEL);
-      return true;
-    case VK_RETURN: {
-      // Enter presses the focused button, as in a dialog; anywhere else it is OK.
-      toolkit::Button* buttons[] = {&AddButton,     &EditButton,     &RemoveButton,
-                                    &MoveUpButton,  &MoveDownButton, &OpenLogButton,
-                                    &OKButton,      &CancelButton};
-      for (toolkit::Button* button : buttons) {
-        if (message.hwnd != button->Handle()) continue;
-        PostMessageW(Handle(), WM_COMMAND, MAKEWPARAM(button->Id(), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button->Handle()));
-        return true;
-      }
-      EndModal(IDOK);
-      return true;
-    }
-    case VK_DELETE:
-      if (message.hwnd != RuleList.Handle()) return false;
-      RemoveButtonClick();
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace gyrandel::ui

@@ -1,7 +1,8 @@
 #pragma once
 // The window "More Options": the list "Window Rules" with Add, Edit, Remove, Move Up and Move
-// Down, and the options beneath it. It works on a copy: OK hands the edited values back, Cancel
-// and Esc drop them.
+// Down (which follow the selection; a double-click or Enter on a rule edits it, Delete removes
+// it), and the options beneath it. It works on a copy: OK hands the edited values back, Cancel
+// and Esc drop them. Laid out in dialog units; on a short screen the list gives up height.
 
 #include <windows.h>
 
@@ -66,13 +67,15 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::Button CancelButton;
 
  protected:
-  bool PreviewKey(const MSG& message) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void AddButtonClick();
   void EditButtonClick();
   void RemoveButtonClick();
   void MoveButtonClick(int step);
+  // Edit, Remove, Move Up and Move Down act on the selected rule: enabled only where they can.
+  void RuleListSelectionChange();
   // The seconds row is for the pause only.
   void PauseOnUseOptionClick();
   // The field as a number of seconds in range; the selector's when the field holds none.
@@ -87,6 +90,7 @@ class TMoreOptionsForm final : public toolkit::Form {
 
   std::vector<WindowRule> rules_;
   HWND ruleDialog_ = nullptr;
+  bool selectionChangePosted_ = false;
 };
 
 }  // namespace gyrandel::ui

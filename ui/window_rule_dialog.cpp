@@ -9,13 +9,31 @@ namespace {
 
 constexpr COLORREF kErrorColour = RGB(192, 0, 0);
 
+// The layout, in dialog units: one row per field, its label at the left margin and the field at
+// kFieldX; the red line and the buttons below the last row. A new field is a new row.
+constexpr int kMargin = 7;
+constexpr int kFieldX = 70;
+constexpr int kFieldWidth = 190;
+constexpr int kRowPitch = 17;
+constexpr int kEditHeight = 12;
+constexpr int kLabelDrop = 2;  // a label's text sits level with its field's
+constexpr int kFieldRows = 5;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int RowY(int row) { return kMargin + row * kRowPitch; }
+constexpr int kErrorY = RowY(kFieldRows) - 1;
+constexpr int kButtonY = kErrorY + 13;
+constexpr int kClientWidth = kFieldX + kFieldWidth + kMargin;
+constexpr int kClientHeight = kButtonY + kButtonHeight + kMargin;
+
 }  // namespace
 
 TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   CreateForm({.className = "TWindowRuleDialog",
               .caption = "Window Rule",
-              .clientWidth = 400,
-              .clientHeight = 206,
+              .clientWidth = kClientWidth,
+              .clientHeight = kClientHeight,
+              .units = Units::DialogUnits,
               .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
               .exStyle = WS_EX_DLGMODALFRAME,
               .owner = owner});
@@ -36,26 +54,33 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   MarkSelector.Create(*this, marks);
   ErrorLabel.Create(*this, "");
   OKButton.Create(*this, "OK");
-  CancelButton.Create(*this, "Cancel");
+  CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
+  SetDefaultButton(OKButton);
 
+  const int buttonsX = kClientWidth - kMargin - 2 * kButtonWidth - 4;
   ApplyLayout({
-      {&ProgramLabel, nullptr, 8, 12, 0, 0},
-      {&ProgramEdit, nullptr, 112, 8, 280, 21},
-      {&ClassLabel, nullptr, 8, 40, 0, 0},
-      {&ClassEdit, nullptr, 112, 36, 280, 21},
-      {&CaptionLabel, nullptr, 8, 68, 0, 0},
-      {&CaptionEdit, nullptr, 112, 64, 280, 21},
-      {&SecondsLabel, nullptr, 8, 96, 0, 0},
-      {&SecondsEdit, nullptr, 112, 92, 50, 21},
-      {&SecondsHintLabel, nullptr, 170, 96, 0, 0},
-      {&MarkLabel, nullptr, 8, 124, 0, 0},
-      {&MarkSelector, nullptr, 112, 120, 110, 100},
-      {&ErrorLabel, nullptr, 8, 150, 384, 0},
-      {&OKButton, nullptr, 216, 172, 84, 25},
-      {&CancelButton, nullptr, 308, 172, 84, 25},
+      {&ProgramLabel, nullptr, kMargin, RowY(0) + kLabelDrop, 0, 0},
+      {&ProgramEdit, nullptr, kFieldX, RowY(0), kFieldWidth, kEditHeight},
+      {&ClassLabel, nullptr, kMargin, RowY(1) + kLabelDrop, 0, 0},
+      {&ClassEdit, nullptr, kFieldX, RowY(1), kFieldWidth, kEditHeight},
+      {&CaptionLabel, nullptr, kMargin, RowY(2) + kLabelDrop, 0, 0},
+      {&CaptionEdit, nullptr, kFieldX, RowY(2), kFieldWidth, kEditHeight},
+      {&SecondsLabel, nullptr, kMargin, RowY(3) + kLabelDrop, 0, 0},
+      {&SecondsEdit, nullptr, kFieldX, RowY(3), 32, kEditHeight},
+      {&SecondsHintLabel, nullptr, kFieldX + 37, RowY(3) + kLabelDrop, 0, 0},
+      {&MarkLabel, nullptr, kMargin, RowY(4) + kLabelDrop, 0, 0},
+      // A drop-down's height counts its list.
+      {&MarkSelector, nullptr, kFieldX, RowY(4), 72, 60},
+      {&ErrorLabel, nullptr, kMargin, kErrorY, kClientWidth - 2 * kMargin, 0},
+      {&OKButton, nullptr, buttonsX, kButtonY, kButtonWidth, kButtonHeight},
+      {&CancelButton, nullptr, buttonsX + kButtonWidth + 4, kButtonY, kButtonWidth,
+       kButtonHeight},
   });
   OKButton.onClick = [this] { OKButtonClick(); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
+  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit})
+    field->onChange = [this] { FieldChange(); };
+  MarkSelector.onSelect = [this] { FieldChange(); };
 }
 
 std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleField focus) {
@@ -70,6 +95,7 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
     if (kMarkChoices[i] == rule.mark) markIndex = i;
   MarkSelector.Select(markIndex);
   ErrorLabel.SetText("");
+  shownError_.reset();
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
   PostMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(focus)), TRUE);
   ShowModal();
@@ -87,7 +113,7 @@ HWND TWindowRuleDialog::FieldWindow(RuleField field) {
   return ProgramEdit.Handle();
 }
 
-void TWindowRuleDialog::OKButtonClick() {
+RuleTexts TWindowRuleDialog::FieldTexts() const {
   RuleTexts texts;
   texts.program = ProgramEdit.Text();
   texts.windowClass = ClassEdit.Text();
@@ -96,8 +122,19 @@ void TWindowRuleDialog::OKButtonClick() {
   const int markIndex = MarkSelector.Selected();
   if (markIndex >= 0 && markIndex < static_cast<int>(std::size(kMarkChoices)))
     texts.mark = kMarkChoices[markIndex];
-  auto read = ReadRuleTexts(texts);
+  return texts;
+}
+
+void TWindowRuleDialog::FieldChange() {
+  if (!shownError_ || FieldError(FieldTexts(), *shownError_)) return;
+  shownError_.reset();
+  ErrorLabel.SetText("");
+}
+
+void TWindowRuleDialog::OKButtonClick() {
+  auto read = ReadRuleTexts(FieldTexts());
   if (auto* error = std::get_if<RuleTextError>(&read)) {
+    shownError_ = error->field;
     ErrorLabel.SetText(error->message);
     MessageBeep(MB_ICONWARNING);
     SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FieldWindow(error->field)),
@@ -115,26 +152,6 @@ void TWindowRuleDialog::OKButtonClick() {
   rule.remembered = original_.remembered && rule == unchanged;
   result_ = std::move(rule);
   EndModal(IDOK);
-}
-
-bool TWindowRuleDialog::PreviewKey(const MSG& message) {
-  if (message.message != WM_KEYDOWN) return false;
-  // An open drop-down takes Enter and Esc for itself.
-  if (MarkSelector.DroppedDown()) return false;
-  switch (message.wParam) {
-    case VK_ESCAPE:
-      EndModal(IDCANCEL);
-      return true;
-    case VK_RETURN:
-      if (message.hwnd == CancelButton.Handle()) {
-        EndModal(IDCANCEL);
-      } else {
-        OKButtonClick();
-      }
-      return true;
-    default:
-      return false;
-  }
 }
 
 LRESULT TWindowRuleDialog::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

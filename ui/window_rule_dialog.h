@@ -1,7 +1,8 @@
 #pragma once
 // The dialog "Window Rule": one rule's program, window class, caption pattern, seconds and check
 // mark. OK takes the fields only when they make a valid rule; otherwise a red message under the
-// fields says what is wrong and the focus goes to that field. Cancel and Esc change nothing.
+// fields says what is wrong and the focus goes to that field; the message goes as soon as that
+// field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
 
 #include <windows.h>
 
@@ -39,13 +40,16 @@ class TWindowRuleDialog final : public toolkit::Form {
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool PreviewKey(const MSG& message) override;
 
  private:
   void OKButtonClick();
+  RuleTexts FieldTexts() const;
+  // A field changed: the red line goes once the field it names can be taken.
+  void FieldChange();
   HWND FieldWindow(RuleField field);
   WindowRule original_;
   std::optional<WindowRule> result_;
+  std::optional<RuleField> shownError_;
 };
 
 }  // namespace gyrandel::ui

@@ -1,6 +1,7 @@
 #pragma once
 // An event log that keeps its lines in memory, and a log file store in memory that can be told to
 // fail.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -35,25 +36,44 @@ class FakeLogStore final : public LogStore {
   std::optional<std::string> file;  // nullopt: there is no file
   std::optional<std::string> old;   // the rolled-over file
   bool appendFails = false;
+  // A failing append still writes this many bytes of its line first, as a full disk does.
+  std::size_t partOfAFailedAppend = 0;
   bool rollOverFails = false;
+  bool emptyFails = false;
   bool sizeFails = false;
   int rollOvers = 0;
+  int empties = 0;
 
   std::optional<std::uint64_t> Size() override {
     if (sizeFails || !file) return std::nullopt;
     return file->size();
   }
   bool Append(std::string_view bytes) override {
-    if (appendFails) return false;
+    if (appendFails) {
+      if (partOfAFailedAppend > 0) {
+        if (!file) file.emplace();
+        file->append(bytes.substr(0, partOfAFailedAppend));
+      }
+      return false;
+    }
     if (!file) file.emplace();
     file->append(bytes);
     return true;
   }
-  bool RollOver() override {
-    if (rollOverFails || !file) return false;
+  bool RollOver(std::string& reason) override {
+    if (rollOverFails || !file) {
+      reason = "Access is denied.";
+      return false;
+    }
     ++rollOvers;
     old = std::move(file);
     file.reset();
+    return true;
+  }
+  bool Empty() override {
+    if (emptyFails || !file) return false;
+    ++empties;
+    file->clear();
     return true;
   }
 };

@@ -145,5 +145,48 @@ TEST(RotationList, FindWindowRowMatchesWholeHandleOnly) {
   EXPECT_EQ(FindWindowRow(InMemoryCheckableList{}, 12), -1);
 }
 
+// A list control that refuses to take some rows (out of memory), as LVM_INSERTITEM answers -1.
+class RefusingList final : public CheckableList {
+ public:
+  explicit RefusingList(int refusals) : refusals_(refusals) {}
+  int Count() const override { return rows_.Count(); }
+  std::string Caption(int i) const override { return rows_.Caption(i); }
+  int SubItemCount(int i) const override { return rows_.SubItemCount(i); }
+  std::string SubItem(int i, int s) const override { return rows_.SubItem(i, s); }
+  void SetSubItem(int i, int s, const std::string& t) override { rows_.SetSubItem(i, s, t); }
+  bool Checked(int i) const override { return rows_.Checked(i); }
+  void SetChecked(int i, bool c) override { rows_.SetChecked(i, c); }
+  std::uint32_t Data(int i) const override { return rows_.Data(i); }
+  void SetData(int i, std::uint32_t d) override { rows_.SetData(i, d); }
+  int Append(const std::string& caption, const std::vector<std::string>& subItems, bool checked,
+             std::uint32_t data) override {
+    if (refusals_ > 0) {
+      --refusals_;
+      return -1;
+    }
+    return rows_.Append(caption, subItems, checked, data);
+  }
+  void Delete(int i) override { rows_.Delete(i); }
+  const InMemoryCheckableList& Rows() const { return rows_; }
+
+ private:
+  InMemoryCheckableList rows_;
+  int refusals_;
+};
+
+// A refused row is not indexed (the in-memory rows throw on a bad index): the window is missing
+// from this pass and joins at the next one, the others are listed as usual.
+TEST(RotationList, ARowTheListRefusesJoinsAtTheNextPass) {
+  const std::vector<std::string> lines = {"10\tA\tfirst", "20\tB\tsecond", "30\tC\tthird"};
+  RefusingList list(1);
+  MergeWindowLines(lines, list, true);
+  EXPECT_EQ(EntriesOf(list.Rows()),
+            (std::vector<Entry>{{"20", "B", "second", true}, {"30", "C", "third", true}}));
+  MergeWindowLines(lines, list, false);
+  EXPECT_EQ(EntriesOf(list.Rows()),
+            (std::vector<Entry>{
+                {"20", "B", "second", true}, {"30", "C", "third", true}, {"10", "A", "first", false}}));
+}
+
 }  // namespace
 }  // namespace gyrandel

@@ -46,6 +46,37 @@ TEST(RuleTexts, FieldsThatCannotBeTakenNameTheFieldAtFault) {
   }
 }
 
+// The dialog's red line goes once the field it names can be taken, whatever the other fields hold.
+TEST(RuleTexts, EachFieldIsJudgedAloneAsTheWholeReadingJudgesIt) {
+  const RuleField fields[] = {RuleField::Program, RuleField::WindowClass, RuleField::Caption,
+                              RuleField::Seconds, RuleField::Mark};
+  const RuleTexts cases[] = {
+      Texts("", "", "", ""),           Texts("a|b.exe", "", "", ""),
+      Texts("", "A|B", "*|*", "0"),    Texts("x\\y.exe", "A|B", "", "ten"),
+      Texts("a.exe", "A", "", "3600"), Texts("", "", "", "3601"),
+  };
+  for (const RuleTexts& texts : cases) {
+    SCOPED_TRACE(texts.program + " / " + texts.windowClass + " / " + texts.seconds);
+    std::optional<RuleTextError> first;
+    for (RuleField field : fields) {
+      const std::optional<RuleTextError> error = FieldError(texts, field);
+      if (error) {
+        EXPECT_EQ(error->field, field);
+        if (!first) first = error;
+      }
+    }
+    const auto read = ReadRuleTexts(texts);
+    if (first) {
+      ASSERT_TRUE(std::holds_alternative<RuleTextError>(read));
+      EXPECT_EQ(std::get<RuleTextError>(read), *first);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<WindowRule>(read));
+    }
+  }
+  EXPECT_FALSE(FieldError(Texts("a|b.exe", "", "", "0"), RuleField::WindowClass));
+  EXPECT_TRUE(FieldError(Texts("a|b.exe", "", "", "0"), RuleField::Seconds));
+}
+
 TEST(RuleTexts, ValidTextsGiveTheRuleAndShowAsThemselves) {
   const struct {
     RuleTexts texts;

@@ -1,6 +1,6 @@
 // The log file on disk: where it lives, appending beside a viewer that holds it open, the roll-over
 // file, a deleted file and a file that cannot be written.
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -42,12 +42,13 @@ class LogFileStoreTest : public testing::Test {
   void TearDown() override {
     DeleteFileW(path.c_str());
     DeleteFileW(old.c_str());
+    RemoveDirectoryW(old.c_str());
     RemoveDirectoryW(folder.c_str());
   }
   const std::wstring folder = TempFolder();
   const std::wstring path = folder + L"\\Gyrandel.log";
   const std::wstring old = path + L".old";
-  ui::LogFileStore store{path};
+  platform::LogFileStore store{path};
 };
 
 TEST(LogFilePath, IsInTheLocalApplicationDataFolder) {
@@ -55,7 +56,7 @@ TEST(LogFilePath, IsInTheLocalApplicationDataFolder) {
   ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)));
   const std::wstring expected = std::wstring(known) + L"\\Gyrandel\\Gyrandel.log";
   CoTaskMemFree(known);
-  EXPECT_TRUE(ui::LogFilePath() == expected);
+  EXPECT_TRUE(platform::LogFilePath() == expected);
 }
 
 TEST_F(LogFileStoreTest, TheFirstLineCreatesTheFolderAndTheFile) {
@@ -79,11 +80,12 @@ TEST_F(LogFileStoreTest, LinesGoOnWhileAViewerHoldsTheFileOpen) {
 }
 
 TEST_F(LogFileStoreTest, RollOverReplacesTheOlderFileAndANewFileBegins) {
+  std::string reason;
   ASSERT_TRUE(store.Append("first\r\n"));
-  ASSERT_TRUE(store.RollOver());
+  ASSERT_TRUE(store.RollOver(reason));
   EXPECT_FALSE(Exists(path));
   ASSERT_TRUE(store.Append("second\r\n"));
-  ASSERT_TRUE(store.RollOver());
+  ASSERT_TRUE(store.RollOver(reason));
   ASSERT_TRUE(store.Append("third\r\n"));
   EXPECT_EQ(Contents(old), "second\r\n");
   EXPECT_EQ(Contents(path), "third\r\n");
@@ -123,6 +125,70 @@ TEST_F(LogFileStoreTest, ThroughTheFileLogAFailingFileLosesOnlyItsLines) {
   log.Record("end", "");
   EXPECT_EQ(Contents(path), "2026-01-02 03:04:05 start\r\n2026-01-02 03:04:05 end\r\n");
 }
+
+// Ways the roll-over rename fails on a real file system: the log stays bounded all the same.
+struct HeldCase {
+  const char* name;
+  bool oldIsAFolder;
+  DWORD viewerSharing;  // 0: no viewer holds the log
+  bool emptied;         // else: lines stop until the file can be rolled or emptied
+};
+
+class LogFileBoundTest : public LogFileStoreTest,
+                         public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(LogFileBoundTest, TheLogStaysBoundedWhenItCannotBeRolledOver) {
+  const HeldCase& c = GetParam();
+  const LocalTime time{2026, 1, 2, 3, 4, 5};
+  const std::uint64_t limit = 200;
+  ASSERT_TRUE(store.Append(std::string(190, 'x') + "\r\n"));
+  if (c.oldIsAFolder) {
+    ASSERT_TRUE(CreateDirectoryW(old.c_str(), nullptr));
+  }
+  toolkit::unique_handle viewer;
+  if (c.viewerSharing != 0) {
+    viewer.reset(CreateFileW(path.c_str(), GENERIC_READ, c.viewerSharing, nullptr, OPEN_EXISTING,
+                             0, nullptr));
+    ASSERT_NE(viewer.get(), nullptr);
+    ASSERT_NE(viewer.get(), INVALID_HANDLE_VALUE);
+  }
+  {
+    FileLog log{store, [time] { return time; }, limit};
+    for (int i = 0; i < 50; ++i) {
+      log.Record("line", std::to_string(i));
+      ASSERT_LE(store.Size().value_or(0), 400u) << "after line " << i;
+    }
+  }
+  const std::string text = Contents(path);
+  if (c.emptied) {
+    const std::string prefix = "2026-01-02 03:04:05 error: Gyrandel.log could not be renamed to "
+                               "Gyrandel.log.old and was emptied: ";
+    EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+    // The system's reason, then the lines since.
+    EXPECT_GT(text.find("\r\n"), prefix.size() + 3) << text;
+    EXPECT_NE(text.find("line: 49\r\n"), std::string::npos) << text;
+  } else {
+    EXPECT_EQ(text, std::string(190, 'x') + "\r\n") << "lines went on";
+  }
+  // Once the viewer lets go, lines go on, the roll-over included.
+  viewer.reset();
+  RemoveDirectoryW(old.c_str());
+  {
+    FileLog log{store, [time] { return time; }, limit};
+    for (int i = 0; i < 20; ++i) log.Record("after", std::to_string(i));
+  }
+  EXPECT_TRUE(Exists(old));
+  EXPECT_NE(Contents(path).find("after: 19\r\n"), std::string::npos) << Contents(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenameFails, LogFileBoundTest,
+    testing::Values(HeldCase{"OldIsAFolder", true, 0, true},
+                    // As a viewer opens a file it shows, without letting it be renamed.
+                    HeldCase{"HeldWithoutDeleteSharing", false, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             true},
+                    HeldCase{"HeldWithoutWriteSharing", false, FILE_SHARE_READ, false}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gyrandel

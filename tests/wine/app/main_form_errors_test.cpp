@@ -15,7 +15,7 @@
 #include "tests/wine/toolkit/test_form.h"
 #include "toolkit/application.h"
 #include "toolkit/error_report.h"
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 #include "ui/main_form.h"
 #include "ui/settings_file.h"
 
@@ -150,11 +150,11 @@ class LogOnSettings {
     RemoveLog();
   }
   static void RemoveLog() {
-    DeleteFileW(ui::LogFilePath().c_str());
-    DeleteFileW((ui::LogFilePath() + L".old").c_str());
+    DeleteFileW(platform::LogFilePath().c_str());
+    DeleteFileW((platform::LogFilePath() + L".old").c_str());
   }
   static std::string LogText() {
-    HANDLE file = CreateFileW(ui::LogFilePath().c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(platform::LogFilePath().c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
@@ -175,19 +175,23 @@ class LogOnSettings {
 
 class MainFormLogTest : protected LogOnSettings, public MainFormErrorsTest {};
 
-TEST_F(MainFormLogTest, FaultsInTheTrayAreWrittenToTheLogOneLineEach) {
+// The same fault at every tick is one line within a minute, and its count once the run ends.
+TEST_F(MainFormLogTest, FaultsInTheTrayAreWrittenToTheLogOnceWithTheirCount) {
   ASSERT_NE(begin_, nullptr);
   faulty_.failForeground = true;
   PostMessageA(begin_, BM_CLICK, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return faulty_.foregroundAsks >= 3; }, 6s)) << faulty_.foregroundAsks;
   faulty_.failForeground = false;
-  const std::string log = LogText();
+  const int faults = static_cast<int>(form_->ErrorLog().Count());
+  EXPECT_GE(faults, 3);
+  std::string log = LogText();
   EXPECT_EQ(Count(log, " start: "), 1) << log;
   EXPECT_EQ(Count(log, " rotation begun\r\n"), 1) << log;
-  EXPECT_EQ(Count(log, " error: foreground fault\r\n"),
-            static_cast<int>(form_->ErrorLog().Count()))
-      << log;
-  EXPECT_GE(form_->ErrorLog().Count(), 3u);
+  EXPECT_EQ(Count(log, " error: foreground fault\r\n"), 1) << log;
+  SendMessageA(main_, WM_CLOSE, 0, 0);
+  log = LogText();
+  EXPECT_EQ(Count(log, " error repeated: " + std::to_string(faults - 1) + " times\r\n"), 1) << log;
+  EXPECT_LT(log.find(" error repeated: "), log.find(" end")) << log;
 }
 
 TEST_F(MainFormLogTest, WindowsEndingTheSessionIsTheEndAndCloseWritesNoSecond) {

@@ -20,6 +20,8 @@ void RemoveLogFiles() {
   const std::wstring path = LogFilePathInPrefix();
   DeleteFileW(path.c_str());
   DeleteFileW((path + L".old").c_str());
+  // A test may have put a folder in the roll-over file's place.
+  RemoveDirectoryW((path + L".old").c_str());
 }
 
 std::vector<LogEntry> ReadLogEntries() {

@@ -32,7 +32,7 @@ LRESULT CALLBACK HandingProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  return DefWindowProcA(w, message, wParam, lParam);
+  return DefWindowProcW(w, message, wParam, lParam);
 }
 
 }  // namespace
@@ -57,19 +57,24 @@ std::optional<int> RunHandingMode(int argc, char** argv) {
   if (argc < 3) return 2;
   target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoul(argv[2], nullptr, 10)));
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSA wc{};
+  // A Unicode window: a caption set with SetWindowTextW keeps characters of every script.
+  const std::string className = HandingWindow::kClass;
+  const std::string title = HandingWindow::kTitle;
+  const std::wstring wideClass(className.begin(), className.end());
+  const std::wstring wideTitle(title.begin(), title.end());
+  WNDCLASSW wc{};
   wc.lpfnWndProc = HandingProc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = HandingWindow::kClass;
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, HandingWindow::kClass, HandingWindow::kTitle, WS_OVERLAPPEDWINDOW,
-                           460, 120, 320, 200, nullptr, nullptr, instance, nullptr);
+  wc.lpszClassName = wideClass.c_str();
+  RegisterClassW(&wc);
+  HWND w = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), WS_OVERLAPPEDWINDOW, 460, 120,
+                           320, 200, nullptr, nullptr, instance, nullptr);
   ShowWindow(w, SW_SHOWNOACTIVATE);
   UpdateWindow(w);
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/wine/driver/input.h"
 #include "tests/wine/program/e2e.h"
 
 namespace gyrandel::driver {
@@ -150,11 +151,24 @@ TEST(HelpE2E, BackAndNextFollowTheHistory) {
   EXPECT_TRUE(SettledView(viewer) == second);
 }
 
-// Alt+key as the keyboard delivers it: WM_SYSKEYDOWN and WM_SYSKEYUP with the context bit set.
-void PressAltKey(HWND window, UINT vk) {
-  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
-  PostMessageA(window, WM_SYSKEYDOWN, vk, 1 | scan | (1 << 29));
-  PostMessageA(window, WM_SYSKEYUP, vk, 1 | scan | (1 << 29) | (1u << 30) | (1u << 31));
+// Alt+key typed on the keyboard into the help window, wherever its focus is: the Alt key must
+// be down for the window's shortcuts, as it is for a user.
+void PressAltKey(HWND help, WORD vk) {
+  WaitFor([&] {
+    if (GetForegroundWindow() != help) SetForegroundWindow(help);
+    return GetForegroundWindow() == help;
+  });
+  SendKeyChord({VK_MENU, vk});
+}
+
+// Tab typed until `target` has the focus.
+bool TabTo(HWND help, HWND target) {
+  for (int i = 0; i < 10 && KeyboardFocus(help) != target; ++i) {
+    HWND focus = KeyboardFocus(help);
+    SendKeyChord({VK_TAB});
+    WaitFor([&] { return KeyboardFocus(help) != focus; }, 500ms);
+  }
+  return KeyboardFocus(help) == target;
 }
 
 const char* const kSecondPage = "<p>The second page, a longer line than the first.</p>";
@@ -193,11 +207,16 @@ TEST(HelpE2E, KeyboardFollowsLinksWalksTheHistoryAndCloses) {
       bool back, next;
       const Capture* view;
     } steps[] = {
-        {"Alt+Left", [&] { PressAltKey(viewer, VK_LEFT); }, false, true, &start},
-        {"Alt+Right", [&] { PressAltKey(viewer, VK_RIGHT); }, true, false, &second},
+        {"Alt+Left", [&] { PressAltKey(help, VK_LEFT); }, false, true, &start},
+        {"Alt+Right", [&] { PressAltKey(help, VK_RIGHT); }, true, false, &second},
         {"Backspace", [&] { PressKey(viewer, VK_BACK); }, false, true, &start},
         // From a button, too: the window sees the key before the focused control.
-        {"Alt+Right on OK", [&] { PressAltKey(ok, VK_RIGHT); }, true, false, &second},
+        {"Alt+Right on OK",
+         [&] {
+           EXPECT_TRUE(TabTo(help, ok));
+           PressAltKey(help, VK_RIGHT);
+         },
+         true, false, &second},
     };
     for (const auto& step : steps) {
       SCOPED_TRACE(step.key);

@@ -3,13 +3,16 @@
 // written once when its trouble starts and once when it is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/wine/driver/event_log.h"
+#include "tests/wine/driver/handing_window.h"
 #include "tests/wine/driver/stalling_windows.h"
+#include "tests/wine/driver/wide_text.h"
 #include "tests/wine/program/begin_rotation.h"
 #include "tests/wine/program/e2e.h"
 
@@ -261,6 +264,110 @@ TEST_F(LogE2E, AWindowThatStopsAnsweringIsPassedOverOnceAndRecoversOnce) {
   for (const LogEntry& entry : log) {
     EXPECT_TRUE(entry.event != "passed over" || entry.details.find(handle) != std::string::npos)
         << "another window was passed over: " << Describe(log);
+  }
+}
+
+// The log near its size limit, and a roll-over that cannot happen: "Gyrandel.log.old" is a
+// folder, or a viewer holds the log without letting it be renamed. The log is emptied instead,
+// says why, and goes on.
+TEST_F(LogE2E, ALogThatCannotBeRolledOverIsEmptiedAndSaysWhy) {
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "Gyrandel.log.old is a folder" : "a viewer holds the log");
+    RemoveLogFiles();
+    const std::wstring path = LogFilePathInPrefix();
+    CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
+    std::string full;
+    // Too full for the first line.
+    while (full.size() < 1'048'540) full += "2026-01-01 00:00:00 error: earlier line\r\n";
+    WriteFile(Narrow(path), full);
+    unique_handle viewer;
+    if (folder) {
+      ASSERT_TRUE(CreateDirectoryW((path + L".old").c_str(), nullptr));
+    } else {
+      viewer.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_NE(viewer.get(), INVALID_HANDLE_VALUE);
+    }
+    {
+      Gyrandel g(WithSettings(kLogSettings));
+      ASSERT_TRUE(WaitFor([] { return !EntriesOf(ReadLogEntries(), "settings read").empty(); }))
+          << Describe(ReadLogEntries());
+      Click(g.Button("E&xit Gyrandel"));
+      ASSERT_TRUE(g.Proc().WaitExit().has_value());
+    }
+    std::vector<LogEntry> log = ReadLogEntries();
+    const std::vector<LogEntry> last(log.end() - std::min<std::ptrdiff_t>(log.size(), 8), log.end());
+    EXPECT_EQ(Events(log), (std::vector<std::string>{"error", "start", "settings read", "end"}))
+        << log.size() << " lines, the last: " << Describe(last);
+    ASSERT_FALSE(log.empty());
+    const std::string why = "Gyrandel.log could not be renamed to Gyrandel.log.old and was emptied: ";
+    EXPECT_EQ(log[0].details.rfind(why, 0), 0u) << log[0].details;
+    EXPECT_GT(log[0].details.size(), why.size()) << "no reason given";
+    EXPECT_LT(ReadFile(Narrow(path)).size(), 4096u);
+  }
+}
+
+// Eight hand-over messages, each with a path of 256 KiB: one line of about 1 KiB, and its count.
+TEST_F(LogE2E, LongDetailsAreCutAndARepeatedLineIsCounted) {
+  Gyrandel g(WithSettings(kLogSettings));
+  ASSERT_TRUE(WaitFor([] { return !EntriesOf(ReadLogEntries(), "settings read").empty(); }));
+  // A request as a later start of this version sends it: "show", a line break, its /settings.
+  std::string request = "show\nC:\\";
+  request.append(256 * 1024 - request.size(), 'p');
+  for (int i = 0; i < 8; ++i) {
+    COPYDATASTRUCT data{0x47595231, static_cast<DWORD>(request.size()), request.data()};
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(g.Main(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                    SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  }
+  Click(g.Button("E&xit Gyrandel"));
+  ASSERT_TRUE(g.Proc().WaitExit().has_value());
+  const std::vector<LogEntry> log = ReadLogEntries();
+  EXPECT_EQ(Events(log), (std::vector<std::string>{"start", "settings read", "error",
+                                                   "error repeated", "end"}))
+      << Describe(log);
+  ASSERT_EQ(log.size(), 5u);
+  const std::string prefix = "a second start's /settings was not used: C:\\ppp";
+  EXPECT_EQ(log[2].details.rfind(prefix, 0), 0u) << log[2].details.substr(0, 80);
+  EXPECT_EQ(log[2].details.size(), 1024u + 3) << "cut at 1 KiB";
+  EXPECT_EQ(log[2].details.substr(log[2].details.size() - 6), "ppp...");
+  EXPECT_EQ(log[3].details, "7 times");
+  EXPECT_LT(ReadFile(Narrow(LogFilePathInPrefix())).size(), 2048u);
+}
+
+// Captions as they stand, in several scripts: the rows hold UTF-8 already, and the log writes it
+// unchanged.
+TEST_F(LogE2E, CaptionsInSeveralScriptsAreWrittenAsTheWindowsHaveThem) {
+  const std::vector<std::string> captions = {
+      // "Café Überwachung", Greek "Παρακολούθηση"
+      "Caf\xC3\xA9 \xC3\x9C" "berwachung \xCE\xA0\xCE\xB1\xCF\x81\xCE\xB1\xCE\xBA\xCE\xBF"
+      "\xCE\xBB\xCE\xBF\xCF\x8D\xCE\xB8\xCE\xB7\xCF\x83\xCE\xB7",
+      // Cyrillic "Наблюдение", Arabic "مراقبة"
+      "\xD0\x9D\xD0\xB0\xD0\xB1\xD0\xBB\xD1\x8E\xD0\xB4\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5 "
+      "\xD9\x85\xD8\xB1\xD8\xA7\xD9\x82\xD8\xA8\xD8\xA9",
+      // "監視画面", a symbol and a character beyond the BMP (a surrogate pair in UTF-16)
+      "\xE7\x9B\xA3\xE8\xA6\x96\xE7\x94\xBB\xE9\x9D\xA2 \xE2\x9C\x93 \xF0\x9F\x93\xBA",
+  };
+  HelperWindows thief({kBeta});
+  for (const std::string& caption : captions) {
+    SCOPED_TRACE(caption);
+    RemoveLogFiles();
+    // A window that does not stay in front is written with its caption.
+    HandingWindow handing(thief[0]);
+    ASSERT_NE(handing.Window(), nullptr);
+    SetWideText(handing.Window(), caption);
+    ASSERT_EQ(WideWindowText(handing.Window()), caption);
+    Gyrandel g(WithSettings("classnames=0\r\nexcludeminimized=no\r\nseconds=1\r\nlog=yes\r\n"));
+    BeginRotation(g, {handing.Window()}, "1");
+    const std::string handle = LogHandle(handing.Window());
+    ASSERT_TRUE(WaitFor([&] { return !EntriesOf(ReadLogEntries(), "refused", handle).empty(); },
+                        5s))
+        << Describe(ReadLogEntries());
+    const std::string details = EntriesOf(ReadLogEntries(), "refused", handle)[0].details;
+    const std::string tail = "\t" + std::string(HandingWindow::kClass) + "\t" + caption;
+    ASSERT_GE(details.size(), tail.size()) << details;
+    EXPECT_EQ(details.substr(details.size() - tail.size()), tail) << details;
   }
 }
 

@@ -1,6 +1,7 @@
 // The release MSI under Wine's msiexec: a silent per-machine install puts the program, its help,
 // a Start-menu shortcut and (when asked) the Run value in place; the installed program starts
-// and finds its help; removal takes all of it away again.
+// and finds its help; removal takes all of it away again, also while the program runs; a rebuild
+// or a newer version installs over the installed one and keeps what it was given.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -8,6 +9,9 @@
 #include <cctype>
 
 #include "tests/wine/program/e2e.h"
+// After windows.h, which they need.
+#include <msi.h>
+#include <msiquery.h>
 
 namespace gyrandel::driver {
 namespace {
@@ -104,16 +108,110 @@ Capture HelpView(HWND main, DWORD pid) {
   return SettledView(viewer);
 }
 
+constexpr const wchar_t* kUpgradeCode = L"{5E893B88-C38E-402F-BA9E-428CB62407AB}";
+
+// The product codes installed under Gyrandel's upgrade code: one per product in Programs and
+// Features.
+std::vector<std::string> InstalledProducts() {
+  std::vector<std::string> products;
+  wchar_t code[39] = {};
+  for (DWORD i = 0; MsiEnumRelatedProductsW(kUpgradeCode, 0, i, code) == ERROR_SUCCESS; ++i)
+    products.emplace_back(code, code + 38);
+  return products;
+}
+
+std::optional<DWORD> UninstallProduct(const std::string& productCode) {
+  return Msiexec("/x " + productCode + " /qn");
+}
+
+std::string NewGuid() {
+  GUID guid{};
+  if (FAILED(CoCreateGuid(&guid))) return {};
+  wchar_t text[39] = {};
+  StringFromGUID2(guid, text, 39);
+  return std::string(text, text + 38);
+}
+
+bool RunSql(MSIHANDLE database, const std::string& sql) {
+  MSIHANDLE view = 0;
+  if (MsiDatabaseOpenViewA(database, sql.c_str(), &view) != ERROR_SUCCESS) return false;
+  const bool done = MsiViewExecute(view, 0) == ERROR_SUCCESS;
+  MsiViewClose(view);
+  MsiCloseHandle(view);
+  return done;
+}
+
+// A copy of the release MSI as another build makes it: its own product and package codes, and
+// for another version the upgrade rows that wixl writes for it (with the same-version bound the
+// release script sets). Its product code goes to `productCode`.
+std::string OtherBuild(const std::optional<std::string>& version, std::string& productCode) {
+  static int count = 0;
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string path = std::string(temp) + "gyrandel_build_" +
+                           std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(++count) + ".msi";
+  if (!CopyFileA(Msi().c_str(), path.c_str(), FALSE)) return {};
+  productCode = NewGuid();
+  MSIHANDLE database = 0;
+  if (MsiOpenDatabaseA(path.c_str(), MSIDBOPEN_TRANSACT, &database) != ERROR_SUCCESS) return {};
+  const std::string upgrade = "{5E893B88-C38E-402F-BA9E-428CB62407AB}";
+  bool done = RunSql(database, "UPDATE `Property` SET `Value` = '" + productCode +
+                                   "' WHERE `Property` = 'ProductCode'");
+  if (version) {
+    done = done &&
+           RunSql(database, "UPDATE `Property` SET `Value` = '" + *version +
+                                "' WHERE `Property` = 'ProductVersion'") &&
+           RunSql(database, "DELETE FROM `Upgrade`") &&
+           RunSql(database, "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, "
+                            "`ActionProperty`) VALUES ('" + upgrade + "', '" + *version +
+                                "', 513, 'WIX_UPGRADE_DETECTED')") &&
+           RunSql(database, "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMin`, `Attributes`, "
+                            "`ActionProperty`) VALUES ('" + upgrade + "', '" + *version +
+                                "', 2, 'WIX_DOWNGRADE_DETECTED')");
+  }
+  MSIHANDLE summary = 0;
+  if (done && MsiGetSummaryInformationA(database, nullptr, 1, &summary) == ERROR_SUCCESS) {
+    // PID_REVNUMBER: the package code.
+    done = MsiSummaryInfoSetPropertyA(summary, 9, VT_LPSTR, 0, nullptr, NewGuid().c_str()) ==
+               ERROR_SUCCESS &&
+           MsiSummaryInfoPersist(summary) == ERROR_SUCCESS;
+    MsiCloseHandle(summary);
+  }
+  done = done && MsiDatabaseCommit(database) == ERROR_SUCCESS;
+  MsiCloseHandle(database);
+  return done ? path : std::string();
+}
+
+std::optional<DWORD> InstallPackage(const std::string& msi, const std::string& properties) {
+  return Msiexec("/i \"" + msi + "\" /qn " + properties);
+}
+
 class MsiE2E : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(FileExists(Msi())) << "no MSI at " << Msi() << " (GYRANDEL_MSI)";
     // A run that stopped half-way may have left it installed.
-    Uninstall();
+    RemoveAll();
     ASSERT_FALSE(FileExists(InstallFolder())) << "installed before the test";
     ASSERT_EQ(RunValue(), std::nullopt) << "a Run value before the test";
   }
-  void TearDown() override { Uninstall(); }
+  void TearDown() override {
+    RemoveAll();
+    for (const std::string& path : builds_) DeleteFileA(path.c_str());
+  }
+  static void RemoveAll() {
+    Uninstall();
+    for (const std::string& product : InstalledProducts()) UninstallProduct(product);
+  }
+  // `version`: nullopt for a rebuild of this version.
+  std::string Build(const std::optional<std::string>& version, std::string& productCode) {
+    builds_.push_back(OtherBuild(version, productCode));
+    return builds_.back();
+  }
+
+ private:
+  std::vector<std::string> builds_;
 };
 
 TEST_F(MsiE2E, InstallsStartsAndUninstallsWithoutLeftovers) {
@@ -186,6 +284,85 @@ TEST_F(MsiE2E, PublicPropertiesDecideTheRunValue) {
     ASSERT_EQ(Uninstall(), 0u);
     EXPECT_EQ(RunValue(), std::nullopt) << "left after removal";
   }
+}
+
+TEST_F(MsiE2E, ARebuildOfTheSameVersionInstallsOverTheFirst) {
+  ASSERT_EQ(Install("AUTOSTART=1"), 0u);
+  ASSERT_EQ(InstalledProducts().size(), 1u);
+  std::string rebuilt;
+  const std::string rebuild = Build(std::nullopt, rebuilt);
+  ASSERT_FALSE(rebuild.empty()) << "no rebuilt package";
+  ASSERT_EQ(InstallPackage(rebuild, ""), 0u);
+  EXPECT_EQ(InstalledProducts(), std::vector<std::string>{rebuilt}) << "one product, the rebuild";
+  EXPECT_EQ(RunValue(), "\"" + InstallFolder() + "\\gyrandel.exe\" /rotate");
+  ASSERT_EQ(UninstallProduct(rebuilt), 0u);
+  EXPECT_TRUE(InstalledProducts().empty());
+  EXPECT_FALSE(FileExists(InstallFolder())) << "the program folder is left";
+  EXPECT_EQ(RunValue(), std::nullopt);
+}
+
+// An upgrade that leaves a property out keeps what the installed version was given; one given
+// again replaces it.
+TEST_F(MsiE2E, AnUpgradeKeepsThePropertiesGivenBeforeUnlessNewOnesAreGiven) {
+  struct Case {
+    const char* first;
+    const char* upgrade;
+    const char* arguments;  // after the quoted exe; nullptr: no Run value at all
+  };
+  const Case cases[] = {
+      {"AUTOSTART=1 SETTINGS=\\\\server\\screens\\lobby.ini", "",
+       " /rotate /settings \"\\\\server\\screens\\lobby.ini\""},
+      {"AUTOSTART=1", "", " /rotate"},
+      {"AUTOSTART=1 SETTINGS=C:\\a.ini", "SETTINGS=C:\\b.ini", " /rotate /settings \"C:\\b.ini\""},
+      {"AUTOSTART=1 SETTINGS=C:\\a.ini", "AUTOSTART=0", nullptr},
+      {"SETTINGS=C:\\a.ini", "AUTOSTART=1", " /rotate /settings \"C:\\a.ini\""},
+      {"", "", nullptr},
+  };
+  const std::string exe = InstallFolder() + "\\gyrandel.exe";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.upgrade);
+    ASSERT_EQ(Install(c.first), 0u);
+    std::string newer;
+    const std::string package = Build("1.2.0", newer);
+    ASSERT_FALSE(package.empty());
+    ASSERT_EQ(InstallPackage(package, c.upgrade), 0u);
+    EXPECT_EQ(InstalledProducts(), std::vector<std::string>{newer});
+    if (c.arguments == nullptr) {
+      EXPECT_EQ(RunValue(), std::nullopt);
+    } else {
+      EXPECT_EQ(RunValue(), "\"" + exe + "\"" + c.arguments);
+    }
+    ASSERT_EQ(UninstallProduct(newer), 0u);
+    EXPECT_EQ(RunValue(), std::nullopt) << "left after removal";
+  }
+}
+
+// The installed program running: an upgrade and a removal each ask it to close first, and the
+// removal leaves no file behind.
+TEST_F(MsiE2E, UpgradeAndRemovalWhileTheProgramRunsCloseItFirst) {
+  ASSERT_EQ(Install(""), 0u);
+  const std::string folder = InstallFolder();
+  const std::string exe = folder + "\\gyrandel.exe";
+  Process running = Process::Start(exe, "", folder);
+  ASSERT_NE(WaitTopLevel(running.Pid(), "TMainForm", nullptr, true, 10000ms), nullptr);
+
+  std::string newer;
+  const std::string package = Build("1.2.0", newer);
+  ASSERT_FALSE(package.empty());
+  ASSERT_EQ(InstallPackage(package, ""), 0u);
+  EXPECT_TRUE(running.WaitExit(1000ms).has_value()) << "the upgrade left the program running";
+  EXPECT_EQ(InstalledProducts(), std::vector<std::string>{newer});
+  EXPECT_EQ(ReadFile(exe), ReadFile(Gyrandel::SourceExe())) << "the exe was not put in place";
+
+  running.Kill();  // when the upgrade left it running
+  running = Process::Start(exe, "", folder);
+  ASSERT_NE(WaitTopLevel(running.Pid(), "TMainForm", nullptr, true, 10000ms), nullptr);
+  ASSERT_EQ(UninstallProduct(newer), 0u);
+  EXPECT_TRUE(running.WaitExit(1000ms).has_value()) << "the removal left the program running";
+  for (const char* name : kInstalledFiles)
+    EXPECT_FALSE(FileExists(folder + "\\" + name)) << name << " is left";
+  EXPECT_FALSE(FileExists(folder)) << "the program folder is left";
+  EXPECT_TRUE(InstalledProducts().empty());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The toolkit's own behaviour where a fault would not show in the program's screens: the
 // exception boundary of the window thunk and its one box at a time, the timer's zero interval,
-// the up-down's changing event on programmatic moves, the edit's key filter and mnemonics.
+// the up-down's changing event on programmatic moves, the edit's key filter, the dialog keys
+// through the system's dialog manager, subclasses coming off in any order, and a form fitted to
+// a work area smaller than itself.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 
 #include "box_watcher.h"
 #include "test_form.h"
+#include "tests/wine/driver/input.h"
 #include "tests/wine/driver/threads.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_report.h"
@@ -191,14 +195,18 @@ TEST_F(ToolkitTest, AltMnemonicClicksTheButtonWithThatLetter) {
   int exitClicks = 0;
   plain.onClick = [&plainClicks] { ++plainClicks; };
   exit.onClick = [&exitClicks] { ++exitClicks; };
+  // The system clicks a button where it is: it needs its size.
+  form.ApplyLayout({{&plain, nullptr, 10, 10, 80, 24}, {&exit, nullptr, 10, 40, 80, 24}});
   form.Show();
 
+  // The dialog manager takes every key of the form: whether it was a mnemonic shows in the clicks.
   for (char letter : {'c', 'x'}) {
     MSG message{};
     message.hwnd = form.Handle();
     message.message = WM_SYSCHAR;
     message.wParam = static_cast<WPARAM>(letter);
-    EXPECT_EQ(application.PreTranslate(message), letter == 'x') << letter;
+    message.lParam = 1 << 29;
+    EXPECT_TRUE(application.PreTranslate(message)) << letter;
   }
   EXPECT_TRUE(PumpUntil([&exitClicks] { return exitClicks == 1; }, 1s));
   EXPECT_EQ(plainClicks, 0);
@@ -219,6 +227,168 @@ TEST_F(ToolkitTest, TabMovesTheFocusThroughTheTabStops) {
     message.wParam = VK_TAB;
     EXPECT_TRUE(application.PreTranslate(message));
     EXPECT_EQ(GetFocus(), expected);
+  }
+}
+
+LRESULT CALLBACK CountingSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR, DWORD_PTR count) {
+  if (message == WM_GETTEXTLENGTH) ++*reinterpret_cast<int*>(count);
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A subclass put on after ours (as a hint's TTF_SUBCLASS is) stays when ours comes off: the
+// control lives on with the form and still reaches it.
+TEST_F(ToolkitTest, OurSubclassComesOffWithoutTakingALaterOneWithIt) {
+  auto edit = std::make_unique<Edit>();
+  edit->Create(form, "text");
+  HWND window = edit->Handle();
+  int seen = 0;
+  ASSERT_TRUE(SetWindowSubclass(window, &CountingSubclass, 7, reinterpret_cast<DWORD_PTR>(&seen)));
+  EXPECT_EQ(Window::FromHandle(window), edit.get());
+  edit.reset();
+  EXPECT_EQ(Window::FromHandle(window), nullptr);
+  EXPECT_EQ(GetWindowTextLengthW(window), 4);
+  EXPECT_EQ(seen, 1) << "the later subclass was taken off with ours";
+  RemoveWindowSubclass(window, &CountingSubclass, 7);
+}
+
+// The keys of a dialog, typed on the keyboard, as the dialog manager handles them for our forms.
+TEST_F(ToolkitTest, DialogKeysComeFromTheSystem) {
+  Label nameLabel;
+  nameLabel.Create(form, "&Name:", Label::Align::Left, true);
+  Edit name;
+  name.Create(form, "");
+  Button add, remove, ok, cancel;
+  add.Create(form, "&Add");
+  remove.Create(form, "&Remove");
+  CheckBox keep;
+  keep.Create(form, "&Keep", false);
+  form.StartGroup(keep);
+  ok.Create(form, "OK");
+  cancel.CreateWithId(form, "Cancel", IDCANCEL);
+  form.SetDefaultButton(ok);
+  form.ApplyLayout({{&nameLabel, nullptr, 10, 12, 0, 0},
+                    {&name, nullptr, 60, 10, 100, 21},
+                    {&add, nullptr, 10, 40, 80, 24},
+                    {&remove, nullptr, 100, 40, 80, 24},
+                    {&keep, nullptr, 10, 70, 100, 17},
+                    {&ok, nullptr, 110, 160, 80, 24},
+                    {&cancel, nullptr, 200, 160, 80, 24}});
+  std::string clicks;
+  add.onClick = [&] { clicks += "add "; };
+  remove.onClick = [&] { clicks += "remove "; };
+  ok.onClick = [&] { clicks += "ok "; };
+  cancel.onClick = [&] { clicks += "cancel "; };
+  form.Show();
+  SetForegroundWindow(form.Handle());
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 2s));
+  name.Focus();
+
+  using driver::SendKeyChord;
+  const struct {
+    const char* keys;
+    std::function<void()> press;
+    HWND focus;           // where the focus is afterwards
+    std::string clicked;  // the clicks it made
+    bool keepChecked;
+  } steps[] = {
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, add.Handle(), "", false},
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, remove.Handle(), "", false},
+      {"Tab", [] { SendKeyChord({VK_TAB}); }, keep.Handle(), "", false},
+      {"Shift+Tab", [] { SendKeyChord({VK_SHIFT, VK_TAB}); }, remove.Handle(), "", false},
+      {"Enter on a button presses it", [] { SendKeyChord({VK_RETURN}); }, remove.Handle(),
+       "remove ", false},
+      // Arrows go round the buttons of one group; the check box starts another.
+      {"Right", [] { SendKeyChord({VK_RIGHT}); }, add.Handle(), "", false},
+      {"Left", [] { SendKeyChord({VK_LEFT}); }, remove.Handle(), "", false},
+      {"Alt+N to the label's field", [] { SendKeyChord({VK_MENU, 'N'}); }, name.Handle(), "",
+       false},
+      {"Enter in a field presses the default button", [] { SendKeyChord({VK_RETURN}); },
+       name.Handle(), "ok ", false},
+      {"Alt+K", [] { SendKeyChord({VK_MENU, 'K'}); }, keep.Handle(), "", true},
+      {"Alt+A", [] { SendKeyChord({VK_MENU, 'A'}); }, nullptr, "add ", true},
+      {"Esc", [] { SendKeyChord({VK_ESCAPE}); }, nullptr, "cancel ", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    clicks.clear();
+    step.press();
+    const bool reached = PumpUntil(
+        [&] {
+          return clicks == step.clicked && (!step.focus || GetFocus() == step.focus) &&
+                 keep.Checked() == step.keepChecked;
+        },
+        2s);
+    EXPECT_TRUE(reached) << "clicks \"" << clicks << "\"";
+    // Nothing more comes.
+    PumpUntil([] { return false; }, 50ms);
+    EXPECT_EQ(clicks, step.clicked);
+  }
+}
+
+// A form larger than the work area gives up the room of its shrinking row: the rows below it
+// move up, the rows right of it (and those that follow its right edge) move left or stretch, and
+// the caption stays on the screen.
+TEST_F(ToolkitTest, AFormLargerThanTheWorkAreaShrinksItsListToFit) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  class LargeForm : public Form {
+   public:
+    LargeForm(int width, int height) {
+      CreateForm({.className = "TLargeForm", .caption = "Large", .clientWidth = width,
+                  .clientHeight = height});
+    }
+  };
+  const int width = MulDiv(work.right - work.left + 150, 96, SystemDpi());
+  const int height = MulDiv(work.bottom - work.top + 200, 96, SystemDpi());
+  LargeForm large(width, height);
+  ListView list;
+  list.Create(large, {.columns = {{"", 0}}});
+  Button beside, below;
+  beside.Create(large, "Beside");
+  below.Create(large, "Below");
+  Edit across;
+  across.Create(large, "");
+  large.ApplyLayout({{&list, nullptr, 10, 10, width - 110, height - 90},
+                     {&beside, nullptr, width - 90, 10, 80, 24},
+                     {&below, nullptr, width - 90, height - 40, 80, 24},
+                     {&across, nullptr, 10, height - 70, width - 20, 21}});
+  auto placeOf = [&large](const Window& w) {
+    RECT r{};
+    GetWindowRect(w.Handle(), &r);
+    MapWindowPoints(nullptr, large.Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT listBefore = placeOf(list), besideBefore = placeOf(beside),
+             belowBefore = placeOf(below), acrossBefore = placeOf(across);
+  large.FollowRightEdge(below, Form::RightEdge::Moves);
+  large.FollowRightEdge(across, Form::RightEdge::Stretches);
+  large.SetShrinkingRow(list, 100, 100);
+
+  RECT frame{};
+  GetWindowRect(large.Handle(), &frame);
+  EXPECT_LE(frame.bottom - frame.top, work.bottom - work.top);
+  EXPECT_LE(frame.right - frame.left, work.right - work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_GE(frame.left, work.left);
+  const RECT listAfter = placeOf(list);
+  const int givenX = (listBefore.right - listBefore.left) - (listAfter.right - listAfter.left);
+  const int givenY = (listBefore.bottom - listBefore.top) - (listAfter.bottom - listAfter.top);
+  EXPECT_GT(givenX, 0);
+  EXPECT_GT(givenY, 0);
+  const RECT besideAfter = placeOf(beside), belowAfter = placeOf(below),
+             acrossAfter = placeOf(across);
+  EXPECT_EQ(besideBefore.left - besideAfter.left, givenX) << "right of the list";
+  EXPECT_EQ(besideAfter.top, besideBefore.top);
+  EXPECT_EQ(belowBefore.left - belowAfter.left, givenX) << "follows the right edge";
+  EXPECT_EQ(belowBefore.top - belowAfter.top, givenY) << "below the list";
+  EXPECT_EQ(acrossAfter.left, acrossBefore.left);
+  EXPECT_EQ((acrossBefore.right - acrossAfter.right), givenX) << "stretches with the right edge";
+  RECT client{};
+  GetClientRect(large.Handle(), &client);
+  for (const RECT& r : {besideAfter, belowAfter, acrossAfter}) {
+    EXPECT_LE(r.right, client.right) << "cut off at the right";
+    EXPECT_LE(r.bottom, client.bottom) << "cut off at the bottom";
   }
 }
 

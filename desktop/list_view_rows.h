@@ -1,19 +1,19 @@
 #pragma once
 // The core's checkable list over a list view's own rows: caption = the text of column 0,
 // sub-items = columns 1..n, checked = the check-box state image, data = the item's lParam.
-// Nothing is copied; every call reads or writes the control.
-
-#include <windows.h>
+// Nothing is copied; every call reads or writes the control through its wrapper. A row the list
+// refuses to take is not there: Append answers -1.
 
 #include "core/checkable_list.h"
+#include "toolkit/controls.h"
 
 namespace gyrandel {
 
 class ListViewRows final : public CheckableList {
  public:
   ListViewRows() = default;
-  explicit ListViewRows(HWND listView) : list_(listView) {}
-  void Bind(HWND listView) { list_ = listView; }
+  explicit ListViewRows(toolkit::ListView& list) : list_(&list) {}
+  void Bind(toolkit::ListView& list) { list_ = &list; }
 
   int Count() const override;
   std::string Caption(int index) const override;
@@ -29,11 +29,9 @@ class ListViewRows final : public CheckableList {
   void Delete(int index) override;
 
  private:
-  std::string ItemText(int index, int column) const;
-  void SetItemText(int index, int column, const std::string& text);
-  int ColumnCount() const;
+  bool Has(int index) const { return index >= 0 && index < Count(); }
 
-  HWND list_ = nullptr;
+  toolkit::ListView* list_ = nullptr;
 };
 
 }  // namespace gyrandel

@@ -13,7 +13,7 @@
 #include "core/event_log.h"
 #include "core/file_log.h"
 
-namespace gyrandel::ui {
+namespace gyrandel::platform {
 
 // The log file's full path; empty when the local application data folder is unknown.
 std::wstring LogFilePath();
@@ -24,7 +24,8 @@ class LogFileStore final : public LogStore {
   explicit LogFileStore(std::wstring path) : path_(std::move(path)) {}
   std::optional<std::uint64_t> Size() override;
   bool Append(std::string_view bytes) override;
-  bool RollOver() override;
+  bool RollOver(std::string& reason) override;
+  bool Empty() override;
 
  private:
   std::wstring path_;
@@ -40,4 +41,4 @@ std::unique_ptr<EventLog> OpenLocalEventLog();
 // program may take its time to start. False when there is no log file yet.
 bool OpenLogFileInViewer();
 
-}  // namespace gyrandel::ui
+}  // namespace gyrandel::platform

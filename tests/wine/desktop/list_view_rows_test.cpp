@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/checkable_list.h"
-#include "test_form.h"
+#include "tests/wine/toolkit/test_form.h"
 #include "toolkit/controls.h"
-#include "ui/list_view_rows.h"
+#include "desktop/list_view_rows.h"
 
 namespace gyrandel {
 namespace {
@@ -20,8 +20,8 @@ class ListViewRowsTest : public ::testing::Test {
     windowList.Create(
         form, {.columns = {{"*", 20}, {"Handle", 70, true}, {"Class", 120}, {"Title", 400}}});
     classList.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
-    windows.Bind(windowList.Handle());
-    classes.Bind(classList.Handle());
+    windows.Bind(windowList);
+    classes.Bind(classList);
   }
   toolkit::Application application{"Rows Test"};
   toolkit::testing::TestForm form;

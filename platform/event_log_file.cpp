@@ -1,4 +1,4 @@
-#include "ui/event_log_file.h"
+#include "platform/event_log_file.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -9,8 +9,9 @@
 #include "platform/detached_thread.h"
 #include "toolkit/handles.h"
 #include "toolkit/shell.h"
+#include "toolkit/system_error_text.h"
 
-namespace gyrandel::ui {
+namespace gyrandel::platform {
 
 namespace {
 
@@ -84,9 +85,22 @@ bool LogFileStore::Append(std::string_view bytes) {
          written == bytes.size();
 }
 
-bool LogFileStore::RollOver() {
+bool LogFileStore::RollOver(std::string& reason) {
   const std::wstring old = path_ + kRollOverSuffix;
-  return MoveFileExW(path_.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (MoveFileExW(path_.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  reason = toolkit::SystemErrorText(GetLastError());
+  return false;
+}
+
+bool LogFileStore::Empty() {
+  // Shared as for appending: a viewer that holds the file without letting it be renamed still
+  // lets it be written.
+  HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
 }
 
 LocalTime LocalTimeNow() {
@@ -118,4 +132,4 @@ bool OpenLogFileInViewer() {
   return true;
 }
 
-}  // namespace gyrandel::ui
+}  // namespace gyrandel::platform
