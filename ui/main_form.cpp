@@ -302,6 +302,7 @@ void TMainForm::CreateControls() {
   WindowListPopupMenu.AddSeparator();
   WindowListPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   BackgroundPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
+  SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
   WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
   WindowList.onChange = [this](int item, toolkit::ListView::Change change) {
     WindowListChange(item, change);
@@ -666,16 +667,6 @@ void TMainForm::OnBackgroundContextMenu(LPARAM at) {
     ClientToScreen(Handle(), &screen);
   }
   BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
-}
-
-bool TMainForm::PreviewKey(const MSG& message) {
-  const bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
-                        GetKeyState(VK_SHIFT) >= 0;
-  if (message.message == WM_KEYDOWN && message.wParam == 'O' && ctrlOnly) {
-    MoreOptionsMenuClick();
-    return true;
-  }
-  return false;
 }
 
 void TMainForm::WindowListContextMenu(POINT screen) {

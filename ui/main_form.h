@@ -123,8 +123,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnCloseQuery() override { return FormCloseQuery(); }
-  // Ctrl+O: More Options.
-  bool PreviewKey(const MSG& message) override;
 
  private:
   class IdleNoticeLink;
