@@ -364,7 +364,24 @@ void TMainForm::FormCreate() {
   }
 }
 
+bool TMainForm::AskToSaveBeforeClose() {
+  // Unattended screens must close: /close and a close while rotating in the tray never ask.
+  if (closeRequested_ || !Visible() || IsIconic(Handle()) || !SaveSettingsButton.Enabled())
+    return true;
+  switch (toolkit::ShowMessageBox(Handle(), "Save the changed settings before Gyrandel closes?",
+                                  kMainWindowTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
+    case IDYES:
+      // A failed save has shown its box; the window stays, with the changes.
+      return SaveSettings() == 1;
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TMainForm::FormCloseQuery() {
+  if (!AskToSaveBeforeClose()) return false;
   StopSettingsWatcher();
   toolkit::SetOwnWindowsListener(nullptr);
   session_->Shutdown();
@@ -541,11 +558,16 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
       TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
+      HWND inFront = GetForegroundWindow();
       SetForegroundWindow(Handle());
       POINT cursor{};
       GetCursorPos(&cursor);
       TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
       PostMessageW(Handle(), WM_NULL, 0, 0);
+      // The menu took the foreground for the hidden window; a rotation that stays where it was
+      // (paused, or nothing chosen while held) gives it back to the window the user sees.
+      if (!Visible() && GetForegroundWindow() == Handle() && inFront && IsWindow(inFront))
+        SetForegroundWindow(inFront);
       break;
     }
     default:
@@ -793,6 +815,7 @@ void TMainForm::MoreOptionsMenuClick() {
   values.keepLog = keepLog_;
   const bool startsWithWindows = StartsWithWindows();
   values.startWithWindows = startsWithWindows;
+  values.startsForEveryUser = StartsWithWindowsForEveryUser();
   values.settingsPath = ShownSettingsPath(settingsLocation_);
   moreOptionsForm_ = &form;
   const bool applied = form.Edit(values);

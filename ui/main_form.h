@@ -134,6 +134,9 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void SetHints();
   void FormCreate();
   bool FormCloseQuery();
+  // With the main window shown and Save enabled: Yes saves (false when that failed), No closes
+  // without, Cancel (false) stays.
+  bool AskToSaveBeforeClose();
 
   // RotationSessionHost
   void RefreshWindowList() override;

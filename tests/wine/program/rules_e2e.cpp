@@ -128,7 +128,7 @@ std::vector<MenuLine> TrayMenuInTheTray() {
           {"Next Window"},    {"More Options..."}, {""}, {"Close"}};
 }
 
-TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated) {
+TEST(RulesE2E, MoreOptionsFromTheTrayMenuHoldsTheRotationAndIsNeverRotated) {
   const Capture look = LookOfMenuLines(TrayMenuInTheTray());
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha, kBeta});
@@ -173,7 +173,8 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
     }
     if (i > 0 && Contains(helpers.Windows(), changes[i].window)) ++helperSwitches;
   }
-  EXPECT_GE(helperSwitches, 2) << "the rotation stopped while More Options was open";
+  EXPECT_EQ(helperSwitches, 0) << "the rotation went on while More Options was open";
+  EXPECT_TRUE(formHadIt) << "More Options never had the foreground";
   for (const auto& row : g.Rows())
     EXPECT_NE(WindowProcess(reinterpret_cast<HWND>(std::stoul(row[0]))), g.Pid())
         << "a window of Gyrandel is listed: " << row[1] << " " << row[2];

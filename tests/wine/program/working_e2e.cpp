@@ -242,3 +242,134 @@ TEST(WorkingE2E, MoreOptionsIsInTheMainWindowsMenusAndOnCtrlO) {
 
 }  // namespace
 }  // namespace gyrandel::driver
+
+namespace gyrandel::driver {
+namespace {
+
+constexpr char kCloseQuestion[] = "Save the changed settings before Gyrandel closes?";
+constexpr char kClosingSettings[] = "classnames=0\r\nexcludeminimized=yes\r\nseconds=2\r\n";
+constexpr int kTrayCloseItem = 6;  // VK_DOWN presses while shown: greyed items count
+
+enum class CloseBy { ExitButton, CloseBox, TrayClose };
+
+void CloseThrough(Gyrandel& g, CloseBy how) {
+  switch (how) {
+    case CloseBy::ExitButton:
+      Click(g.Button("E&xit Gyrandel"));
+      break;
+    case CloseBy::CloseBox:
+      PostMessageA(g.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case CloseBy::TrayClose: {
+      PostTrayClick(g.Main(), WM_RBUTTONUP);
+      HWND menu = WaitPopupMenu(g.Pid());
+      ASSERT_NE(menu, nullptr) << "no tray menu";
+      PickMenuItem(menu, kTrayCloseItem);
+      break;
+    }
+  }
+}
+
+// A changed setting: Save is enabled.
+void ChangeASetting(Gyrandel& g) {
+  HWND save = g.Button("Save Settings For Next Time");
+  ASSERT_NE(save, nullptr);
+  ASSERT_FALSE(IsEnabled(save));
+  Click(FindDescendant(g.Main(), "Button", "Exclude Minimized Windows"));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); })) << "Save stayed disabled";
+}
+
+TEST(WorkingE2E, ClosingWithUnsavedChangesAsksFirst) {
+  struct Case {
+    const char* name;
+    CloseBy how;
+    int answer;
+    bool closes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Exit Gyrandel, Cancel", CloseBy::ExitButton, IDCANCEL, false, false},
+      {"the close box, No", CloseBy::CloseBox, IDNO, true, false},
+      {"the tray's Close, Yes", CloseBy::TrayClose, IDYES, true, true},
+      {"Exit Gyrandel, Yes", CloseBy::ExitButton, IDYES, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gyrandel g(WithSettings(kClosingSettings));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    ChangeASetting(g);
+    CloseThrough(g, c.how);
+    const auto box = WaitMessageBox(g.Pid());
+    ASSERT_TRUE(box.has_value()) << "closed without a word";
+    EXPECT_EQ(box->text, kCloseQuestion);
+    EXPECT_EQ(box->caption, "Gyrandel");
+    EXPECT_EQ(GetWindow(box->box, GW_OWNER), g.Main());
+    ASSERT_TRUE(Answer(*box, c.answer));
+    if (c.closes) {
+      EXPECT_EQ(g.Proc().WaitExit(5000ms), 0u) << "did not close";
+    } else {
+      Pause(500ms);
+      EXPECT_TRUE(g.Proc().Running()) << "Cancel closed it";
+      EXPECT_TRUE(IsEnabled(g.Button("Save Settings For Next Time")));
+    }
+    const std::string file = ReadFile(g.SettingsPath());
+    if (c.saved) {
+      EXPECT_EQ(file.find("excludeminimized=yes"), std::string::npos) << file;
+    } else {
+      EXPECT_EQ(file, kClosingSettings);
+    }
+  }
+}
+
+TEST(WorkingE2E, AFailedSaveBeforeClosingKeepsTheWindow) {
+  Gyrandel g(WithSettings(kClosingSettings));
+  ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+  ChangeASetting(g);
+  ASSERT_TRUE(SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY));
+  CloseThrough(g, CloseBy::ExitButton);
+  auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value());
+  ASSERT_EQ(box->text, kCloseQuestion);
+  ASSERT_TRUE(Answer(*box, IDYES));
+  box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "no report of the failed save";
+  EXPECT_EQ(box->caption, "Save Settngs Failed!");
+  ASSERT_TRUE(Answer(*box, IDOK));
+  Pause(500ms);
+  EXPECT_TRUE(g.Proc().Running()) << "closed after a failed save";
+  EXPECT_TRUE(g.MainVisible());
+  SetFileAttributesA(g.SettingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(g.SettingsPath()), kClosingSettings);
+}
+
+// Unattended closes: /close, and the tray's Close while rotating, never ask and do not save.
+TEST(WorkingE2E, UnattendedClosesNeitherAskNorSave) {
+  {
+    SCOPED_TRACE("/close");
+    Gyrandel g(WithSettings(kClosingSettings));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    ChangeASetting(g);
+    Process closer = Process::Start(g.ExePath(), "/close", g.Folder());
+    EXPECT_EQ(closer.WaitExit(10s), 0u);
+    EXPECT_EQ(g.Proc().WaitExit(5000ms), 0u);
+    EXPECT_EQ(ReadFile(g.SettingsPath()), kClosingSettings);
+  }
+  {
+    SCOPED_TRACE("the tray's Close while rotating");
+    HelperWindows helpers({kAlpha, kBeta});
+    Gyrandel g(WithSettings(kClosingSettings));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    ChangeASetting(g);
+    ASSERT_NE(BeginRotation(g, helpers), nullptr) << "no rotation";
+    PostTrayClick(g.Main(), WM_RBUTTONUP);
+    HWND menu = WaitPopupMenu(g.Pid());
+    ASSERT_NE(menu, nullptr) << "no tray menu";
+    PickMenuItem(menu, kTrayCloseItem);
+    EXPECT_EQ(g.Proc().WaitExit(5000ms), 0u) << "did not close";
+    EXPECT_FALSE(FindMessageBox(g.Pid()).has_value());
+    EXPECT_EQ(ReadFile(g.SettingsPath()), kClosingSettings);
+  }
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
