@@ -69,6 +69,14 @@ void RotationSession::SetMainSeconds(int seconds) {
   if (!ruleIntervalRunning_) timers_.main.SetInterval(static_cast<unsigned>(seconds) * 1000u);
 }
 
+void RotationSession::SetMainSecondsFromNextInterval(int seconds) {
+  if (seconds == mainSeconds_) return;
+  mainSeconds_ = seconds;
+  // The timer now runs something other than the main seconds, as during a rule's display time:
+  // the next tick sets the interval, and so does a return from the tray.
+  ruleIntervalRunning_ = true;
+}
+
 void RotationSession::StartTimer(int seconds) {
   ruleIntervalRunning_ = seconds != mainSeconds_;
   timers_.main.SetInterval(static_cast<unsigned>(seconds) * 1000u);

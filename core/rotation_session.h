@@ -96,6 +96,9 @@ class RotationSession final : private RotationHost {
 
   // The seconds field's interval; while a rule's display time runs it applies from the next one.
   void SetMainSeconds(int seconds);
+  // The seconds of a settings file read again: the interval that is running ends as it began,
+  // and these apply from the next one.
+  void SetMainSecondsFromNextInterval(int seconds);
   int MainSeconds() const override { return mainSeconds_; }
   // The pause while in use: kMinResumeSeconds..kMaxResumeSeconds, anything else is off.
   void SetResumeSeconds(int seconds) { useHold_.SetResumeSeconds(seconds); }

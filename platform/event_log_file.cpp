@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/detached_thread.h"
+#include "platform/file_handle.h"
 #include "toolkit/handles.h"
 #include "toolkit/shell.h"
 #include "toolkit/system_error_text.h"
@@ -42,7 +43,7 @@ toolkit::unique_handle OpenForAppend(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return toolkit::unique_handle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+  return platform::OwnFile(file);
 }
 
 class LocalEventLog final : public EventLog {

@@ -10,7 +10,7 @@
 #include "toolkit/wide_text.h"
 #include "toolkit/dpi.h"
 #include "toolkit/handles.h"
-#include "toolkit/file_bytes.h"
+#include "platform/whole_file.h"
 
 namespace gyrandel::ui {
 
@@ -183,7 +183,7 @@ void HtmlViewer::Create(HWND parent) {
 
 std::optional<std::string> HtmlViewer::ReadFile(const std::string& file) const {
   // The engine reads no more than its limit: neither do we.
-  return toolkit::ReadFileBytes(file, html::kMaxInputBytes);
+  return platform::ReadFileBytes(file, html::kMaxInputBytes);
 }
 
 bool HtmlViewer::LoadFromFile(const std::string& file) {

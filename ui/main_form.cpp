@@ -7,6 +7,7 @@
 
 #include "core/rotation_list.h"
 #include "core/rule_texts.h"
+#include "platform/settings_worker.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
 #include "settings/settings_encoding.h"
@@ -21,9 +22,7 @@
 #include "ui/idle_form.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
-#include "ui/settings_file.h"
 #include "platform/start_with_windows.h"
-#include "ui/settings_watcher.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
@@ -31,8 +30,6 @@ namespace gyrandel {
 namespace {
 
 constexpr UINT WM_TRAYICON = WM_USER + 1;
-// The settings watcher's news; lParam owns a SettingsNews.
-constexpr UINT WM_SETTINGS_NEWS = WM_APP + 0x31;
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
@@ -44,8 +41,6 @@ constexpr char kMoreOptionsItem[] = "More Options...\tCtrl+O";
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
-// At logon the terminal services may not take the request yet.
-constexpr unsigned kSessionRetryMs = 5000;
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -105,22 +100,6 @@ class TMainForm::TimerLinks final {
   Link useCheck_;
 };
 
-// What the system tells of the session, for the session messages that anyone can post.
-class TMainForm::SessionQueryLink final : public SessionQuery {
- public:
-  explicit SessionQueryLink(const TMainForm& form) : form_(form) {}
-  SessionFacts Current() override {
-    std::optional<toolkit::SessionNotifications::State> state;
-    if (form_.sessionNotifications_) state = form_.sessionNotifications_->Query();
-    if (state) return {state->locked, state->disconnected};
-    // Without the terminal services' answer, the lock screen still holds the input desktop.
-    return {toolkit::SessionNotifications::InputDesktopLocked(), std::nullopt};
-  }
-
- private:
-  const TMainForm& form_;
-};
-
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
@@ -143,7 +122,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .smallIcon = smallIcon_.get()});
   CreateControls();
   timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
-  sessionQuery_ = std::make_unique<SessionQueryLink>(*this);
+  sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
       .system = system_,
@@ -153,13 +132,13 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionQuery_.get()});
+      .sessionQuery = sessionWatch_.get()});
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
   toolkit::SetOwnWindowsListener(nullptr);
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   StopSettingsWatcher();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
@@ -174,7 +153,8 @@ void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
-  StartSessionNotifications();
+  const toolkit::SessionNotifications::State state = sessionWatch_->Start();
+  session_->SessionStarted(state.locked, state.disconnected);
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -262,7 +242,6 @@ void TMainForm::CreateControls() {
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
-  SessionRetryTimer.Attach(*this, kSessionRetryMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -286,7 +265,6 @@ void TMainForm::CreateControls() {
   Timer.onTimer = [this] { session_->TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
-  SessionRetryTimer.onTimer = [this] { SessionRetryTimerExpire(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -310,7 +288,9 @@ void TMainForm::CreateControls() {
 }
 
 void TMainForm::FormCreate() {
-  // 1. Publish the handle for a second copy to find.
+  // 1. Publish the handle for a second copy to find, with the caption it looks for: before any
+  // file is touched, as reading the settings from a share may take long.
+  SetCaption(kMainWindowTitle);
   if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
@@ -348,8 +328,7 @@ void TMainForm::FormCreate() {
   ExcludedClassList.onWindowPosChanging = [this] { ExcludedClassListWindowPosChanging(); };
   ExcludedClassListWindowPosChanging();
 
-  // 10.
-  SetCaption(kMainWindowTitle);
+  // 10. The caption came first (step 1).
 
   // 11. The first pass fills the rotation list.
   RefreshWindowList();
@@ -366,13 +345,16 @@ void TMainForm::FormCreate() {
 
 bool TMainForm::AskToSaveBeforeClose() {
   // Unattended screens must close: /close and a close while rotating in the tray never ask.
-  if (closeRequested_ || !Visible() || IsIconic(Handle()) || !SaveSettingsButton.Enabled())
+  if (closeRequested_ || saveBeforeCloseDone_ || !Visible() || IsIconic(Handle()) ||
+      !SaveSettingsButton.Enabled())
     return true;
   switch (toolkit::ShowMessageBox(Handle(), "Save the changed settings before Gyrandel closes?",
                                   kMainWindowTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
     case IDYES:
-      // A failed save has shown its box; the window stays, with the changes.
-      return SaveSettings() == 1;
+      // The save runs on the settings thread: the window closes when it has succeeded, and a
+      // failed one shows its box and leaves the window open with the changes.
+      if (SaveSettings()) closeAfterSave_ = settingsSession_.LastSaveAsked();
+      return false;
     case IDNO:
       return true;
     default:
@@ -385,10 +367,9 @@ bool TMainForm::FormCloseQuery() {
   StopSettingsWatcher();
   toolkit::SetOwnWindowsListener(nullptr);
   session_->Shutdown();
-  SessionRetryTimer.SetEnabled(false);
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
-  sessionNotifications_.reset();
+  sessionWatch_->Stop();
   LogEnd({});
   trayIcon_.Remove();
   inventory_.reset();
@@ -481,8 +462,9 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
     return 0;
   }
-  if (message == WM_SETTINGS_NEWS) {
-    OnSettingsNews(lParam);
+  if (message == kSettingsWakeMessage) {
+    // Only a wake-up, whoever posted it: the results come from the worker's queue.
+    OnSettingsNews();
     return 0;
   }
   if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
@@ -502,7 +484,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       BeginRotation(false);
       return 0;
     case WM_WTSSESSION_CHANGE:
-      OnSessionChange(wParam);
+      session_->SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -621,6 +603,11 @@ void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
 void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
 
 void TMainForm::BeginRotation(bool ask) {
+  // The file's settings first: it begins once they are read.
+  if (settingsSession_.Reading()) {
+    rotationWaitsForSettings_ = true;
+    return;
+  }
   // The seconds first: a refused field leaves everything as it was.
   if (!TraySeconds()) return;
   if (ask && CountEligibleWindows(windowRows_) == 0 &&
@@ -654,22 +641,6 @@ void TMainForm::SetDisplayRequired(bool required) {
   if (required == displayRequired_) return;
   displayRequired_ = required;
   SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
-}
-
-void TMainForm::StartSessionNotifications() {
-  sessionNotifications_ = std::make_unique<toolkit::SessionNotifications>();
-  if (!sessionNotifications_->Register(Handle())) SessionRetryTimer.SetEnabled(true);
-  const toolkit::SessionNotifications::State state = sessionNotifications_->Current();
-  session_->SessionStarted(state.locked, state.disconnected);
-}
-
-void TMainForm::SessionRetryTimerExpire() {
-  if (!sessionNotifications_ || sessionNotifications_->Register(Handle()))
-    SessionRetryTimer.SetEnabled(false);
-}
-
-void TMainForm::OnSessionChange(WPARAM code) {
-  session_->SessionChanged(static_cast<std::uint32_t>(code));
 }
 
 void TMainForm::CloseMenuClick() { Close(); }
@@ -754,35 +725,6 @@ HWND TMainForm::OpenDialog() const {
   return moreOptionsForm_ ? moreOptionsForm_->FrontWindow() : nullptr;
 }
 
-void TMainForm::DisplayTimeMenuClick() {
-  int row = -1;
-  for (int i = 0; i < windowRows_.Count() && row < 0; ++i)
-    if (windowRows_.SubItem(i, kHandleColumn) == contextMenuWindow_) row = i;
-  // The window went away while the menu was open.
-  if (row < 0 || OpenDialog()) return;
-  const RowWindow window = WindowOfRow(row);
-  const int matched = FirstMatchingRule(rules_, window.Subject());
-  // The rule that applies now is the one to change; without one, a rule for exactly this window.
-  WindowRule shown;
-  if (matched >= 0) {
-    shown = rules_[static_cast<std::size_t>(matched)];
-  } else {
-    shown.program = window.program;
-    shown.windowClass = window.windowClass;
-    shown.captionPattern = window.caption;
-  }
-  ui::TWindowRuleDialog dialog(Handle());
-  windowRuleDialog_ = dialog.Handle();
-  const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
-  windowRuleDialog_ = nullptr;
-  if (!edited) return;
-  // A new rule that would change nothing would only stand in the way of rules below it.
-  if (matched < 0 && !edited->seconds && edited->mark == RuleMark::None) return;
-  std::vector<WindowRule> rules = rules_;
-  PutWindowRule(rules, matched, *edited);
-  ApplyRules(std::move(rules), rememberMarks_);
-}
-
 void TMainForm::LogEvent(std::string_view event, std::string_view details) {
   if (eventLog_) eventLog_->Record(event, details);
 }
@@ -798,43 +740,6 @@ void TMainForm::SetKeepLog(bool keepLog) {
 void TMainForm::LogEnd(std::string_view details) {
   if (std::exchange(ended_, true)) return;
   LogEvent("end", details);
-}
-
-void TMainForm::MoreOptionsMenuClick() {
-  if (HWND dialog = OpenDialog()) {
-    SetForegroundWindow(dialog);
-    return;
-  }
-  ui::TMoreOptionsForm form(Handle());
-  ui::MoreOptionsValues values;
-  values.rules = rules_;
-  values.rememberMarks = rememberMarks_;
-  values.pauseOnUse = pauseOnUse_;
-  values.resumeSeconds = resumeSeconds_;
-  values.keepDisplayOn = keepDisplayOn_;
-  values.keepLog = keepLog_;
-  const bool startsWithWindows = StartsWithWindows();
-  values.startWithWindows = startsWithWindows;
-  values.startsForEveryUser = StartsWithWindowsForEveryUser();
-  values.settingsPath = ShownSettingsPath(settingsLocation_);
-  moreOptionsForm_ = &form;
-  const bool applied = form.Edit(values);
-  moreOptionsForm_ = nullptr;
-  if (!applied) return;
-  ApplyRules(std::move(values.rules), values.rememberMarks);
-  if (values.keepLog != keepLog_) {
-    SetKeepLog(values.keepLog);
-    SaveSettingsButton.SetEnabled(true);
-  }
-  // On is written again too: the value may name another settings file than this start's.
-  if (values.startWithWindows || startsWithWindows) {
-    const unsigned long error =
-        SetStartWithWindows(values.startWithWindows, startOptions_.settingsPath);
-    if (error != 0)
-      toolkit::ShowErrorReport(Handle(), "Error changing the start with Windows\n" +
-                                             toolkit::SystemErrorText(error));
-  }
-  ApplyHoldOptions(values.pauseOnUse, values.resumeSeconds, values.keepDisplayOn);
 }
 
 void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
@@ -939,147 +844,6 @@ void TMainForm::ExcludedClassListWindowPosChanging() {
 void TMainForm::AddDefaultExcludedClasses() {
   for (const char* caption : {"TApplication", "THintWindow"})
     excludedClassRows_.Append(caption, {}, true, 1);
-}
-
-void TMainForm::LoadSettings() {
-  settingsLocation_ = FindSettingsLocation(startOptions_.settingsPath);
-  const std::string& path = settingsLocation_.readPath;
-  const SettingsFileRead file = ReadSettingsFile(path);
-  replaceQuestion_.Started(file.outcome);
-  std::optional<FileStamp> applied;
-  if (file.outcome == SettingsReadOutcome::Read) {
-    ApplyLoadedSettings(DecodeSettingsFile(file.text, codePage_));
-    SaveSettingsButton.SetEnabled(false);
-    applied = file.stamp;
-    // The option comes from the file: the log begins once it is read.
-    LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + path);
-    LogEvent("settings read", path);
-  } else {
-    if (file.outcome == SettingsReadOutcome::Unreadable)
-      LogEvent("settings unreadable", path + ": " + toolkit::SystemErrorText(file.lastError));
-    // Loading rows is not a change by the user: no Save, no pass.
-    auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-    excludedClassIndex_.Invalidate();
-    AddDefaultExcludedClasses();
-    ExcludedClassList.onChange = std::move(changeHandler);
-  }
-  // Only now: start-up reads the file itself, with its own retries.
-  settingsWatcher_ = std::make_unique<SettingsWatcher>(Handle(), WM_SETTINGS_NEWS, path, applied);
-}
-
-void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
-  rules_ = loaded.rules;
-  rememberMarks_ = loaded.rememberMarks;
-  RulesChanged();
-  pauseOnUse_ = loaded.pauseOnUseSeconds > 0;
-  if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
-  session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
-  keepDisplayOn_ = loaded.keepDisplayOn;
-  ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
-  SecondsSelector.SetPosition(loaded.seconds);
-  // Loading rows is not a change by the user: no Save, no pass.
-  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-  {
-    const toolkit::ListView::RedrawPause pause(ExcludedClassList);
-    for (int i = excludedClassRows_.Count() - 1; i >= 0; --i) excludedClassRows_.Delete(i);
-    for (const ExcludedClass& entry : loaded.classes)
-      excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
-  }
-  excludedClassIndex_.Invalidate();
-  ExcludedClassList.onChange = std::move(changeHandler);
-  SetKeepLog(loaded.keepLog);
-}
-
-void TMainForm::OnSettingsNews(LPARAM lParam) {
-  const std::unique_ptr<SettingsNews> news = SettingsWatcher::TakeNews(lParam);
-  // A save since the read has put the window's own settings in the file.
-  if (!news || !settingsWatcher_ || !settingsWatcher_->Current(*news)) return;
-  if (!news->read) {
-    // The settings in force stay; the watcher tries again at its next check.
-    LogEvent("settings unreadable", news->path + ": " + toolkit::SystemErrorText(news->lastError));
-    return;
-  }
-  // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
-  ApplyLoadedSettings(DecodeSettingsFile(news->text, codePage_));
-  SaveSettingsButton.SetEnabled(false);
-  // A file that could not be read at start-up has been read now.
-  replaceQuestion_.Started(SettingsReadOutcome::Read);
-  // Rotating in the tray, the new seconds take over as going to the tray would take them.
-  if (!Visible()) {
-    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
-      SetMainSeconds(*seconds);
-    FollowHoldOptions(true);
-  }
-  ExcludedClassListWindowPosChanging();
-  RefreshWindowList();
-  LogEvent("settings read", news->path);
-}
-
-void TMainForm::StopSettingsWatcher() {
-  if (!settingsWatcher_) return;
-  settingsWatcher_.reset();
-  if (Handle()) SettingsWatcher::DiscardPosted(Handle(), WM_SETTINGS_NEWS);
-}
-
-int TMainForm::SaveSettings() {
-  // No keeps the file as it is and Save enabled.
-  if (replaceQuestion_.MustAsk() &&
-      toolkit::ShowMessageBox(Handle(),
-                              "Gyrandel.ini could not be read when Gyrandel started. Replace it "
-                              "with the current settings?",
-                              kMainWindowTitle,
-                              MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-    return 2;
-  }
-  const std::string path = settingsLocation_.savePath;
-  unsigned long lastError = 0;
-  if (WriteSettings(path, lastError)) return 1;
-  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
-  toolkit::ShowErrorReport(Handle(),
-                           "Error saving " + path + "\n" + toolkit::SystemErrorText(lastError),
-                           "Save Settngs Failed!");
-  return 2;
-}
-
-bool TMainForm::WriteSettings(const std::string& path, unsigned long& lastError) {
-  SettingsValues values;
-  for (int i = 0; i < excludedClassRows_.Count(); ++i)
-    values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
-  values.excludeMinimized = ExcludeMinimizedOption.Checked();
-  values.secondsText = SecondsEdit.Text();
-  values.rules = rules_;
-  values.rememberMarks = rememberMarks_;
-  if (settingsLocation_.createSaveFolder) CreateFolderOf(path);
-  values.keepLog = keepLog_;
-  values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
-  values.keepDisplayOn = keepDisplayOn_;
-  if (!WriteSettingsFile(path, EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
-                         lastError))
-    return false;
-  LogEvent("settings saved", path);
-  SaveSettingsButton.SetEnabled(false);
-  replaceQuestion_.Saved();
-  SettingsSaved(settingsLocation_);
-  if (settingsWatcher_) {
-    // The watcher must not take the program's own save for a change made elsewhere.
-    unsigned long checkError = 0;
-    const FileCheck written = CheckSettingsFile(path, checkError);
-    settingsWatcher_->Saved(path, written.kind == FileCheck::Kind::Found
-                                      ? std::optional<FileStamp>(written.stamp)
-                                      : std::nullopt);
-  }
-  return true;
-}
-
-void TMainForm::SaveSettingsQuietly() {
-  // A file that could not be read at the start is replaced only after the user's Yes.
-  if (replaceQuestion_.MustAsk()) return;
-  const std::string path = settingsLocation_.savePath;
-  unsigned long lastError = 0;
-  if (WriteSettings(path, lastError)) return;
-  // Kept for the program; the log has its own line for it, not an "error" one.
-  errorLog_.Record("Error saving " + path + "\n" + toolkit::SystemErrorText(lastError));
-  LogEvent("save failed", path + ": " + toolkit::SystemErrorText(lastError));
 }
 
 void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {

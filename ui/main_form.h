@@ -29,6 +29,7 @@
 #include "desktop/list_view_rows.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
+#include "settings/settings_service.h"
 #include "settings/settings_text.h"
 #include "toolkit/application.h"
 #include "desktop/system_code_page.h"
@@ -37,13 +38,14 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "toolkit/session_notifications.h"
+#include "ui/session_watch.h"
 #include "ui/start_options.h"
 #include "ui/tray_icon.h"
 
 namespace gyrandel {
 
 class TIdleForm;
-class SettingsWatcher;
+class SettingsWorker;
 namespace ui {
 class TAboutForm;
 class TMoreOptionsForm;
@@ -128,14 +130,13 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   class IdleNoticeLink;
   class ErrorLogLink;
   class TimerLinks;
-  class SessionQueryLink;
 
   void CreateControls();
   void SetHints();
   void FormCreate();
   bool FormCloseQuery();
-  // With the main window shown and Save enabled: Yes saves (false when that failed), No closes
-  // without, Cancel (false) stays.
+  // With the main window shown and Save enabled: Yes saves and closes once the save succeeded
+  // (false now), No closes without, Cancel (false) stays.
   bool AskToSaveBeforeClose();
 
   // RotationSessionHost
@@ -154,9 +155,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
 
   // The use check and the display request as the options say, while rotating; both off otherwise.
   void FollowHoldOptions(bool rotating) { session_->FollowHoldOptions(rotating, keepDisplayOn_); }
-  void StartSessionNotifications();
-  void SessionRetryTimerExpire();
-  void OnSessionChange(WPARAM code);
   // The seconds the tray would use; nothing, once a refused field has been reported.
   std::optional<int> TraySeconds();
   void RefreshWindowListButtonClick();
@@ -212,18 +210,33 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // Once: the program closes or Windows ends the session.
   void LogEnd(std::string_view details);
 
+  // The settings service's wake-up: only a signal, its parameters are never read.
+  static constexpr UINT kSettingsWakeMessage = WM_APP + 0x31;
+  // Starts the settings worker and waits a moment for its start-up read; a read that takes
+  // longer comes later, while the window shows the defaults greyed.
   void LoadSettings();
   // Puts loaded settings in force, at start-up and when the file changed on disk: the fields,
   // the excluded classes and the rules. Not a change by the user: Save stays as it is.
   void ApplyLoadedSettings(const LoadedSettings& loaded);
-  // News from the settings watcher: a changed file read whole, or one that cannot be read.
-  void OnSettingsNews(LPARAM news);
+  // The worker's results: the start-up read, a changed file, a save's outcome.
+  void OnSettingsNews();
+  void TakeSettingsResult(const SettingsResult& result);
+  // While the start-up read has not come: the settings' controls greyed, Save and Begin Rotation
+  // waiting.
+  void ShowReadingSettings(bool reading);
+  // The default excluded classes in place of the rows, as no change by the user.
+  void ShowDefaultExcludedClasses();
+  // A reload that came while a dialog was open, once it has closed.
+  void ApplyHeldSettings();
   void StopSettingsWatcher();
   // The rules changed (loaded or edited): whatever caches them starts afresh.
   void RulesChanged();
-  int SaveSettings();
-  // Writes the current settings; false with the file as it was and the system's error code.
-  bool WriteSettings(const std::string& path, unsigned long& lastError);
+  // The settings as Save writes them.
+  SettingsValues CurrentSettingsValues();
+  // False when nothing was handed to the settings thread (the replace question's No).
+  bool SaveSettings();
+  // Hands the current settings to the worker; the outcome comes back as news.
+  bool WriteSettings(bool quiet);
   // No question and no box: a failure keeps Save enabled and is recorded in the error log.
   void SaveSettingsQuietly();
 
@@ -251,27 +264,32 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
   bool displayRequired_ = false;
-  // Null once the program ends.
-  std::unique_ptr<toolkit::SessionNotifications> sessionNotifications_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
   ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
   std::unique_ptr<IdleNoticeLink> idleNotice_;
   std::unique_ptr<TimerLinks> timerLinks_;
-  std::unique_ptr<SessionQueryLink> sessionQuery_;
+  std::unique_ptr<ui::SessionWatch> sessionWatch_;
   std::unique_ptr<RotationSession> session_;
   TIdleForm* idleForm_ = nullptr;
   // The help window, created on first use and kept; null until then.
   std::unique_ptr<ui::TAboutForm> aboutForm_;
-  // Set by LoadSettings when the file was there but could not be read.
-  ReplaceQuestion replaceQuestion_;
+  // Where the file lives, the replace question, whether the start-up read has come.
+  SettingsSession settingsSession_;
+  // The text of the last save handed to the worker, without its time: Save stays enabled after
+  // it when the settings have changed since.
+  std::string savingText_;
+  // The close question's Yes: the save the window closes after, and whether it has.
+  std::optional<std::uint32_t> closeAfterSave_;
+  bool saveBeforeCloseDone_ = false;
+  // Begin Rotation (or a start with /rotate) waits for the start-up read.
+  bool rotationWaitsForSettings_ = false;
   LaterCopyPort laterCopies_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
-  SettingsLocation settingsLocation_;
-  // Runs from the end of start-up until the window closes.
-  std::unique_ptr<SettingsWatcher> settingsWatcher_;
+  // Runs from start-up until the window closes.
+  std::unique_ptr<SettingsWorker> settingsWorker_;
 
   toolkit::GroupBox WindowsGroup;
   toolkit::ListView WindowList;
@@ -298,8 +316,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer ShowCheckTimer;
   // About once a second while rotating with the pause while in use on.
   toolkit::Timer UseCheckTimer;
-  // Asks for session changes again until the system takes the request.
-  toolkit::Timer SessionRetryTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;

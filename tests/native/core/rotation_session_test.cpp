@@ -172,6 +172,23 @@ TEST_F(RotationSessionTest, ARulesDisplayTimeRunsOnceAndTheMainSecondsApplyAfter
   EXPECT_EQ(mainTimer.interval, 6000u);
 }
 
+TEST_F(RotationSessionTest, ReloadedSecondsApplyFromTheNextIntervalOn) {
+  ToTray(20);
+  TickAt(1000);
+  ASSERT_EQ(mainTimer.interval, 20000u);
+  const std::size_t changes = mainTimer.changes.size();
+  session.SetMainSecondsFromNextInterval(1);
+  EXPECT_EQ(mainTimer.changes.size(), changes) << "the running interval was restarted";
+  EXPECT_EQ(session.MainSeconds(), 1);
+  TickAt(21000);
+  EXPECT_EQ(mainTimer.interval, 1000u) << "the new seconds did not take over";
+  // Back from the tray before the next tick: the list refreshes at the new pace.
+  session.SetMainSecondsFromNextInterval(3);
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_EQ(mainTimer.interval, 3000u);
+}
+
 TEST_F(RotationSessionTest, APauseHoldsTheWindowInFrontUntilResumed) {
   ToTray();
   TickAt(1000);

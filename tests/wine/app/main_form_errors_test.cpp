@@ -17,7 +17,7 @@
 #include "toolkit/error_report.h"
 #include "platform/event_log_file.h"
 #include "ui/main_form.h"
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 
 namespace gyrandel {
 namespace {

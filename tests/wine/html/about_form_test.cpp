@@ -9,7 +9,7 @@
 #include "html/text.h"
 #include "res/resource.h"
 #include "ui/about_form.h"
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 #include "viewer_host.h"
 
 namespace gyrandel::ui::testing {

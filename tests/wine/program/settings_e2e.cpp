@@ -377,6 +377,9 @@ TEST(SettingsE2E, AFileHeldForAMomentAtStartIsStillLoaded) {
   Gyrandel g(options);
   release.Join();
   ASSERT_TRUE(held.WasHeld());
+  // A read longer than half a second comes after the window; the window then takes it.
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(g.Button(kExcludeMinimized)); }))
+      << "the settings never came";
   EXPECT_EQ(ExcludedEntries(g), (std::vector<ExcludedEntry>{{"GyrHeld", true}}));
   EXPECT_FALSE(IsChecked(g.Button(kExcludeMinimized)));
   EXPECT_EQ(WindowText(g.SecondsEdit()), "9");
@@ -397,6 +400,9 @@ TEST(SettingsE2E, AFileHeldThroughStartIsReplacedOnlyAfterAsking) {
   HeldAtStart held;
   Gyrandel g(held.Options());
   ASSERT_TRUE(held.WasHeld());
+  // The window came while start-up was still trying: the defaults greyed until it gives up.
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(g.Button(kExcludeMinimized)); }))
+      << "start-up never gave up";
   held.Release();
   EXPECT_EQ(ExcludedEntries(g),
             (std::vector<ExcludedEntry>{{"TApplication", true}, {"THintWindow", true}}));

@@ -1,16 +1,14 @@
 #pragma once
 // The settings file on disk: where it lives, reading it whole, and saving it so that a failed save
-// leaves the previous file as it was. Paths are UTF-8.
+// leaves the previous file as it was. Paths are UTF-8. Everything here may wait on a share: the
+// settings worker calls it, never the window's thread.
 #include <string>
 
-#include "settings/settings_file_rules.h"
+#include "settings/settings_files.h"
 #include "settings/settings_location.h"
 #include "settings/settings_watch.h"
 
 namespace gyrandel {
-
-// A real file is a few kilobytes; a larger one is cut here rather than filling the address space.
-inline constexpr unsigned long kMaxSettingsFileBytes = 4ul << 20;
 
 // The directory of the running executable, with its trailing backslash, + "Gyrandel.ini".
 std::string SettingsFilePath();
@@ -33,29 +31,40 @@ std::string ApplicationDataFolder();
 // Creates the folder that holds `path` unless it is there; failures show in the save that follows.
 void CreateFolderOf(const std::string& path);
 
-struct SettingsFileRead {
-  SettingsReadOutcome outcome = SettingsReadOutcome::Missing;
-  std::string text;             // Read: the contents, at most kMaxSettingsFileBytes of them
-  FileStamp stamp;              // Read: the time and size of the file as opened
-  unsigned long lastError = 0;  // otherwise: GetLastError() of the last failing call
-};
-
-// Reads the whole file. A file that another program holds is tried again for about a second
-// (this waits: call it at start-up only); one that does not exist is Missing; any other failure
-// makes it Unreadable.
-SettingsFileRead ReadSettingsFile(const std::string& path);
-
-// One attempt, never waiting: what the watcher thread reads.
+// One attempt, never waiting. The file is opened denying writers (a file another program has
+// open for writing may be half written: Busy), and one over kMaxSettingsFileBytes is Unreadable
+// (ERROR_FILE_TOO_LARGE).
 SettingsFileRead ReadSettingsFileOnce(const std::string& path);
+
+// Reads the whole file; one that another program holds is tried again for about a second (this
+// waits).
+SettingsFileRead ReadSettingsFile(const std::string& path);
 
 // The time and size of the file, or why they cannot be had; lastError is GetLastError() then.
 FileCheck CheckSettingsFile(const std::string& path, unsigned long& lastError);
 
-// Writes text to path + ".tmp" (created afresh, replacing a leftover of an interrupted save),
-// flushes it and moves it over path. On failure path keeps its old contents, the temporary file
-// is removed if this call created it, and lastError is GetLastError() of the failing call. A
-// read-only path fails with ERROR_ACCESS_DENIED, as writing it in place would.
+// See WriteFileSafely: the final target of a link is written, through a temporary file beside it.
 bool WriteSettingsFile(const std::string& path, const std::string& text, unsigned long& lastError);
+
+// The file system as the settings worker uses it. Pause waits on `stop` (an event handle) and
+// answers false once it is set.
+class Win32SettingsFiles final : public SettingsFiles {
+ public:
+  explicit Win32SettingsFiles(void* stop = nullptr) : stop_(stop) {}
+  SettingsLocation Locate(const std::string& givenPath) override {
+    return FindSettingsLocation(givenPath);
+  }
+  SettingsFileRead ReadOnce(const std::string& path) override { return ReadSettingsFileOnce(path); }
+  FileCheck Check(const std::string& path, unsigned long& lastError) override {
+    return CheckSettingsFile(path, lastError);
+  }
+  bool Write(const std::string& path, const std::string& bytes, bool createFolder,
+             unsigned long& lastError) override;
+  bool Pause(unsigned ms) override;
+
+ private:
+  void* stop_;
+};
 
 // The comment line's time: the current local date in the user's short date format, a blank and
 // the time in the user's long time format.

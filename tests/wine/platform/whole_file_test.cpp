@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
 #include "toolkit/wide_text.h"
-#include "toolkit/file_bytes.h"
 
-namespace gyrandel::toolkit {
+namespace gyrandel::platform {
+using toolkit::Utf8FromWide;
+using toolkit::WideFromUtf8;
 namespace {
 
 // A fresh folder under the temp folder whose name holds characters of no single code page.
@@ -90,4 +92,4 @@ TEST_F(FileBytesTest, ReadsAFileAnotherProgramHasOpenForWriting) {
 }
 
 }  // namespace
-}  // namespace gyrandel::toolkit
+}  // namespace gyrandel::platform

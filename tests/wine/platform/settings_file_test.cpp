@@ -1,4 +1,4 @@
-#include "ui/settings_file.h"
+#include "platform/settings_file.h"
 
 #include <windows.h>
 
@@ -168,11 +168,32 @@ TEST_F(SettingsFileTest, AFileThatIsThereButCannotBeReadIsUnreadable) {
   EXPECT_EQ(read.lastError, static_cast<unsigned long>(ERROR_ACCESS_DENIED));
 }
 
-TEST_F(SettingsFileTest, AnOversizedFileIsReadUpToTheLimit) {
-  Put(std::string(kMaxSettingsFileBytes + 100, 'a'));
-  const SettingsFileRead read = ReadSettingsFile(path_);
+TEST_F(SettingsFileTest, AFileOverTheBoundIsUnreadableAndOneAtItIsRead) {
+  // Cut at the bound and applied as if whole, a file with its keys past it would lose them.
+  Put(std::string(kMaxSettingsFileBytes + 1, 'a'));
+  SettingsFileRead read = ReadSettingsFile(path_);
+  EXPECT_EQ(read.outcome, SettingsReadOutcome::Unreadable);
+  EXPECT_EQ(read.lastError, static_cast<unsigned long>(ERROR_FILE_TOO_LARGE));
+  EXPECT_TRUE(read.text.empty());
+  Put(std::string(kMaxSettingsFileBytes, 'a'));
+  read = ReadSettingsFile(path_);
   ASSERT_EQ(read.outcome, SettingsReadOutcome::Read);
   EXPECT_EQ(read.text.size(), kMaxSettingsFileBytes);
+}
+
+TEST_F(SettingsFileTest, AFileAnotherProgramWritesIsNotReadUntilItIsClosed) {
+  // A writer that shares reading (as most do) still has the file half written.
+  const HANDLE writer = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const std::string part = "seconds=1\r\nclassnames=1\r\nclassname0=TApplicat";
+  DWORD written = 0;
+  WriteFile(writer, part.data(), static_cast<DWORD>(part.size()), &written, nullptr);
+  const SettingsFileRead during = ReadSettingsFileOnce(path_);
+  CloseHandle(writer);
+  EXPECT_EQ(during.outcome, SettingsReadOutcome::Unreadable);
+  EXPECT_EQ(during.lastError, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(ReadSettingsFileOnce(path_).outcome, SettingsReadOutcome::Read);
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileFailsTheSaveAndIsKept) {
