@@ -673,24 +673,26 @@ void TMainForm::WindowListContextMenu(POINT screen) {
 
 // The rotation reads the marks from the list at each tick. "Remember My Check Marks" counts the
 // menu's changes as the user's own, one rule per changed row and one save for them all.
-void TMainForm::CheckAllMenuClick() {
-  std::vector<int> changed;
-  for (int i = 0; i < windowRows_.Count(); ++i)
-    if (!windowRows_.Checked(i)) changed.push_back(i);
-  const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  WindowList.SetAllChecked(true);
-  settingMarks_ = wasSettingMarks;
-  RememberMarksOf(changed);
-}
+void TMainForm::CheckAllMenuClick() { SetAllMarks(true); }
 
-void TMainForm::ClearAllMenuClick() {
+void TMainForm::ClearAllMenuClick() { SetAllMarks(false); }
+
+void TMainForm::SetAllMarks(bool checked) {
   std::vector<int> changed;
   for (int i = 0; i < windowRows_.Count(); ++i)
-    if (windowRows_.Checked(i)) changed.push_back(i);
+    if (windowRows_.Checked(i) != checked) changed.push_back(i);
+  // One rule per row is many rules at once: asked once, before the marks change. No changes the
+  // marks as without the option.
+  const bool remember =
+      rememberMarks_ && !changed.empty() &&
+      toolkit::ShowMessageBox(Handle(),
+                              "Remember the mark of all " + std::to_string(changed.size()) +
+                                  " windows?",
+                              kMainWindowTitle, MB_ICONQUESTION | MB_YESNO) == IDYES;
   const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  WindowList.SetAllChecked(false);
+  WindowList.SetAllChecked(checked);
   settingMarks_ = wasSettingMarks;
-  RememberMarksOf(changed);
+  if (remember) RememberMarksOf(changed);
 }
 
 void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {

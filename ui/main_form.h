@@ -176,6 +176,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void OnBackgroundContextMenu(LPARAM at);
   void CheckAllMenuClick();
   void ClearAllMenuClick();
+  // Check All and Clear All; with "Remember My Check Marks" on, asks before it makes the rules.
+  void SetAllMarks(bool checked);
   void DisplayTimeMenuClick();
   void MoreOptionsMenuClick();
   void WindowListChange(int item, toolkit::ListView::Change change);
@@ -280,6 +282,9 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The text of the last save handed to the worker, without its time: Save stays enabled after
   // it when the settings have changed since.
   std::string savingText_;
+  SettingsValues savingValues_;
+  // The settings as the file holds them, once read or saved: what a quiet save keeps.
+  std::optional<SettingsValues> fileValues_;
   // The close question's Yes: the save the window closes after, and whether it has.
   std::optional<std::uint32_t> closeAfterSave_;
   bool saveBeforeCloseDone_ = false;

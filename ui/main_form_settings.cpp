@@ -82,6 +82,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
+  IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
   SecondsSelector.SetPosition(loaded.seconds);
   // Loading rows is not a change by the user: no Save, no pass.
   auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
@@ -131,6 +132,7 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       return;
     case SettingsSession::Do::Saved:
       LogEvent("settings saved", result.path);
+      if (result.save == settingsSession_.LastSaveAsked()) fileValues_ = savingValues_;
       if (closeAfterSave_ == result.save) {
         // The close question's Yes: the window closes once its save is in the file.
         closeAfterSave_.reset();
@@ -160,6 +162,7 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
   }
   // The start-up read or a reload has been put in force.
   SaveSettingsButton.SetEnabled(false);
+  fileValues_ = CurrentSettingsValues();
   if (starting) ShowReadingSettings(false);
   // Rotating in the tray, the new seconds take over from the next interval on: the one running
   // ends as it began.
@@ -184,6 +187,8 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   for (int i = 0; i < excludedClassRows_.Count(); ++i)
     values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
   values.excludeMinimized = ExcludeMinimizedOption.Checked();
+  // Written only when off: the files of those who never cleared it stay byte for byte.
+  values.includeNewWindows = IncludeNewWindowsOption.Checked();
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
@@ -210,8 +215,18 @@ bool TMainForm::SaveSettings() {
 
 bool TMainForm::WriteSettings(bool quiet) {
   if (!settingsWorker_) return false;
-  const SettingsValues values = CurrentSettingsValues();
+  SettingsValues values = CurrentSettingsValues();
+  if (quiet && fileValues_) {
+    // "Remember My Check Marks" saves the rules and their option alone: every other key stays
+    // as the file holds it, and the window's other edits stay pending, with Save enabled.
+    std::vector<WindowRule> rules = std::move(values.rules);
+    const bool rememberMarks = values.rememberMarks;
+    values = *fileValues_;
+    values.rules = std::move(rules);
+    values.rememberMarks = rememberMarks;
+  }
   savingText_ = BuildSettingsText(values, {});
+  savingValues_ = values;
   settingsWorker_->Save(settingsSession_.SaveAsked(),
                         EncodeSettingsFile(values, SettingsTimestamp(), codePage_), quiet);
   return true;

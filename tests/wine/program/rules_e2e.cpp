@@ -412,7 +412,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())), (std::vector<std::string>{"rules=1",
                                                 "rule0=|N|" + program + "|GyrHelperB|Helper Beta",
                                                 "rememberedrules=0", "remembermarks=yes"}));
-  EXPECT_FALSE(IsEnabled(save));
+  // The save's news comes from the settings thread a moment after the file is written.
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }, 1000ms));
 
   // The program's own marks: a window that joins the list checked changes no rule.
   const std::string before = ReadFile(g.SettingsPath());
@@ -431,6 +432,11 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
   PickMenuItem(menu, 2);
+  // Asked once, for the two rows that change.
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "Check All made its rules without a question";
+  EXPECT_EQ(box->text, "Remember the mark of all 2 windows?");
+  ASSERT_TRUE(Answer(*box, IDYES));
   ASSERT_TRUE(WaitFor([&] {
     return RuleLines(ReadFile(g.SettingsPath())).size() == 5u;
   }, 2000ms)) << testing::PrintToString(RuleLines(ReadFile(g.SettingsPath())));
@@ -439,7 +445,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
             (std::vector<std::string>{"rules=2", "rule0=|Y|" + program + "|GyrHelperA|Helper Alpha",
                                       "rule1=|Y|" + program + "|GyrHelperB|Helper Beta",
                                       "rememberedrules=0,1", "remembermarks=yes"}));
-  EXPECT_FALSE(IsEnabled(save));
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }, 1000ms));
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "asked more than once";
 }
 
 // The context menu of the window list from the keyboard, on the focused row.

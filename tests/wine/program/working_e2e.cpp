@@ -373,3 +373,113 @@ TEST(WorkingE2E, UnattendedClosesNeitherAskNorSave) {
 
 }  // namespace
 }  // namespace gyrandel::driver
+
+namespace gyrandel::driver {
+namespace {
+
+// The file's lines without its comment line.
+std::vector<std::string> KeyLines(const std::string& file) {
+  std::vector<std::string> keys;
+  for (const std::string& line : Lines(file))
+    if (!line.empty() && line[0] != '#') keys.push_back(line);
+  return keys;
+}
+
+bool SaveNow(Gyrandel& g) {
+  HWND save = g.Button("Save Settings For Next Time");
+  if (!WaitFor([&] { return IsEnabled(save); })) return false;
+  Click(save);
+  return WaitFor([&] { return !IsEnabled(save); });
+}
+
+TEST(WorkingE2E, IncludeNewWindowsIsSavedOnlyWhileCleared) {
+  const std::vector<std::string> original = KeyLines(kClosingSettings);
+  std::string saved;
+  {
+    Gyrandel g(WithSettings(kClosingSettings));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    HWND include = FindDescendant(g.Main(), "Button", "Include New Windows Automatically");
+    ASSERT_NE(include, nullptr);
+    EXPECT_TRUE(IsChecked(include));
+    Click(include);
+    ASSERT_TRUE(SaveNow(g)) << "not saved";
+    saved = ReadFile(g.SettingsPath());
+    std::vector<std::string> expected = original;
+    expected.push_back("includenewwindows=no");
+    EXPECT_EQ(KeyLines(saved), expected);
+  }
+  {
+    Gyrandel g(WithSettings(saved));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    HWND include = FindDescendant(g.Main(), "Button", "Include New Windows Automatically");
+    ASSERT_NE(include, nullptr);
+    EXPECT_FALSE(IsChecked(include)) << "the saved option was not read back";
+    Click(include);
+    ASSERT_TRUE(SaveNow(g)) << "not saved";
+    EXPECT_EQ(KeyLines(ReadFile(g.SettingsPath())), original);
+  }
+}
+
+// With "Remember My Check Marks" on, a mark saves its rule alone: the seconds and the option the
+// user changed meanwhile stay unsaved, and Save stays enabled for them.
+TEST(WorkingE2E, ARememberedMarkSavesOnlyTheRules) {
+  constexpr char kSettings[] =
+      "classnames=0\r\nexcludeminimized=yes\r\nseconds=7\r\nremembermarks=yes\r\n";
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(kSettings));
+  ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+  ASSERT_TRUE(g.WaitListed(helpers.Windows()));
+  auto list = g.WindowList();
+  ASSERT_NE(list, nullptr);
+  HWND save = g.Button("Save Settings For Next Time");
+  SetText(g.SecondsEdit(), "9");
+  Click(FindDescendant(g.Main(), "Button", "Exclude Minimized Windows"));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+
+  const int row = RowOf(g.Rows(), helpers[0]);
+  ASSERT_GE(row, 0);
+  list->SetChecked(row, false);
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(g.SettingsPath()).find("rule0=") != std::string::npos; },
+                      2000ms))
+      << "the mark was not saved at once";
+  Pause(500ms);  // the save's news
+  const std::vector<std::string> keys = KeyLines(ReadFile(g.SettingsPath()));
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
+            (std::vector<std::string>{"classnames=0", "excludeminimized=yes", "seconds=7"}))
+      << "the quiet save wrote edits the user had not saved";
+  EXPECT_TRUE(IsEnabled(save)) << "the pending edits were taken as saved";
+  EXPECT_EQ(WindowText(g.SecondsEdit()), "9");
+
+  // Clear All asks once; No changes the marks and makes no rules.
+  const std::string before = ReadFile(g.SettingsPath());
+  const POINT at = [&] {
+    const std::optional<RECT> place = list->ItemRect(0);
+    POINT p{place ? place->left + 40 : -1, place ? (place->top + place->bottom) / 2 : -1};
+    ClientToScreen(list->Handle(), &p);
+    return p;
+  }();
+  int checkedBefore = 0;
+  for (int i = 0; i < list->Count(); ++i) checkedBefore += list->Checked(i) ? 1 : 0;
+  ASSERT_GT(checkedBefore, 0);
+  ASSERT_TRUE(BringMainForward(g));
+  ASSERT_TRUE(SendClick(at.x, at.y, MouseButton::Right));
+  HWND menu = WaitPopupMenu(g.Pid());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(MoveCursor(2, 2));
+  PickMenuItem(menu, 3);
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "Clear All made its rules without a question";
+  EXPECT_EQ(box->text, "Remember the mark of all " + std::to_string(checkedBefore) + " windows?");
+  ASSERT_TRUE(Answer(*box, IDNO));
+  EXPECT_TRUE(WaitFor([&] {
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Checked(i)) return false;
+    return true;
+  }, 1000ms)) << "No kept the marks";
+  Pause(500ms);
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "asked more than once";
+  EXPECT_EQ(ReadFile(g.SettingsPath()), before) << "No still made rules";
+}
+
+}  // namespace
+}  // namespace gyrandel::driver
