@@ -98,11 +98,17 @@ StepOutcome RotationStep::SessionWaiting(bool waiting) {
 StepOutcome RotationStep::SetHeld(HoldReason reason, bool held) {
   if (held == holds_.Has(reason)) return NothingOutcome();
   holds_.Set(reason, held);
-  if (reason == HoldReason::OwnWindow && std::exchange(movedOnWhileOwnWindow_, false) && !held &&
-      !Held()) {
-    StepOutcome outcome = NothingOutcome();
-    outcome.resumed = true;
-    return outcome;
+  if (reason == HoldReason::OwnWindow) {
+    const bool movedOn = std::exchange(movedOnWhileOwnWindow_, false);
+    if (held) {
+      ownWindowWhileRotating_ = rotating_;
+    } else if (!Held() && (movedOn || !ownWindowWhileRotating_)) {
+      // "Next Window" has shown the next one already; and a menu or dialog opened with the main
+      // window shown (Minimize, a box) held no rotation that would go on now.
+      StepOutcome outcome = NothingOutcome();
+      outcome.resumed = movedOn;
+      return outcome;
+    }
   }
   // Held with the main window shown: nothing was rotating, nothing is paused.
   if (held) return rotating_ ? HeldOutcome(reason) : HeldOutcome();

@@ -176,6 +176,8 @@ class RotationStep {
   WindowHandle lastShownWindow_ = 0;
   // Next ran while a window of ours held the rotation.
   bool movedOnWhileOwnWindow_ = false;
+  // The window of ours opened while rotating in the tray.
+  bool ownWindowWhileRotating_ = false;
 };
 
 }  // namespace gyrandel

@@ -502,6 +502,8 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Only on the window's own background, its groups and labels, which the click passes
       // through; what a list or a field passes on is not for this menu.
       if (reinterpret_cast<HWND>(wParam) != Handle()) return 0;
+      // A right-click on the caption or the frame is the system menu's.
+      if (lParam != -1 && DefWindowProcW(Handle(), WM_NCHITTEST, 0, lParam) != HTCLIENT) break;
       OnBackgroundContextMenu(lParam);
       return 0;
     case WM_ENDSESSION:

@@ -477,6 +477,14 @@ TEST_F(RotationSessionTest, AWindowOfOursWhileTheMainWindowIsShownPausesNothing)
   session.SetHeld(HoldReason::OwnWindow, false);
   EXPECT_TRUE(desktop.calls.empty());
   EXPECT_TRUE(log.events.empty());
+  // The tray menu's Minimize: the rotation begins with its first interval, not as the menu
+  // closes.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  ToTray();
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kP);
+  TickAt(4000);
+  EXPECT_EQ(desktop.foreground, kQ);
 }
 
 TEST(HoldTrayTip, AWindowOfOursNamesTheHoldBeforeThePause) {
