@@ -274,6 +274,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   std::string savingText_;
   // Begin Rotation (or a start with /rotate) waits for the start-up read.
   bool rotationWaitsForSettings_ = false;
+  // While the window is being created: the settings read then need no pass and no tray pace.
+  bool loadingAtStart_ = false;
   LaterCopyPort laterCopies_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;

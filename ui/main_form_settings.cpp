@@ -46,7 +46,10 @@ void TMainForm::LoadSettings() {
     return;
   }
   if (settingsWorker_->WaitForResult(kStartupReadWait)) {
+    // Put in force as part of the window's creation, before its first pass and its show.
+    loadingAtStart_ = true;
     OnSettingsNews();
+    loadingAtStart_ = false;
     return;
   }
   // The window comes with the defaults, greyed, and takes the file's settings when they come.
@@ -153,6 +156,7 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
   // The start-up read or a reload has been put in force.
   SaveSettingsButton.SetEnabled(false);
   if (starting) ShowReadingSettings(false);
+  if (loadingAtStart_) return;
   // Rotating in the tray, the new seconds take over from the next interval on: the one running
   // ends as it began.
   if (!Visible()) {
