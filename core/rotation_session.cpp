@@ -13,6 +13,7 @@ std::string HoldTrayTip(HoldReasons holds) {
     const char* text;
   };
   static constexpr Tip kTips[] = {
+      {HoldReason::OwnWindow, "Gyrandel - paused while you change settings"},
       {HoldReason::User, "Gyrandel - paused"},
       {HoldReason::InUse, "Gyrandel - paused while in use"},
       {HoldReason::OutsideHours, "Gyrandel - outside its hours"},
@@ -179,7 +180,7 @@ void RotationSession::TimerExpire() {
 void RotationSession::ShowCheckExpire() {
   // One-shot: armed again only for the check after the second try.
   timers_.showCheck.SetEnabled(false);
-  if (host_.MainWindowVisible()) return;
+  if (host_.MainWindowVisible() || step_.Holds().Has(HoldReason::OwnWindow)) return;
   if (health_.Check()) timers_.showCheck.SetEnabled(true);
   host_.ShowTrayTip(TrayTip());
 }
@@ -200,6 +201,12 @@ void RotationSession::Next() {
 }
 
 void RotationSession::SetHeld(HoldReason reason, bool held) {
+  if (reason == HoldReason::OwnWindow && held) {
+    // Our own menu or dialog in front is no sign that the shown window failed to come forward,
+    // and taking the foreground back for it would close the menu.
+    timers_.showCheck.SetEnabled(false);
+    health_.Cancel();
+  }
   RunStep([this, reason, held] { return step_.SetHeld(reason, held); });
 }
 
@@ -221,22 +228,28 @@ bool RotationSession::ConfirmSessionWait() {
   return true;
 }
 
+std::string RotationSession::HoldTip() const {
+  HoldReasons holds = step_.Holds();
+  // With the main window shown nothing rotates, so a box of ours pauses nothing.
+  if (host_.MainWindowVisible()) holds.Set(HoldReason::OwnWindow, false);
+  return HoldTrayTip(holds);
+}
+
 std::string RotationSession::TrayTip() const {
-  std::string tip = HoldTrayTip(step_.Holds());
+  std::string tip = HoldTip();
   if (tip.empty()) tip = health_.TrayTip();
   return tip;
 }
 
 void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
   try {
-    const HoldReasons holdsBefore = step_.Holds();
-    const std::string tipBefore = HoldTrayTip(holdsBefore);
+    const std::string tipBefore = HoldTip();
     const StepOutcome outcome = step();
     health_.StepDone(outcome);
     WatchShownWindow(outcome);
     if (outcome.holdBegun) Log("paused", HoldReasonText(*outcome.holdBegun));
     if (outcome.resumed) Log("resumed");
-    if (HoldTrayTip(step_.Holds()) != tipBefore) host_.ShowTrayTip(TrayTip());
+    if (HoldTip() != tipBefore) host_.ShowTrayTip(TrayTip());
   } catch (...) {
     host_.TickFailed();
   }

@@ -141,7 +141,8 @@ class RotationSession final : private RotationHost {
   void SessionChanged(std::uint32_t code);
 
   // A hold that something outside the rotation begins and ends; logged, and named in the tray
-  // tip when HoldTrayTip has a text for its reason.
+  // tip when HoldTrayTip has a text for its reason. While a window of ours holds it, the shown
+  // window is not checked.
   void SetHeld(HoldReason reason, bool held);
 
   bool Paused() const { return step_.Paused(); }
@@ -170,6 +171,8 @@ class RotationSession final : private RotationHost {
   // "rotation begun", unless it is running already.
   void Begun();
 
+  // The tray tip of the holds as the user would see them.
+  std::string HoldTip() const;
   // ES_DISPLAY_REQUIRED as the option says while rotating within the hours.
   void FollowDisplay();
 
