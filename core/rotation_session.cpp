@@ -141,7 +141,6 @@ void RotationSession::BackFromTray() {
   step_.Stop();
   holdOptionsRotating_ = false;
   host_.SetDisplayRequired(false);
-  host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
     ruleIntervalRunning_ = false;
     timers_.main.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
@@ -151,6 +150,7 @@ void RotationSession::BackFromTray() {
     rotating_ = false;
     Log("rotation stopped");
   }
+  host_.ShowTrayTip(TrayTip());
 }
 
 void RotationSession::Shutdown() {
@@ -232,6 +232,8 @@ std::string RotationSession::HoldTip() const {
   HoldReasons holds = step_.Holds();
   // With the main window shown nothing rotates, so a box of ours pauses nothing.
   if (host_.MainWindowVisible()) holds.Set(HoldReason::OwnWindow, false);
+  // Outside its hours a rotation that is not running holds nothing either.
+  if (!rotating_) holds.Set(HoldReason::OutsideHours, false);
   return HoldTrayTip(holds);
 }
 
