@@ -138,7 +138,7 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuHoldsTheRotationAndIsNeverRotated) {
   SetText(g.SecondsEdit(), "3");
   Click(g.Button("&Begin Rotation"));
   ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
-  // Right after a switch, so that no tick comes while the menu is open (it would close it).
+  // Right after a switch, as the menu is opened in the other tests of the tray.
   HWND first = nullptr;
   ASSERT_TRUE(WaitFor([&] { return Contains(helpers.Windows(), first = GetForegroundWindow()); },
                       4000ms));
