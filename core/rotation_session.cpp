@@ -32,9 +32,16 @@ RotationSession::RotationSession(Parts parts)
       system_(parts.system, useHold_),
       programNames_(parts.processes ? std::make_unique<ProgramNames>(*parts.processes) : nullptr),
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
+      placing_(system_,
+               [this](WindowHandle window) {
+                 const WindowRule* rule = rowRules_.RuleOf(window);
+                 return rule ? PlacementRule{rule->show, rule->monitor} : PlacementRule{};
+               },
+               &logLink_),
       health_(system_, parts.processes, log_,
               [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
-      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes) {}
+      step_(placing_, windowList_, *this, idleNotice_, &useHold_, parts.processes),
+      monitors_(placing_, idleNotice_) {}
 
 std::string RotationSession::ProgramNameOf(WindowHandle window) {
   if (!programNames_) return {};
@@ -65,12 +72,14 @@ void RotationSession::ListMerged() {
 
 void RotationSession::SetMainSeconds(int seconds) {
   mainSeconds_ = seconds;
+  monitors_.SetMainSeconds(seconds);
   if (!ruleIntervalRunning_) timers_.main.SetInterval(static_cast<unsigned>(seconds) * 1000u);
 }
 
 void RotationSession::SetMainSecondsFromNextInterval(int seconds) {
   if (seconds == mainSeconds_) return;
   mainSeconds_ = seconds;
+  monitors_.SetMainSeconds(seconds);
   // The timer now runs something other than the main seconds, as during a rule's display time:
   // the next tick sets the interval, and so does a return from the tray.
   ruleIntervalRunning_ = true;
@@ -102,6 +111,7 @@ void RotationSession::BackFromTray() {
   timers_.useCheck.SetEnabled(false);
   health_.Cancel();
   step_.Stop();
+  monitors_.Stop();
   host_.SetDisplayRequired(false);
   host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
@@ -113,6 +123,7 @@ void RotationSession::BackFromTray() {
     rotating_ = false;
     Log("rotation stopped");
   }
+  perMonitor_ = perMonitorWanted_;
 }
 
 void RotationSession::Shutdown() {
@@ -122,7 +133,51 @@ void RotationSession::Shutdown() {
 
 void RotationSession::Begun() {
   if (std::exchange(rotating_, true)) return;
+  perMonitor_ = perMonitorWanted_;
+  monitorsBegun_ = false;
   Log("rotation begun");
+}
+
+void RotationSession::SetPerMonitor(bool on) {
+  perMonitorWanted_ = on;
+  if (!rotating_) perMonitor_ = on;
+}
+
+bool RotationSession::HeldFor(HoldReason reason) const {
+  if (!perMonitor_) return step_.HeldFor(reason);
+  switch (reason) {
+    case HoldReason::User:
+      return monitors_.Paused();
+    case HoldReason::InUse:
+      return !monitors_.HeldInUse().empty();
+    default:
+      return step_.HeldFor(reason);
+  }
+}
+
+bool RotationSession::OtherHeld() const {
+  HoldReasons others = step_.Holds();
+  others.Set(HoldReason::User, false);
+  others.Set(HoldReason::InUse, false);
+  return others.Any();
+}
+
+void RotationSession::SetOtherHeld(HoldReason reason, bool held) {
+  const bool wasHeld = OtherHeld();
+  if (held == step_.HeldFor(reason)) return;
+  step_.MarkHeld(reason, held);
+  if (held) {
+    if (!wasHeld && rotating_) Log("paused", HoldReasonText(reason));
+    host_.ShowTrayTip(TrayTip());
+    return;
+  }
+  if (OtherHeld() || !rotating_ || host_.MainWindowVisible()) return;
+  // As with one rotation: the hold's end moves on at once, unless the user paused.
+  if (monitors_.Paused()) return;
+  Log("resumed");
+  RunMonitors([this](const std::vector<MonitorRow>& rows) {
+    return monitors_.Next(system_.GetTickCount(), rows);
+  });
 }
 
 void RotationSession::TimerExpire() {
@@ -130,6 +185,18 @@ void RotationSession::TimerExpire() {
   if (!host_.MainWindowVisible()) Begun();
   // A wait that the system tells is over ends here, with the next window.
   if (ConfirmSessionWait()) return;
+  if (perMonitor_ && !host_.MainWindowVisible()) {
+    if (OtherHeld()) {
+      host_.RefreshWindowList();
+      return;
+    }
+    const bool begin = !std::exchange(monitorsBegun_, true);
+    RunMonitors([this, begin](const std::vector<MonitorRow>& rows) {
+      const std::uint32_t now = system_.GetTickCount();
+      return begin ? monitors_.Begin(now, rows) : monitors_.Tick(now, rows);
+    });
+    return;
+  }
   RunStep([this] { return step_.TimerExpire(); });
 }
 
@@ -143,43 +210,99 @@ void RotationSession::ShowCheckExpire() {
 
 void RotationSession::UseCheckExpire() {
   if (host_.MainWindowVisible()) return;
+  if (perMonitor_) {
+    if (OtherHeld() || !monitorsBegun_) return;
+    RunMonitors(
+        [this](const std::vector<MonitorRow>& rows) {
+          return monitors_.CheckUse(system_.GetTickCount(), rows);
+        },
+        false);
+    return;
+  }
   RunStep([this] { return step_.CheckUse(); });
 }
 
 void RotationSession::TogglePause() {
   if (host_.MainWindowVisible()) return;
+  if (perMonitor_) {
+    const bool resume = monitors_.Paused() || !monitors_.HeldInUse().empty();
+    if (resume && OtherHeld()) {
+      // The pause ends; the hold from outside still holds every monitor.
+      monitors_.Stop();
+      Log("resumed");
+      host_.ShowTrayTip(TrayTip());
+      return;
+    }
+    monitorsBegun_ = true;
+    RunMonitors([this, resume](const std::vector<MonitorRow>& rows) {
+      return resume ? monitors_.Resume(system_.GetTickCount(), rows) : monitors_.Pause();
+    }, resume);
+    return;
+  }
   RunStep([this] { return step_.Paused() ? step_.Resume() : step_.Pause(); });
 }
 
 void RotationSession::Next() {
   if (host_.MainWindowVisible()) return;
+  if (perMonitor_) {
+    if (OtherHeld()) return;
+    monitorsBegun_ = true;
+    RunMonitors([this](const std::vector<MonitorRow>& rows) {
+      return monitors_.Next(system_.GetTickCount(), rows);
+    });
+    return;
+  }
   RunStep([this] { return step_.Next(); });
 }
 
 void RotationSession::SetHeld(HoldReason reason, bool held) {
+  if (perMonitor_) {
+    SetOtherHeld(reason, held);
+    return;
+  }
   RunStep([this, reason, held] { return step_.SetHeld(reason, held); });
 }
 
 void RotationSession::SessionStarted(bool locked, bool disconnected) {
   session_.Start(locked, disconnected);
-  if (session_.Waiting()) step_.SessionWaiting(true);
+  if (session_.Waiting()) {
+    if (perMonitor_) {
+      step_.MarkHeld(HoldReason::SessionLocked, true);
+    } else {
+      step_.SessionWaiting(true);
+    }
+  }
 }
 
 void RotationSession::SessionChanged(std::uint32_t code) {
   const SessionFacts facts = sessionQuery_ ? sessionQuery_->Current() : SessionFacts{};
   if (!session_.Apply(code, facts)) return;
+  if (perMonitor_) {
+    SetOtherHeld(HoldReason::SessionLocked, session_.Waiting());
+    return;
+  }
   RunStep([this] { return step_.SessionWaiting(session_.Waiting()); });
 }
 
 bool RotationSession::ConfirmSessionWait() {
   if (!session_.Waiting() || sessionQuery_ == nullptr) return false;
   if (!session_.Confirm(sessionQuery_->Current())) return false;
+  if (perMonitor_) {
+    SetOtherHeld(HoldReason::SessionLocked, false);
+    return true;
+  }
   RunStep([this] { return step_.SessionWaiting(false); });
   return true;
 }
 
 std::string RotationSession::TrayTip() const {
-  std::string tip = HoldTrayTip(step_.Holds());
+  HoldReasons holds = step_.Holds();
+  if (perMonitor_) {
+    holds.Set(HoldReason::User, monitors_.Paused());
+    holds.Set(HoldReason::InUse, false);
+  }
+  std::string tip = HoldTrayTip(holds);
+  if (tip.empty() && perMonitor_) tip = HeldInUseTip(monitors_.HeldInUse());
   if (tip.empty()) tip = health_.TrayTip();
   return tip;
 }
@@ -194,6 +317,59 @@ void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
     if (outcome.holdBegun) Log("paused", HoldReasonText(*outcome.holdBegun));
     if (outcome.resumed) Log("resumed");
     if (HoldTrayTip(step_.Holds()) != tipBefore) host_.ShowTrayTip(TrayTip());
+  } catch (...) {
+    host_.TickFailed();
+  }
+}
+
+void RotationSession::RunMonitors(
+    const std::function<MonitorTick(const std::vector<MonitorRow>&)>& call, bool refresh) {
+  try {
+    const std::string tipBefore = TrayTip();
+    if (refresh) host_.RefreshWindowList();
+    const std::vector<MonitorRow> rows =
+        MonitorRowsOf(windowList_, placing_, [this](WindowHandle window) -> std::optional<int> {
+          const WindowRule* rule = rowRules_.RuleOf(window);
+          return rule ? rule->seconds : std::nullopt;
+        });
+    const MonitorTick tick = call(rows);
+    std::optional<HoldReason> holdBegun;
+    bool resumed = false;
+    // The window watched is the last one switched, the one that has the keyboard.
+    const MonitorStep* watched = nullptr;
+    for (const MonitorStep& step : tick.steps) {
+      StepOutcome outcome;
+      outcome.action = step.action;
+      outcome.window = step.window;
+      outcome.altEscapeFirst = step.altEscapeFirst;
+      outcome.passedOver = step.passedOver;
+      health_.StepDone(outcome);
+      if (step.holdBegun && !holdBegun) holdBegun = step.holdBegun;
+      resumed = resumed || step.resumed;
+      if (step.action != StepAction::Held && step.action != StepAction::Nothing &&
+          (watched == nullptr || step.action == StepAction::WindowShown ||
+           watched->action != StepAction::WindowShown))
+        watched = &step;
+    }
+    if (tick.idleNoticeShown) {
+      StepOutcome outcome;
+      outcome.action = StepAction::IdleNoticeShown;
+      WatchShownWindow(outcome);
+    } else if (watched != nullptr) {
+      StepOutcome outcome;
+      outcome.action = watched->action;
+      outcome.window = watched->window;
+      WatchShownWindow(outcome);
+    }
+    if (holdBegun) Log("paused", HoldReasonText(*holdBegun));
+    if (resumed) Log("resumed");
+    // The next monitor due sets the timer, counted from now.
+    const std::uint32_t next = tick.nextInMs > 0 ? tick.nextInMs : 1u;
+    ruleIntervalRunning_ = next != static_cast<std::uint32_t>(mainSeconds_) * 1000u;
+    timers_.main.SetEnabled(false);
+    timers_.main.SetInterval(next);
+    timers_.main.SetEnabled(true);
+    if (TrayTip() != tipBefore) host_.ShowTrayTip(TrayTip());
   } catch (...) {
     host_.TickFailed();
   }

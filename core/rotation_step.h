@@ -141,6 +141,9 @@ class RotationStep {
   // A hold that something outside the rotation begins and ends; the rotation goes on with the
   // next window once no reason is left.
   StepOutcome SetHeld(HoldReason reason, bool held);
+  // Only records a hold from outside, for a caller that rotates otherwise (each monitor on its
+  // own) and moves on itself when it ends.
+  void MarkHeld(HoldReason reason, bool held) { holds_.Set(reason, held); }
   // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
 

@@ -255,6 +255,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   bool pauseOnUse_ = false;
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
+  // "Rotate Each Monitor On Its Own".
+  bool perMonitor_ = false;
   bool displayRequired_ = false;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;

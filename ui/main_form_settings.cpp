@@ -81,6 +81,8 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
+  perMonitor_ = loaded.perMonitor;
+  session_->SetPerMonitor(perMonitor_);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   SecondsSelector.SetPosition(loaded.seconds);
   // Loading rows is not a change by the user: no Save, no pass.
@@ -182,6 +184,7 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   values.keepLog = keepLog_;
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
+  values.perMonitor = perMonitor_;
   return values;
 }
 
@@ -260,6 +263,7 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.pauseOnUse = pauseOnUse_;
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
+  shown.perMonitor = perMonitor_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
   shown.settingsPath = ShownSettingsPath(settingsSession_.Location());
@@ -288,6 +292,12 @@ void TMainForm::MoreOptionsMenuClick() {
   ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
                    MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
                    MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
+  if (const bool perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, perMonitor_);
+      perMonitor != perMonitor_) {
+    perMonitor_ = perMonitor;
+    session_->SetPerMonitor(perMonitor_);
+    SaveSettingsButton.SetEnabled(true);
+  }
 }
 
 }  // namespace gyrandel

@@ -44,7 +44,7 @@ constexpr int kOptionsY = kListY + kListHeight + 6;
 constexpr int kOptionPitch = 16;
 constexpr int kCheckHeight = 10;
 constexpr int kEditHeight = 12;
-constexpr int kOptionRows = 7;
+constexpr int kOptionRows = 8;
 constexpr int OptionY(int row) { return kOptionsY + row * kOptionPitch; }
 constexpr int kOkCancelY = OptionY(kOptionRows) + 2;
 constexpr int kClientHeight = kOkCancelY + kButtonHeight + kMargin;
@@ -84,6 +84,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
                                kDefaultResumeSeconds);
   ResumeSecondsLabel.Create(*this, "Seconds Without Input");
   KeepDisplayOnOption.Create(*this, "Keep The D&isplay On While Rotating", false);
+  PerMonitorOption.Create(*this, "Rotate Ea&ch Monitor On Its Own", false);
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
@@ -113,11 +114,12 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&ResumeSecondsSelector, nullptr, 97, OptionY(2), 26, kEditHeight},
       {&ResumeSecondsLabel, nullptr, 128, OptionY(2) + kDrop, 0, 0},
       {&KeepDisplayOnOption, nullptr, kMargin, OptionY(3), kCheckWidth, kCheckHeight},
-      {&KeepLogOption, nullptr, kMargin, OptionY(4), 120, kCheckHeight},
-      {&OpenLogButton, nullptr, 133, OptionY(4) - 2, kButtonWidth, kButtonHeight},
-      {&StartWithWindowsOption, nullptr, kMargin, OptionY(5), kCheckWidth, kCheckHeight},
-      {&SettingsFileLabel, nullptr, kMargin, OptionY(6) + kDrop, 0, 0},
-      {&SettingsFileEdit, nullptr, 60, OptionY(6), kClientWidth - kMargin - 60, kEditHeight},
+      {&PerMonitorOption, nullptr, kMargin, OptionY(4), kCheckWidth, kCheckHeight},
+      {&KeepLogOption, nullptr, kMargin, OptionY(5), 120, kCheckHeight},
+      {&OpenLogButton, nullptr, 133, OptionY(5) - 2, kButtonWidth, kButtonHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(6), kCheckWidth, kCheckHeight},
+      {&SettingsFileLabel, nullptr, kMargin, OptionY(7) + kDrop, 0, 0},
+      {&SettingsFileEdit, nullptr, 60, OptionY(7), kClientWidth - kMargin - 60, kEditHeight},
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
       {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
@@ -133,6 +135,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
           "mouse");
   SetHint(KeepDisplayOnOption.Handle(),
           "Check to keep the display from turning off while the rotation runs");
+  SetHint(PerMonitorOption.Handle(),
+          "Check to give every monitor its own rotation through the checked windows on it");
   SetHint(KeepLogOption.Handle(),
           "Check to write what Gyrandel does, and which windows it could not show, to a log file "
           "on this computer");
@@ -175,6 +179,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   ResumeSecondsEdit.SetText(std::to_string(seconds));
   PauseOnUseOptionClick();
   KeepDisplayOnOption.SetChecked(values.keepDisplayOn);
+  PerMonitorOption.SetChecked(values.perMonitor);
   KeepLogOption.SetChecked(values.keepLog);
   StartWithWindowsOption.SetChecked(values.startWithWindows);
   SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
@@ -184,6 +189,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   values.pauseOnUse = PauseOnUseOption.Checked();
   values.resumeSeconds = ResumeSeconds();
   values.keepDisplayOn = KeepDisplayOnOption.Checked();
+  values.perMonitor = PerMonitorOption.Checked();
   values.keepLog = KeepLogOption.Checked();
   values.startWithWindows = StartWithWindowsOption.Checked();
   return true;

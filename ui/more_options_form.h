@@ -25,6 +25,7 @@ struct MoreOptionsValues {
   // Kept while the pause is off, so that it comes back as it was.
   int resumeSeconds = kDefaultResumeSeconds;
   bool keepDisplayOn = false;
+  bool perMonitor = false;
   bool keepLog = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
@@ -58,6 +59,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::UpDown ResumeSecondsSelector;
   toolkit::Label ResumeSecondsLabel;
   toolkit::CheckBox KeepDisplayOnOption;
+  toolkit::CheckBox PerMonitorOption;
   toolkit::CheckBox KeepLogOption;
   toolkit::Button OpenLogButton;
   toolkit::CheckBox StartWithWindowsOption;
