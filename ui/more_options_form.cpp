@@ -20,6 +20,7 @@ enum RuleColumn : int {
   kCaptionColumn,
   kSecondsColumn,
   kMarkColumn,
+  kShowColumn,
   kColumnCount
 };
 
@@ -66,7 +67,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
                                       {"Window Class", 70},
                                       {"Window Caption", 96},
                                       {"Seconds", 39},
-                                      {"Check Mark", 47}},
+                                      {"Check Mark", 47},
+                                      {"Show As", 50}},
                           .checkBoxes = false,
                           .fullRowSelect = true});
   AddButton.Create(*this, "&Add...");
@@ -225,6 +227,8 @@ void TMoreOptionsForm::ShowRow(int index) {
   RuleList.SetCellText(index, kCaptionColumn, rule.captionPattern);
   RuleList.SetCellText(index, kSecondsColumn, SecondsText(rule.seconds));
   RuleList.SetCellText(index, kMarkColumn, MarkText(rule.mark));
+  // "As It Is" is what a rule does without the key: left empty, as the other columns' defaults.
+  RuleList.SetCellText(index, kShowColumn, rule.show == ShowAs::AsItIs ? "" : ShowText(rule.show));
 }
 
 void TMoreOptionsForm::SelectRow(int index) {

@@ -17,7 +17,7 @@ constexpr int kFieldWidth = 190;
 constexpr int kRowPitch = 17;
 constexpr int kEditHeight = 12;
 constexpr int kLabelDrop = 2;  // a label's text sits level with its field's
-constexpr int kFieldRows = 5;
+constexpr int kFieldRows = 7;
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int RowY(int row) { return kMargin + row * kRowPitch; }
@@ -52,6 +52,13 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   std::vector<std::string> marks;
   for (RuleMark mark : kMarkChoices) marks.push_back(MarkText(mark));
   MarkSelector.Create(*this, marks);
+  ShowLabel.Create(*this, "Sho&w As:", Align::Left, true);
+  std::vector<std::string> shows;
+  for (ShowAs show : kShowChoices) shows.push_back(ShowText(show));
+  ShowSelector.Create(*this, shows);
+  MonitorLabel.Create(*this, "Mo&nitor:", Align::Left, true);
+  MonitorEdit.Create(*this, "", 3);
+  MonitorHintLabel.Create(*this, "as the display settings number it; empty: where it is");
   ErrorLabel.Create(*this, "");
   OKButton.Create(*this, "OK");
   CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
@@ -71,6 +78,11 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
       {&MarkLabel, nullptr, kMargin, RowY(4) + kLabelDrop, 0, 0},
       // A drop-down's height counts its list.
       {&MarkSelector, nullptr, kFieldX, RowY(4), 72, 60},
+      {&ShowLabel, nullptr, kMargin, RowY(5) + kLabelDrop, 0, 0},
+      {&ShowSelector, nullptr, kFieldX, RowY(5), 90, 60},
+      {&MonitorLabel, nullptr, kMargin, RowY(6) + kLabelDrop, 0, 0},
+      {&MonitorEdit, nullptr, kFieldX, RowY(6), 32, kEditHeight},
+      {&MonitorHintLabel, nullptr, kFieldX + 37, RowY(6) + kLabelDrop, 0, 0},
       {&ErrorLabel, nullptr, kMargin, kErrorY, kClientWidth - 2 * kMargin, 0},
       {&OKButton, nullptr, buttonsX, kButtonY, kButtonWidth, kButtonHeight},
       {&CancelButton, nullptr, buttonsX + kButtonWidth + 4, kButtonY, kButtonWidth,
@@ -78,7 +90,7 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   });
   OKButton.onClick = [this] { OKButtonClick(); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
-  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit})
+  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit, &MonitorEdit})
     field->onChange = [this] { FieldChange(); };
   MarkSelector.onSelect = [this] { FieldChange(); };
 }
@@ -94,6 +106,11 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
   for (int i = 0; i < static_cast<int>(std::size(kMarkChoices)); ++i)
     if (kMarkChoices[i] == rule.mark) markIndex = i;
   MarkSelector.Select(markIndex);
+  int showIndex = 0;
+  for (int i = 0; i < static_cast<int>(std::size(kShowChoices)); ++i)
+    if (kShowChoices[i] == rule.show) showIndex = i;
+  ShowSelector.Select(showIndex);
+  MonitorEdit.SetText(MonitorText(rule.monitor));
   ErrorLabel.SetText("");
   shownError_.reset();
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
@@ -109,6 +126,8 @@ HWND TWindowRuleDialog::FieldWindow(RuleField field) {
     case RuleField::Caption: return CaptionEdit.Handle();
     case RuleField::Seconds: return SecondsEdit.Handle();
     case RuleField::Mark: return MarkSelector.Handle();
+    case RuleField::Show: return ShowSelector.Handle();
+    case RuleField::Monitor: return MonitorEdit.Handle();
   }
   return ProgramEdit.Handle();
 }
@@ -122,6 +141,10 @@ RuleTexts TWindowRuleDialog::FieldTexts() const {
   const int markIndex = MarkSelector.Selected();
   if (markIndex >= 0 && markIndex < static_cast<int>(std::size(kMarkChoices)))
     texts.mark = kMarkChoices[markIndex];
+  const int showIndex = ShowSelector.Selected();
+  if (showIndex >= 0 && showIndex < static_cast<int>(std::size(kShowChoices)))
+    texts.show = kShowChoices[showIndex];
+  texts.monitor = MonitorEdit.Text();
   return texts;
 }
 
@@ -144,8 +167,6 @@ void TWindowRuleDialog::OKButtonClick() {
   WindowRule rule = std::get<WindowRule>(std::move(read));
   // What the dialog has no field for stays as the rule had it.
   rule.hours = original_.hours;
-  rule.show = original_.show;
-  rule.monitor = original_.monitor;
   // Unchanged, a rule keeps being what it was (one that "Remember My Check Marks" made, say).
   WindowRule unchanged = original_;
   unchanged.remembered = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The dialog "Window Rule": one rule's program, window class, caption pattern, seconds and check
-// mark. OK takes the fields only when they make a valid rule; otherwise a red message under the
+// The dialog "Window Rule": one rule's program, window class, caption pattern, seconds, check
+// mark, how its window shows and on which monitor. OK takes the fields only when they make a valid rule; otherwise a red message under the
 // fields says what is wrong and the focus goes to that field; the message goes as soon as that
 // field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
 
@@ -34,6 +34,11 @@ class TWindowRuleDialog final : public toolkit::Form {
   toolkit::Label SecondsHintLabel;
   toolkit::Label MarkLabel;
   toolkit::DropDown MarkSelector;
+  toolkit::Label ShowLabel;
+  toolkit::DropDown ShowSelector;
+  toolkit::Label MonitorLabel;
+  toolkit::Edit MonitorEdit;
+  toolkit::Label MonitorHintLabel;
   toolkit::Label ErrorLabel;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
