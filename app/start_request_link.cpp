@@ -11,7 +11,7 @@ constexpr DWORD kReplyWaitMs = 1000;
 // Every reason the rotation is held for, in the order /status names them. A new reason needs a
 // line here and its word in the answer: HeldByOf does not build without it.
 constexpr HoldReason kHoldReasons[] = {HoldReason::User, HoldReason::InUse,
-                                       HoldReason::SessionLocked};
+                                       HoldReason::SessionLocked, HoldReason::OwnWindow};
 
 HeldBy HeldByOf(HoldReason reason) {
   switch (reason) {
@@ -19,6 +19,8 @@ HeldBy HeldByOf(HoldReason reason) {
       return HeldBy::User;
     case HoldReason::InUse:
       return HeldBy::InUse;
+    case HoldReason::OwnWindow:
+      return HeldBy::OwnWindow;
     case HoldReason::SessionLocked:
       break;
   }

@@ -13,6 +13,7 @@ std::string HoldTrayTip(HoldReasons holds) {
     const char* text;
   };
   static constexpr Tip kTips[] = {
+      {HoldReason::OwnWindow, "Gyrandel - paused while you change settings"},
       {HoldReason::User, "Gyrandel - paused"},
       {HoldReason::InUse, "Gyrandel - paused while in use"},
   };
@@ -167,10 +168,13 @@ void RotationSession::SetOtherHeld(HoldReason reason, bool held) {
   if (held == step_.HeldFor(reason)) return;
   step_.MarkHeld(reason, held);
   if (held) {
+    if (reason == HoldReason::OwnWindow) movedOnWhileOwnWindow_ = false;
     if (!wasHeld && rotating_) Log("paused", HoldReasonText(reason));
     host_.ShowTrayTip(TrayTip());
     return;
   }
+  // "Next Window" has shown the next ones already.
+  if (reason == HoldReason::OwnWindow && std::exchange(movedOnWhileOwnWindow_, false)) return;
   if (OtherHeld() || !rotating_ || host_.MainWindowVisible()) return;
   // As with one rotation: the hold's end moves on at once, unless the user paused.
   if (monitors_.Paused()) return;
@@ -203,7 +207,7 @@ void RotationSession::TimerExpire() {
 void RotationSession::ShowCheckExpire() {
   // One-shot: armed again only for the check after the second try.
   timers_.showCheck.SetEnabled(false);
-  if (host_.MainWindowVisible()) return;
+  if (host_.MainWindowVisible() || step_.Holds().Has(HoldReason::OwnWindow)) return;
   if (health_.Check()) timers_.showCheck.SetEnabled(true);
   host_.ShowTrayTip(TrayTip());
 }
@@ -245,7 +249,13 @@ void RotationSession::TogglePause() {
 void RotationSession::Next() {
   if (host_.MainWindowVisible()) return;
   if (perMonitor_) {
-    if (OtherHeld()) return;
+    // As with one rotation, "Next Window" from our own menu moves on while the menu holds.
+    HoldReasons others = step_.Holds();
+    others.Set(HoldReason::User, false);
+    others.Set(HoldReason::InUse, false);
+    others.Set(HoldReason::OwnWindow, false);
+    if (others.Any()) return;
+    if (step_.HeldFor(HoldReason::OwnWindow)) movedOnWhileOwnWindow_ = true;
     monitorsBegun_ = true;
     RunMonitors([this](const std::vector<MonitorRow>& rows) {
       return monitors_.Next(system_.GetTickCount(), rows);
@@ -256,6 +266,12 @@ void RotationSession::Next() {
 }
 
 void RotationSession::SetHeld(HoldReason reason, bool held) {
+  if (reason == HoldReason::OwnWindow && held) {
+    // Our own menu or dialog in front is no sign that the shown window failed to come forward,
+    // and taking the foreground back for it would close the menu.
+    timers_.showCheck.SetEnabled(false);
+    health_.Cancel();
+  }
   if (perMonitor_) {
     SetOtherHeld(reason, held);
     return;
@@ -295,13 +311,20 @@ bool RotationSession::ConfirmSessionWait() {
   return true;
 }
 
-std::string RotationSession::TrayTip() const {
+std::string RotationSession::HoldTip() const {
   HoldReasons holds = step_.Holds();
+  // With the main window shown nothing rotates, so a box of ours pauses nothing.
+  if (host_.MainWindowVisible()) holds.Set(HoldReason::OwnWindow, false);
   if (perMonitor_) {
+    // Each monitor's rotation keeps the pause and the holds for use itself.
     holds.Set(HoldReason::User, monitors_.Paused());
     holds.Set(HoldReason::InUse, false);
   }
-  std::string tip = HoldTrayTip(holds);
+  return HoldTrayTip(holds);
+}
+
+std::string RotationSession::TrayTip() const {
+  std::string tip = HoldTip();
   if (tip.empty() && perMonitor_) tip = HeldInUseTip(monitors_.HeldInUse());
   if (tip.empty()) tip = health_.TrayTip();
   return tip;
@@ -309,14 +332,13 @@ std::string RotationSession::TrayTip() const {
 
 void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
   try {
-    const HoldReasons holdsBefore = step_.Holds();
-    const std::string tipBefore = HoldTrayTip(holdsBefore);
+    const std::string tipBefore = HoldTip();
     const StepOutcome outcome = step();
     health_.StepDone(outcome);
     WatchShownWindow(outcome);
     if (outcome.holdBegun) Log("paused", HoldReasonText(*outcome.holdBegun));
     if (outcome.resumed) Log("resumed");
-    if (HoldTrayTip(step_.Holds()) != tipBefore) host_.ShowTrayTip(TrayTip());
+    if (HoldTip() != tipBefore) host_.ShowTrayTip(TrayTip());
   } catch (...) {
     host_.TickFailed();
   }

@@ -137,7 +137,8 @@ class RotationSession final : private RotationHost {
   void SessionChanged(std::uint32_t code);
 
   // A hold that something outside the rotation begins and ends; logged, and named in the tray
-  // tip when HoldTrayTip has a text for its reason.
+  // tip when HoldTrayTip has a text for its reason. While a window of ours holds it, the shown
+  // window is not checked.
   void SetHeld(HoldReason reason, bool held);
 
   bool Paused() const { return perMonitor_ ? monitors_.Paused() : step_.Paused(); }
@@ -171,6 +172,9 @@ class RotationSession final : private RotationHost {
   void SetOtherHeld(HoldReason reason, bool held);
   bool OtherHeld() const;
 
+
+  // The tray tip of the holds as the user would see them.
+  std::string HoldTip() const;
   // While the session waits, each tick asks whether it still does; true when the wait ended.
   bool ConfirmSessionWait();
 
@@ -211,6 +215,8 @@ class RotationSession final : private RotationHost {
   bool perMonitor_ = false;
   // The monitors' rotation has begun since the rotation began.
   bool monitorsBegun_ = false;
+  // "Next Window" moved every monitor on while a window of ours held them.
+  bool movedOnWhileOwnWindow_ = false;
 };
 
 // The tray tip of the holds; empty when none has one of its own.

@@ -1,5 +1,7 @@
 #include "core/rotation_step.h"
 
+#include <utility>
+
 #include "core/rotation_list.h"
 
 namespace gyrandel {
@@ -29,6 +31,8 @@ const char* HoldReasonText(HoldReason reason) {
       return "in use";
     case HoldReason::SessionLocked:
       return "session locked";
+    case HoldReason::OwnWindow:
+      return "own window";
   }
   return "";
 }
@@ -74,6 +78,7 @@ StepOutcome RotationStep::Next() {
   if (!RefreshInTray()) return {};
   // The user moved on: use counts again from this switch.
   holds_.Set(HoldReason::InUse, false);
+  if (holds_.Has(HoldReason::OwnWindow)) movedOnWhileOwnWindow_ = true;
   return ShowNext({});
 }
 
@@ -93,6 +98,18 @@ StepOutcome RotationStep::SessionWaiting(bool waiting) {
 StepOutcome RotationStep::SetHeld(HoldReason reason, bool held) {
   if (held == holds_.Has(reason)) return NothingOutcome();
   holds_.Set(reason, held);
+  if (reason == HoldReason::OwnWindow) {
+    const bool movedOn = std::exchange(movedOnWhileOwnWindow_, false);
+    if (held) {
+      ownWindowWhileRotating_ = rotating_;
+    } else if (!Held() && (movedOn || !ownWindowWhileRotating_)) {
+      // "Next Window" has shown the next one already; and a menu or dialog opened with the main
+      // window shown (Minimize, a box) held no rotation that would go on now.
+      StepOutcome outcome = NothingOutcome();
+      outcome.resumed = movedOn;
+      return outcome;
+    }
+  }
   // Held with the main window shown: nothing was rotating, nothing is paused.
   if (held) return rotating_ ? HeldOutcome(reason) : HeldOutcome();
   return ResumeIfFree();

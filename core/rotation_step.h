@@ -61,9 +61,10 @@ enum class StepAction {
   Nothing,           // nothing to do: no hold ended, none began
 };
 
-enum class HoldReason { User, InUse, SessionLocked };
+// OwnWindow: a window or menu of the program's own is open (More Options, a box, the tray menu).
+enum class HoldReason { User, InUse, SessionLocked, OwnWindow };
 
-// "user", "in use", "session locked"
+// "user", "in use", "session locked", "own window"
 const char* HoldReasonText(HoldReason reason);
 
 // The reasons the rotation is held for; any one holds it.
@@ -139,7 +140,8 @@ class RotationStep {
   // The session was locked or disconnected (waiting), or can be seen again.
   StepOutcome SessionWaiting(bool waiting);
   // A hold that something outside the rotation begins and ends; the rotation goes on with the
-  // next window once no reason is left.
+  // next window once no reason is left. "Next Window" chosen while a window of ours was open
+  // has shown that window already: its end then shows no other.
   StepOutcome SetHeld(HoldReason reason, bool held);
   // Only records a hold from outside, for a caller that rotates otherwise (each monitor on its
   // own) and moves on itself when it ends.
@@ -175,6 +177,10 @@ class RotationStep {
   HoldReasons holds_;
   std::int32_t rotationIndex_ = -1;
   WindowHandle lastShownWindow_ = 0;
+  // Next ran while a window of ours held the rotation.
+  bool movedOnWhileOwnWindow_ = false;
+  // The window of ours opened while rotating in the tray.
+  bool ownWindowWhileRotating_ = false;
 };
 
 }  // namespace gyrandel

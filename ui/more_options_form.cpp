@@ -90,6 +90,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
+  EveryUserLabel.Create(*this, "Set for every user by the installation");
   SettingsFileLabel.Create(*this, "Settings File:");
   SettingsFileEdit.Create(*this, "");
   // Read-only: it still takes the focus, so the path can be selected and copied.
@@ -101,6 +102,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   // A row's text sits level with a field beside it.
   constexpr int kDrop = 2;
   constexpr int kCheckWidth = 200;
+  // Room for the line beside it.
+  constexpr int kStartCheckWidth = 165;
   ApplyLayout({
       {&RulesLabel, nullptr, kMargin, kMargin, 0, 0},
       {&RuleList, nullptr, kMargin, kListY, kListWidth, kListHeight},
@@ -119,7 +122,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&PerMonitorOption, nullptr, kMargin, OptionY(4), kCheckWidth, kCheckHeight},
       {&KeepLogOption, nullptr, kMargin, OptionY(5), 120, kCheckHeight},
       {&OpenLogButton, nullptr, 133, OptionY(5) - 2, kButtonWidth, kButtonHeight},
-      {&StartWithWindowsOption, nullptr, kMargin, OptionY(6), kCheckWidth, kCheckHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(6), kStartCheckWidth, kCheckHeight},
+      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(6) + 1, 0, 0},
       {&SettingsFileLabel, nullptr, kMargin, OptionY(7) + kDrop, 0, 0},
       {&SettingsFileEdit, nullptr, 60, OptionY(7), kClientWidth - kMargin - 60, kEditHeight},
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
@@ -183,7 +187,10 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   KeepDisplayOnOption.SetChecked(values.keepDisplayOn);
   PerMonitorOption.SetChecked(values.perMonitor);
   KeepLogOption.SetChecked(values.keepLog);
-  StartWithWindowsOption.SetChecked(values.startWithWindows);
+  // The machine's value starts the program for everyone: the user's own would be a second start.
+  StartWithWindowsOption.SetChecked(values.startWithWindows || values.startsForEveryUser);
+  StartWithWindowsOption.SetEnabled(!values.startsForEveryUser);
+  ShowWindow(EveryUserLabel.Handle(), values.startsForEveryUser ? SW_SHOWNA : SW_HIDE);
   SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
@@ -193,7 +200,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   values.keepDisplayOn = KeepDisplayOnOption.Checked();
   values.perMonitor = PerMonitorOption.Checked();
   values.keepLog = KeepLogOption.Checked();
-  values.startWithWindows = StartWithWindowsOption.Checked();
+  if (!values.startsForEveryUser) values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
 }
 

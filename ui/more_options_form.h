@@ -29,6 +29,8 @@ struct MoreOptionsValues {
   bool keepLog = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
+  // The machine's Run value starts this exe: shown checked and greyed, and left as it is.
+  bool startsForEveryUser = false;
   // The settings file in use, UTF-8; shown, not edited.
   std::string settingsPath;
 };
@@ -63,6 +65,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::CheckBox KeepLogOption;
   toolkit::Button OpenLogButton;
   toolkit::CheckBox StartWithWindowsOption;
+  toolkit::Label EveryUserLabel;
   toolkit::Label SettingsFileLabel;
   toolkit::Edit SettingsFileEdit;
   toolkit::Button OKButton;

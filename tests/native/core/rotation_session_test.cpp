@@ -546,3 +546,88 @@ TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
 
 }  // namespace
 }  // namespace gyrandel
+
+namespace gyrandel {
+namespace {
+
+// A window or menu of ours open while rotating: the window in front stays, no key is sent, the
+// shown window is not checked, and the end of the last one goes on with the next window.
+TEST_F(RotationSessionTest, AWindowOfOursHoldsTheRotationWithoutAKeyOrAShowCheck) {
+  ToTray();
+  desktop.tickCount = 1000;
+  session.TimerExpire();
+  ASSERT_EQ(desktop.foreground, kQ);
+  ASSERT_TRUE(showCheck.enabled);
+  // The tray menu opens 50 ms after the switch and takes the foreground.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  desktop.foreground = kThief;
+  desktop.calls.clear();
+  EXPECT_FALSE(showCheck.enabled) << "the check would take the foreground from the menu";
+  session.ShowCheckExpire();
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_TRUE(desktop.calls.empty()) << "a key or a switch while our window was open";
+  EXPECT_EQ(desktop.foreground, kThief);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused while you change settings");
+  EXPECT_TRUE(session.ShowReports().Reports().empty()) << "our own window reported as a window in front";
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR) << "the next window comes when the last one closes";
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "own window"),
+                                                  Line("resumed")}));
+}
+
+// The tray menu's items run while the menu still holds the rotation.
+TEST_F(RotationSessionTest, WhatTheTrayMenuChoseHappensOnceWhenTheMenuCloses) {
+  ToTray();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  // "Next Window": one switch, not a second one when the menu closes.
+  desktop.tickCount = 2000;
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.Next();
+  EXPECT_EQ(desktop.foreground, kR);
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR) << "the end of the menu showed a second window";
+  EXPECT_TRUE(mainTimer.enabled);
+  // "Pause Rotation": the pause stays after the menu.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.TogglePause();
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_TRUE(session.Paused());
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  // A menu that chose nothing: the next window comes as it closes.
+  session.TogglePause();
+  ASSERT_EQ(desktop.foreground, kP);
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+TEST_F(RotationSessionTest, AWindowOfOursWhileTheMainWindowIsShownPausesNothing) {
+  session.SetHeld(HoldReason::OwnWindow, true);
+  EXPECT_EQ(session.TrayTip(), "Gyrandel");
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_TRUE(log.events.empty());
+  // The tray menu's Minimize: the rotation begins with its first interval, not as the menu
+  // closes.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  ToTray();
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kP);
+  TickAt(4000);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+TEST(HoldTrayTip, AWindowOfOursNamesTheHoldBeforeThePause) {
+  HoldReasons holds;
+  holds.Set(HoldReason::User, true);
+  holds.Set(HoldReason::OwnWindow, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while you change settings");
+}
+
+}  // namespace
+}  // namespace gyrandel
