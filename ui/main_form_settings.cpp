@@ -273,7 +273,9 @@ void TMainForm::DisplayTimeMenuClick() {
   ApplyHeldSettings();
   if (!edited) return;
   // A new rule that would change nothing would only stand in the way of rules below it.
-  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None) return;
+  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
+      !PlacementRule{edited->show, edited->monitor}.Places())
+    return;
   std::vector<WindowRule> rules = rules_;
   PutEditedRule(rules, matchedRule, *edited);
   ApplyRules(std::move(rules), rememberMarks_);

@@ -88,7 +88,9 @@ TEST(MonitorsE2E, EachMonitorOnItsOwnRotatesOneMonitorAsBefore) {
 }
 
 // "Maximized" leaves the size to the system (the work area, with the frame beyond it); "Fill The
-// Monitor" covers the whole monitor, the task bar's strip included.
+// Monitor" covers the whole monitor, frame and all. Wine's virtual desktop gives its task bar no
+// room of its own (the work area is the whole monitor, and SPI_SETWORKAREA does not change what
+// GetMonitorInfo answers), so the two differ here by the frame.
 TEST(MonitorsE2E, ShowAsMaximizedAndFillTheMonitorWhenTheWindowsTurnComes) {
   for (const bool permonitor : {false, true}) {
     SCOPED_TRACE(permonitor ? "permonitor=yes" : "one rotation");
@@ -101,7 +103,6 @@ TEST(MonitorsE2E, ShowAsMaximizedAndFillTheMonitorWhenTheWindowsTurnComes) {
     const RECT alphaBefore = WindowRect(helpers[0]);
     const RECT betaBefore = WindowRect(helpers[1]);
     const MONITORINFO monitor = MonitorOf(helpers[0]);
-    ASSERT_FALSE(monitor.rcWork == monitor.rcMonitor) << "the test desktop has its task bar";
     EXPECT_FALSE(IsZoomed(helpers[0]));
     EXPECT_FALSE(betaBefore == monitor.rcMonitor);
     g.CheckOnly(helpers.Windows());
@@ -109,10 +110,6 @@ TEST(MonitorsE2E, ShowAsMaximizedAndFillTheMonitorWhenTheWindowsTurnComes) {
     EXPECT_TRUE(WaitFor([&] { return IsZoomed(helpers[0]) != FALSE; }, 4000ms))
         << "Alpha was not maximized: " << Describe(WindowRect(helpers[0]));
     // The frame lies beyond the work area by the same width on every side it has one.
-    RECT client{};
-    GetClientRect(helpers[0], &client);
-    POINT origin{0, 0};
-    ClientToScreen(helpers[0], &origin);
     const RECT zoomed = WindowRect(helpers[0]);
     EXPECT_LE(zoomed.left, monitor.rcWork.left) << Describe(zoomed);
     EXPECT_LE(zoomed.top, monitor.rcWork.top) << Describe(zoomed);
@@ -128,6 +125,7 @@ TEST(MonitorsE2E, ShowAsMaximizedAndFillTheMonitorWhenTheWindowsTurnComes) {
         << Describe(WindowRect(helpers[1]));
     EXPECT_FALSE(IsZoomed(helpers[1])) << "filled, not maximized";
     EXPECT_FALSE(alphaBefore == zoomed);
+    EXPECT_FALSE(zoomed == monitor.rcMonitor) << "the frame lies beyond the monitor";
   }
 }
 

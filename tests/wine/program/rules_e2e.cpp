@@ -56,13 +56,15 @@ struct RuleFields {
   HWND caption = nullptr;
   HWND seconds = nullptr;
   HWND mark = nullptr;  // the drop-down
+  HWND show = nullptr;  // the drop-down "Show As"
+  HWND monitor = nullptr;
 };
 
 RuleFields FieldsOf(HWND dialog) {
   const auto edits = Descendants(dialog, "Edit");
   const auto combos = Descendants(dialog, "ComboBox");
-  if (edits.size() != 4 || combos.size() != 1) return {};
-  return {edits[0], edits[1], edits[2], edits[3], combos[0]};
+  if (edits.size() != 5 || combos.size() != 2) return {};
+  return {edits[0], edits[1], edits[2], edits[3], combos[0], combos[1], edits[4]};
 }
 
 int MarkIndex(const RuleFields& fields) {
@@ -106,7 +108,7 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Columns(),
             (std::vector<std::string>{"Program", "Window Class", "Window Caption", "Seconds",
-                                      "Check Mark"}));
+                                      "Check Mark", "Show As"}));
   EXPECT_EQ(list->Count(), 0);
   for (const char* caption : {"&Add...", "&Edit...", "Re&move", "Move &Up", "Move &Down",
                               "&Remember My Check Marks", "OK", "Cancel"})
@@ -224,6 +226,14 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   SendKeyChord({VK_DOWN});
   SendKeyChord({VK_DOWN});
   EXPECT_TRUE(WaitFor([&] { return MarkIndex(f) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'W'});
+  ASSERT_TRUE(WaitFocus(dialog, f.show)) << "Alt+W";
+  SendKeyChord({VK_DOWN});
+  SendKeyChord({VK_DOWN});
+  EXPECT_TRUE(WaitFor([&] { return SendMessageA(f.show, CB_GETCURSEL, 0, 0) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'N'});
+  ASSERT_TRUE(WaitFocus(dialog, f.monitor)) << "Alt+N";
+  ASSERT_TRUE(SendText("2"));
   SendKeyChord({VK_MENU, 'R'});
   EXPECT_TRUE(WaitFocus(dialog, f.program)) << "Alt+R";
   EXPECT_EQ(WindowText(f.program), "notepad.exe");
@@ -236,8 +246,9 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   auto list = RuleList(form);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(WaitFor([&] { return list->Count() == 1; }));
-  EXPECT_EQ(list->Rows(5), (std::vector<std::vector<std::string>>{
-                               {"notepad.exe", "GyrHelperA", "Helper*", "7", "Unchecked"}}));
+  EXPECT_EQ(list->Rows(6),
+            (std::vector<std::vector<std::string>>{
+                {"notepad.exe", "GyrHelperA", "Helper*", "7", "Unchecked", "Fill The Monitor"}}));
   HWND save = g.Button(kSave);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(IsEnabled(save)) << "the rule counted before OK";
@@ -249,7 +260,8 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   Click(save);
   ASSERT_TRUE(WaitFor([&] { return FileExists(g.SettingsPath()) && !IsEnabled(save); }));
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
-            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*"}));
+            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*",
+                                      "rule0.show=fill", "rule0.monitor=2"}));
 }
 
 TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
@@ -258,7 +270,9 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     RuleFields (*fieldOf)(const RuleFields&) = nullptr;
     std::string program, windowClass, seconds;
     std::string message;
+    std::string monitor{};
   };
+  auto monitorField = +[](const RuleFields& f) { return RuleFields{f.monitor}; };
   auto secondsField = +[](const RuleFields& f) { return RuleFields{f.seconds}; };
   auto classField = +[](const RuleFields& f) { return RuleFields{f.windowClass}; };
   auto programField = +[](const RuleFields& f) { return RuleFields{f.program}; };
@@ -270,6 +284,8 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
       {"class with |", classField, "", "Chrome|Widget", "5", "A window class cannot contain |."},
       {"program with a folder", programField, "C:\\Tools\\a.exe", "", "5",
        "A program is a file name only: no \\, / or |."},
+      {"monitor 0", monitorField, "", "", "5",
+       "Monitor must be a whole number from 1 to 999, or empty.", "0"},
   };
   Gyrandel g;
   HWND form = OpenMoreOptionsFromSystemMenu(g);
@@ -289,6 +305,7 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SetText(f.program, c.program);
     SetText(f.windowClass, c.windowClass);
     SetText(f.seconds, c.seconds);
+    SetText(f.monitor, c.monitor);
     SendKeyChord({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(dialog, "Static", c.message) != nullptr; },
                         2000ms))
