@@ -16,6 +16,7 @@ std::string HoldTrayTip(HoldReasons holds) {
       {HoldReason::OwnWindow, "Gyrandel - paused while you change settings"},
       {HoldReason::User, "Gyrandel - paused"},
       {HoldReason::InUse, "Gyrandel - paused while in use"},
+      {HoldReason::OutsideHours, "Gyrandel - outside its hours"},
   };
   for (const Tip& tip : kTips)
     if (holds.Has(tip.reason)) return tip.text;
@@ -42,7 +43,8 @@ RotationSession::RotationSession(Parts parts)
       health_(system_, parts.processes, log_,
               [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
       step_(placing_, windowList_, *this, idleNotice_, &useHold_, parts.processes),
-      monitors_(placing_, idleNotice_) {}
+      monitors_(placing_, idleNotice_),
+      localTime_(std::move(parts.localTime)) {}
 
 std::string RotationSession::ProgramNameOf(WindowHandle window) {
   if (!programNames_) return {};
@@ -94,7 +96,41 @@ void RotationSession::StartTimer(int seconds) {
 
 void RotationSession::FollowHoldOptions(bool rotating, bool keepDisplayOn) {
   timers_.useCheck.SetEnabled(useHold_.On() && rotating);
-  host_.SetDisplayRequired(keepDisplayOn && rotating);
+  holdOptionsRotating_ = rotating;
+  keepDisplayOn_ = keepDisplayOn;
+  FollowDisplay();
+}
+
+void RotationSession::FollowDisplay() {
+  // Outside the hours the display may sleep, as the power plan says.
+  host_.SetDisplayRequired(keepDisplayOn_ && holdOptionsRotating_ &&
+                           !step_.HeldFor(HoldReason::OutsideHours));
+}
+
+bool RotationSession::TakesPart(WindowHandle window) const {
+  return !localTime_ || rowRules_.TakesPart(window, localTime_());
+}
+
+void RotationSession::SetHours(OpeningHours hours) {
+  hours_ = std::move(hours);
+  HoursCheck();
+}
+
+void RotationSession::HoursCheck() {
+  bool outside = false;
+  if (localTime_ && !hours_.Always()) {
+    const WallClockTime now = localTime_();
+    outside = !hours_.Within(now);
+    if (timers_.hours) {
+      timers_.hours->SetInterval(hours_.TimerMs(now));
+      timers_.hours->SetEnabled(true);
+    }
+  } else if (timers_.hours) {
+    timers_.hours->SetEnabled(false);
+  }
+  if (outside == step_.HeldFor(HoldReason::OutsideHours)) return;
+  SetHeld(HoldReason::OutsideHours, outside);
+  FollowDisplay();
 }
 
 void RotationSession::Start(int seconds) {
@@ -113,6 +149,7 @@ void RotationSession::BackFromTray() {
   health_.Cancel();
   step_.Stop();
   monitors_.Stop();
+  holdOptionsRotating_ = false;
   host_.SetDisplayRequired(false);
   host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
@@ -130,6 +167,7 @@ void RotationSession::BackFromTray() {
 void RotationSession::Shutdown() {
   timers_.main.SetEnabled(false);
   timers_.useCheck.SetEnabled(false);
+  if (timers_.hours) timers_.hours->SetEnabled(false);
 }
 
 void RotationSession::Begun() {
@@ -137,6 +175,11 @@ void RotationSession::Begun() {
   perMonitor_ = perMonitorWanted_;
   monitorsBegun_ = false;
   Log("rotation begun");
+  // Begun at night: held from the first tick, which says so.
+  if (step_.HeldFor(HoldReason::OutsideHours)) {
+    Log("paused", HoldReasonText(HoldReason::OutsideHours));
+    host_.ShowTrayTip(TrayTip());
+  }
 }
 
 void RotationSession::SetPerMonitor(bool on) {
@@ -349,11 +392,16 @@ void RotationSession::RunMonitors(
   try {
     const std::string tipBefore = TrayTip();
     if (refresh) host_.RefreshWindowList();
-    const std::vector<MonitorRow> rows =
+    std::vector<MonitorRow> rows =
         MonitorRowsOf(windowList_, placing_, [this](WindowHandle window) -> std::optional<int> {
           const WindowRule* rule = rowRules_.RuleOf(window);
           return rule ? rule->seconds : std::nullopt;
         });
+    // Outside its rule's hours a window takes no part, on any monitor.
+    if (AnyRuleHours()) {
+      for (MonitorRow& row : rows)
+        if (row.checked && !TakesPart(row.window)) row.checked = false;
+    }
     const MonitorTick tick = call(rows);
     std::optional<HoldReason> holdBegun;
     bool resumed = false;

@@ -86,6 +86,8 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   keepDisplayOn_ = loaded.keepDisplayOn;
   perMonitor_ = loaded.perMonitor;
   session_->SetPerMonitor(perMonitor_);
+  hours_ = loaded.hours;
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
   SecondsSelector.SetPosition(loaded.seconds);
@@ -121,15 +123,20 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       ShowDefaultExcludedClasses();
       break;
     }
-    case SettingsSession::Do::ApplyFile:
+    case SettingsSession::Do::ApplyFile: {
       // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
-      ApplyLoadedSettings(DecodeSettingsFile(result.text, codePage_));
+      const LoadedSettings loaded = DecodeSettingsFile(result.text, codePage_);
+      ApplyLoadedSettings(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
         LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
       }
       LogEvent("settings read", result.path);
+      // The rotation then goes on at all hours; More Options shows why in red.
+      if (!loaded.hoursIgnored.empty())
+        LogEvent("settings read", "hours ignored: " + loaded.hoursIgnored);
       break;
+    }
     case SettingsSession::Do::LogUnreadable:
       // The settings in force stay; the worker tries again at its next check.
       LogEvent("settings unreadable",
@@ -202,6 +209,7 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
   values.perMonitor = perMonitor_;
+  values.hours = hours_;
   return values;
 }
 
@@ -294,6 +302,7 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
   shown.perMonitor = perMonitor_;
+  shown.hours = hours_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
   shown.startsForEveryUser = StartsWithWindowsForEveryUser();
@@ -329,6 +338,7 @@ void TMainForm::MoreOptionsMenuClick() {
     session_->SetPerMonitor(perMonitor_);
     SaveSettingsButton.SetEnabled(true);
   }
+  ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
 }
 
 }  // namespace gyrandel
