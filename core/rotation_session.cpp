@@ -151,7 +151,6 @@ void RotationSession::BackFromTray() {
   monitors_.Stop();
   holdOptionsRotating_ = false;
   host_.SetDisplayRequired(false);
-  host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
     ruleIntervalRunning_ = false;
     timers_.main.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
@@ -162,6 +161,7 @@ void RotationSession::BackFromTray() {
     Log("rotation stopped");
   }
   perMonitor_ = perMonitorWanted_;
+  host_.ShowTrayTip(TrayTip());
 }
 
 void RotationSession::Shutdown() {
@@ -363,6 +363,8 @@ std::string RotationSession::HoldTip() const {
     holds.Set(HoldReason::User, monitors_.Paused());
     holds.Set(HoldReason::InUse, false);
   }
+  // Outside its hours a rotation that is not running holds nothing either.
+  if (!rotating_) holds.Set(HoldReason::OutsideHours, false);
   return HoldTrayTip(holds);
 }
 

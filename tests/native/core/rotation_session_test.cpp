@@ -616,6 +616,7 @@ TEST_F(RotationHoursTest, BegunOutsideTheHoursItHoldsFromTheFirstTickAndSaysSo) 
   EXPECT_EQ(desktop.foreground, kP);
   host.mainWindowVisible = true;
   session.BackFromTray();
+  EXPECT_EQ(host.tips.back(), "Gyrandel") << "nothing rotates, nothing is held";
   ClockAt({6, 22, 0, 0, 0});
   EXPECT_EQ(desktop.foreground, kP) << "a period begun while the window is shown moves nothing";
   EXPECT_FALSE(host.displayRequired);

@@ -175,6 +175,19 @@ TEST_F(HoursE2E, AWindowOutsideItsRulesHoursIsPassedOverWithoutALogLine) {
             (std::vector<std::string>{"start", "settings read", "rotation begun"}));
 }
 
+TEST_F(HoursE2E, WithNoCheckedWindowWithinItsHoursTheTickShowsTheIdleNotice) {
+  HelperWindows helpers({kAlpha, kBeta});
+  Gyrandel g(WithSettings(Settings("rules=1\r\nrule0=||||Helper*\r\nrule0.hours=" +
+                                   HoursFromNow(3600, 7200) + "\r\n")));
+  ASSERT_TRUE(Begin(g, helpers));
+  EXPECT_TRUE(WaitFor([&] { return g.IdleNotice() && IsWindowVisible(g.IdleNotice()); }, 5s))
+      << "no idle notice";
+  const auto changes = WatchForeground(3s, nullptr);
+  EXPECT_EQ(Switches(changes, helpers), 0) << "a window came forward outside its hours";
+  EXPECT_EQ(Events(ReadLogEntries()),
+            (std::vector<std::string>{"start", "settings read", "rotation begun"}));
+}
+
 // Red: clearly more red than green or blue.
 bool AnyRed(const Capture& capture) {
   for (DWORD pixel : capture.pixels) {
