@@ -33,6 +33,8 @@ const char* HoldReasonText(HoldReason reason) {
       return "session locked";
     case HoldReason::OwnWindow:
       return "own window";
+    case HoldReason::OutsideHours:
+      return "outside hours";
   }
   return "";
 }
@@ -160,7 +162,20 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     return;
   }
 
-  const int eligible = CountEligibleWindows(windowList_);
+  // A window outside its rule's hours is not there for this tick: not counted, not tried.
+  const bool anyRuleHours = host_.AnyRuleHours();
+  auto takesPart = [&](int row) {
+    if (!anyRuleHours) return true;
+    const std::string handle = windowList_.SubItem(row, kHandleColumn);
+    return host_.TakesPart(WindowHandleOfText(handle).value_or(0));
+  };
+  int eligible = 0;
+  if (!anyRuleHours) {
+    eligible = CountEligibleWindows(windowList_);
+  } else {
+    for (int row = 0; row < windowList_.Count(); ++row)
+      if (windowList_.Checked(row) && takesPart(row)) ++eligible;
+  }
 
   // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
   // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
@@ -197,7 +212,7 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
 
   // Every row once, starting after the foreground row and ending on it.
   for (int visited = 0; visited < count; ++visited, advance()) {
-    if (!windowList_.Checked(rotationIndex_)) continue;
+    if (!windowList_.Checked(rotationIndex_) || !takesPart(rotationIndex_)) continue;
     const WindowHandle candidate =
         WindowHandleOfText(windowList_.SubItem(rotationIndex_, kHandleColumn)).value_or(0);
     // Asked once, before anything reaches the window: a show wakes an idle thread, and asked

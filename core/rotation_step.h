@@ -30,6 +30,10 @@ class RotationHost {
   virtual int MainSeconds() const = 0;
   // The rule of a window of the last refresh; nullptr when none applies.
   virtual const WindowRule* RuleOf(WindowHandle window) const = 0;
+  // Whether a listed window takes part now: outside its rule's hours it is passed over without
+  // a word. AnyRuleHours false: every window does, and TakesPart is not asked.
+  virtual bool AnyRuleHours() const { return false; }
+  virtual bool TakesPart(WindowHandle /*window*/) const { return true; }
 };
 
 // The notice shown when nothing is eligible.
@@ -62,9 +66,10 @@ enum class StepAction {
 };
 
 // OwnWindow: a window or menu of the program's own is open (More Options, a box, the tray menu).
-enum class HoldReason { User, InUse, SessionLocked, OwnWindow };
+// OutsideHours: the rotation's opening hours are set and the clock is outside them.
+enum class HoldReason { User, InUse, SessionLocked, OwnWindow, OutsideHours };
 
-// "user", "in use", "session locked", "own window"
+// "user", "in use", "session locked", "own window", "outside hours"
 const char* HoldReasonText(HoldReason reason);
 
 // The reasons the rotation is held for; any one holds it.
@@ -143,6 +148,9 @@ class RotationStep {
   // next window once no reason is left. "Next Window" chosen while a window of ours was open
   // has shown that window already: its end then shows no other.
   StepOutcome SetHeld(HoldReason reason, bool held);
+  // Only records a hold from outside, for a caller that rotates otherwise (each monitor on its
+  // own) and moves on itself when it ends.
+  void MarkHeld(HoldReason reason, bool held) { holds_.Set(reason, held); }
   // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
 

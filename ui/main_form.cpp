@@ -20,6 +20,7 @@
 #include "platform/desktop_shortcut.h"
 #include "platform/event_log_file.h"
 #include "ui/idle_form.h"
+#include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
@@ -81,9 +82,10 @@ class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
 // The session's timers over the form's.
 class TMainForm::TimerLinks final {
  public:
-  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck)
-      : main_(main), showCheck_(showCheck), useCheck_(useCheck) {}
-  RotationTimers Timers() { return {main_, showCheck_, useCheck_}; }
+  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck,
+             toolkit::Timer& hours)
+      : main_(main), showCheck_(showCheck), useCheck_(useCheck), hours_(hours) {}
+  RotationTimers Timers() { return {main_, showCheck_, useCheck_, &hours_}; }
 
  private:
   class Link final : public RotationTimer {
@@ -98,6 +100,7 @@ class TMainForm::TimerLinks final {
   Link main_;
   Link showCheck_;
   Link useCheck_;
+  Link hours_;
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
@@ -121,7 +124,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  timerLinks_ =
+      std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
   sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
@@ -132,7 +136,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionWatch_.get()});
+      .sessionQuery = sessionWatch_.get(),
+      .localTime = ui::LocalWallClock});
   FormCreate();
 }
 
@@ -242,6 +247,7 @@ void TMainForm::CreateControls() {
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
+  HoursTimer.Attach(*this, kHoursRecheckMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -265,6 +271,7 @@ void TMainForm::CreateControls() {
   Timer.onTimer = [this] { session_->TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
+  HoursTimer.onTimer = [this] { session_->HoursCheck(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -474,6 +481,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case WM_TIMECHANGE:
+      // The clock or the time zone changed: the hours are looked at again at once.
+      session_->HoursCheck();
+      break;
     case WM_START_REQUESTS:
       if (laterCopies_.run) laterCopies_.run();
       return 0;
@@ -756,6 +767,13 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
   FollowHoldOptions(!Visible());
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::ApplyHours(std::string hours) {
+  if (hours == hours_) return;
+  hours_ = std::move(hours);
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   SaveSettingsButton.SetEnabled(true);
 }
 

@@ -75,6 +75,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void ApplyRules(std::vector<WindowRule> rules, bool rememberMarks);
   // The pause while the computer is in use and "Keep The Display On While Rotating", as edited.
   void ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn);
+  // "Rotate Only During These Hours", as edited: the text as typed; blank is always.
+  void ApplyHours(std::string hours);
   // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
   std::string ProgramNameOf(WindowHandle window);
 
@@ -265,7 +267,11 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   bool pauseOnUse_ = false;
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
+  // "Rotate Each Monitor On Its Own".
+  bool perMonitor_ = false;
   bool displayRequired_ = false;
+  // "hours=" as typed, also when it cannot be read (then the rotation always goes on).
+  std::string hours_;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
@@ -323,6 +329,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer ShowCheckTimer;
   // About once a second while rotating with the pause while in use on.
   toolkit::Timer UseCheckTimer;
+  // At most a second apart while the rotation's hours are set.
+  toolkit::Timer HoursTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;

@@ -84,6 +84,10 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
+  perMonitor_ = loaded.perMonitor;
+  session_->SetPerMonitor(perMonitor_);
+  hours_ = loaded.hours;
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
   SecondsSelector.SetPosition(loaded.seconds);
@@ -119,15 +123,20 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       ShowDefaultExcludedClasses();
       break;
     }
-    case SettingsSession::Do::ApplyFile:
+    case SettingsSession::Do::ApplyFile: {
       // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
-      ApplyLoadedSettings(DecodeSettingsFile(result.text, codePage_));
+      const LoadedSettings loaded = DecodeSettingsFile(result.text, codePage_);
+      ApplyLoadedSettings(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
         LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
       }
       LogEvent("settings read", result.path);
+      // The rotation then goes on at all hours; More Options shows why in red.
+      if (!loaded.hoursIgnored.empty())
+        LogEvent("settings read", "hours ignored: " + loaded.hoursIgnored);
       break;
+    }
     case SettingsSession::Do::LogUnreadable:
       // The settings in force stay; the worker tries again at its next check.
       LogEvent("settings unreadable",
@@ -199,6 +208,8 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   values.keepLog = keepLog_;
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
+  values.perMonitor = perMonitor_;
+  values.hours = hours_;
   return values;
 }
 
@@ -270,7 +281,9 @@ void TMainForm::DisplayTimeMenuClick() {
   ApplyHeldSettings();
   if (!edited) return;
   // A new rule that would change nothing would only stand in the way of rules below it.
-  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None) return;
+  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
+      !PlacementRule{edited->show, edited->monitor}.Places())
+    return;
   std::vector<WindowRule> rules = rules_;
   PutEditedRule(rules, matchedRule, *edited);
   ApplyRules(std::move(rules), rememberMarks_);
@@ -288,6 +301,8 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.pauseOnUse = pauseOnUse_;
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
+  shown.perMonitor = perMonitor_;
+  shown.hours = hours_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
   shown.startsForEveryUser = StartsWithWindowsForEveryUser();
@@ -317,6 +332,13 @@ void TMainForm::MoreOptionsMenuClick() {
   ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
                    MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
                    MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
+  if (const bool perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, perMonitor_);
+      perMonitor != perMonitor_) {
+    perMonitor_ = perMonitor;
+    session_->SetPerMonitor(perMonitor_);
+    SaveSettingsButton.SetEnabled(true);
+  }
+  ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
 }
 
 }  // namespace gyrandel

@@ -8,6 +8,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/wide_text.h"
 #include "platform/event_log_file.h"
+#include "ui/local_wall_clock.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -20,6 +21,8 @@ enum RuleColumn : int {
   kCaptionColumn,
   kSecondsColumn,
   kMarkColumn,
+  kHoursColumn,
+  kShowColumn,
   kColumnCount
 };
 
@@ -28,6 +31,13 @@ enum RuleColumn : int {
 // Posted to the form: the list's selection changed. A new selection comes as a deselection and
 // then a selection; the buttons follow once both are in.
 constexpr UINT WM_RULE_SELECTION = WM_APP + 1;
+
+// What is wrong with typed hours.
+constexpr COLORREF kErrorTextColor = RGB(192, 0, 0);
+
+bool IsBlankHours(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
 
 constexpr int kMargin = 7;
 constexpr int kListY = 17;
@@ -44,7 +54,7 @@ constexpr int kOptionsY = kListY + kListHeight + 6;
 constexpr int kOptionPitch = 16;
 constexpr int kCheckHeight = 10;
 constexpr int kEditHeight = 12;
-constexpr int kOptionRows = 7;
+constexpr int kOptionRows = 10;
 constexpr int OptionY(int row) { return kOptionsY + row * kOptionPitch; }
 constexpr int kOkCancelY = OptionY(kOptionRows) + 2;
 constexpr int kClientHeight = kOkCancelY + kButtonHeight + kMargin;
@@ -62,11 +72,13 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
               .owner = owner});
   // Creation order is the tab order.
   RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
-  RuleList.Create(*this, {.columns = {{"Program", 57},
-                                      {"Window Class", 70},
-                                      {"Window Caption", 96},
-                                      {"Seconds", 39},
-                                      {"Check Mark", 47}},
+  RuleList.Create(*this, {.columns = {{"Program", 42},
+                                      {"Window Class", 50},
+                                      {"Window Caption", 58},
+                                      {"Seconds", 34},
+                                      {"Check Mark", 42},
+                                      {"Hours", 46},
+                                      {"Show As", 44}},
                           .checkBoxes = false,
                           .fullRowSelect = true});
   AddButton.Create(*this, "&Add...");
@@ -84,6 +96,11 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
                                kDefaultResumeSeconds);
   ResumeSecondsLabel.Create(*this, "Seconds Without Input");
   KeepDisplayOnOption.Create(*this, "Keep The D&isplay On While Rotating", false);
+  HoursOption.Create(*this, "Rotate O&nly During These Hours", false);
+  HoursEdit.Create(*this, "");
+  HoursEdit.SetCueText("Mon-Fri 07:30-18:00; Sat 09:00-13:00");
+  HoursLineLabel.Create(*this, "");
+  PerMonitorOption.Create(*this, "Rotate Ea&ch Monitor On Its Own", false);
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
@@ -99,6 +116,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   // A row's text sits level with a field beside it.
   constexpr int kDrop = 2;
   constexpr int kCheckWidth = 200;
+  constexpr int kHoursEditX = 130;
   // Room for the line beside it.
   constexpr int kStartCheckWidth = 165;
   ApplyLayout({
@@ -116,16 +134,22 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&ResumeSecondsSelector, nullptr, 97, OptionY(2), 26, kEditHeight},
       {&ResumeSecondsLabel, nullptr, 128, OptionY(2) + kDrop, 0, 0},
       {&KeepDisplayOnOption, nullptr, kMargin, OptionY(3), kCheckWidth, kCheckHeight},
-      {&KeepLogOption, nullptr, kMargin, OptionY(4), 120, kCheckHeight},
-      {&OpenLogButton, nullptr, 133, OptionY(4) - 2, kButtonWidth, kButtonHeight},
-      {&StartWithWindowsOption, nullptr, kMargin, OptionY(5), kStartCheckWidth, kCheckHeight},
-      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(5) + 1, 0, 0},
-      {&SettingsFileLabel, nullptr, kMargin, OptionY(6) + kDrop, 0, 0},
-      {&SettingsFileEdit, nullptr, 60, OptionY(6), kClientWidth - kMargin - 60, kEditHeight},
+      {&HoursOption, nullptr, kMargin, OptionY(4) + 1, kHoursEditX - kMargin - 4, kCheckHeight},
+      {&HoursEdit, nullptr, kHoursEditX, OptionY(4), kClientWidth - kMargin - kHoursEditX,
+       kEditHeight},
+      {&HoursLineLabel, nullptr, kHoursEditX, OptionY(5), 0, 0},
+      {&PerMonitorOption, nullptr, kMargin, OptionY(6), kCheckWidth, kCheckHeight},
+      {&KeepLogOption, nullptr, kMargin, OptionY(7), 120, kCheckHeight},
+      {&OpenLogButton, nullptr, 133, OptionY(7) - 2, kButtonWidth, kButtonHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(8), kStartCheckWidth, kCheckHeight},
+      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(8) + 1, 0, 0},
+      {&SettingsFileLabel, nullptr, kMargin, OptionY(9) + kDrop, 0, 0},
+      {&SettingsFileEdit, nullptr, 60, OptionY(9), kClientWidth - kMargin - 60, kEditHeight},
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
       {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
   FollowRightEdge(SettingsFileEdit, RightEdge::Stretches);
+  FollowRightEdge(HoursEdit, RightEdge::Stretches);
   FollowRightEdge(OKButton, RightEdge::Moves);
   FollowRightEdge(CancelButton, RightEdge::Moves);
   SetShrinkingRow(RuleList, kListMinimumWidth, kListMinimumHeight);
@@ -137,6 +161,11 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
           "mouse");
   SetHint(KeepDisplayOnOption.Handle(),
           "Check to keep the display from turning off while the rotation runs");
+  SetHint(HoursOption.Handle(),
+          "Check to rotate only during the hours you type, such as Mon-Fri 07:30-18:00; outside "
+          "them the window in front stays and the display may turn off");
+  SetHint(PerMonitorOption.Handle(),
+          "Check to give every monitor its own rotation through the checked windows on it");
   SetHint(KeepLogOption.Handle(),
           "Check to write what Gyrandel does, and which windows it could not show, to a log file "
           "on this computer");
@@ -151,6 +180,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveDownButton.onClick = [this] { MoveButtonClick(1); };
   PauseOnUseOption.onClick = [this] { PauseOnUseOptionClick(); };
   OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
+  HoursOption.onClick = [this] { HoursOptionClick(); };
+  HoursEdit.onChange = [this] { ShowHoursLine(); };
+  HoursLineTimer.Attach(*this, kHoursRecheckMs, false);
+  HoursLineTimer.onTimer = [this] { ShowHoursLine(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
   RuleList.onSelectionChange = [this] {
@@ -179,6 +212,10 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   ResumeSecondsEdit.SetText(std::to_string(seconds));
   PauseOnUseOptionClick();
   KeepDisplayOnOption.SetChecked(values.keepDisplayOn);
+  HoursOption.SetChecked(!IsBlankHours(values.hours));
+  HoursEdit.SetText(values.hours);
+  HoursOptionClick();
+  PerMonitorOption.SetChecked(values.perMonitor);
   KeepLogOption.SetChecked(values.keepLog);
   // The machine's value starts the program for everyone: the user's own would be a second start.
   StartWithWindowsOption.SetChecked(values.startWithWindows || values.startsForEveryUser);
@@ -191,6 +228,8 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   values.pauseOnUse = PauseOnUseOption.Checked();
   values.resumeSeconds = ResumeSeconds();
   values.keepDisplayOn = KeepDisplayOnOption.Checked();
+  values.hours = HoursOption.Checked() ? HoursEdit.Text() : std::string();
+  values.perMonitor = PerMonitorOption.Checked();
   values.keepLog = KeepLogOption.Checked();
   if (!values.startsForEveryUser) values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
@@ -202,6 +241,24 @@ void TMoreOptionsForm::PauseOnUseOptionClick() {
   ResumeSecondsEdit.SetEnabled(on);
   ResumeSecondsSelector.SetEnabled(on);
   ResumeSecondsLabel.SetEnabled(on);
+}
+
+void TMoreOptionsForm::HoursOptionClick() {
+  const bool on = HoursOption.Checked();
+  HoursEdit.SetEnabled(on);
+  HoursLineLabel.SetEnabled(on);
+  HoursLineTimer.SetEnabled(on);
+  ShowHoursLine();
+}
+
+void TMoreOptionsForm::ShowHoursLine() {
+  HoursLine line;
+  if (HoursOption.Checked()) line = RotationHoursLine(HoursEdit.Text(), LocalWallClock());
+  if (line.error != hoursLineError_) {
+    hoursLineError_ = line.error;
+    InvalidateRect(HoursLineLabel.Handle(), nullptr, TRUE);
+  }
+  if (HoursLineLabel.Text() != line.text) HoursLineLabel.SetText(line.text);
 }
 
 int TMoreOptionsForm::ResumeSeconds() const {
@@ -226,6 +283,9 @@ void TMoreOptionsForm::ShowRow(int index) {
   RuleList.SetCellText(index, kCaptionColumn, rule.captionPattern);
   RuleList.SetCellText(index, kSecondsColumn, SecondsText(rule.seconds));
   RuleList.SetCellText(index, kMarkColumn, MarkText(rule.mark));
+  RuleList.SetCellText(index, kHoursColumn, rule.hours);
+  // "As It Is" is what a rule does without the key: left empty, as the other columns' defaults.
+  RuleList.SetCellText(index, kShowColumn, rule.show == ShowAs::AsItIs ? "" : ShowText(rule.show));
 }
 
 void TMoreOptionsForm::SelectRow(int index) {
@@ -309,6 +369,13 @@ LRESULT TMoreOptionsForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     selectionChangePosted_ = false;
     RuleListSelectionChange();
     return 0;
+  }
+  if (message == WM_CTLCOLORSTATIC && hoursLineError_ &&
+      reinterpret_cast<HWND>(lParam) == HoursLineLabel.Handle()) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, kErrorTextColor);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   }
   return Form::WndProc(message, wParam, lParam);
 }

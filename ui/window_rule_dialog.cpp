@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "core/opening_hours.h"
 
 namespace gyrandel::ui {
 
@@ -17,7 +18,7 @@ constexpr int kFieldWidth = 190;
 constexpr int kRowPitch = 17;
 constexpr int kEditHeight = 12;
 constexpr int kLabelDrop = 2;  // a label's text sits level with its field's
-constexpr int kFieldRows = 5;
+constexpr int kFieldRows = 9;  // the hours' red line takes a row of its own
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int RowY(int row) { return kMargin + row * kRowPitch; }
@@ -52,6 +53,17 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   std::vector<std::string> marks;
   for (RuleMark mark : kMarkChoices) marks.push_back(MarkText(mark));
   MarkSelector.Create(*this, marks);
+  HoursLabel.Create(*this, "H&ours:", Align::Left, true);
+  HoursEdit.Create(*this, "");
+  HoursEdit.SetCueText("always; or such as Mon-Fri 07:30-18:00");
+  HoursErrorLabel.Create(*this, "");
+  ShowLabel.Create(*this, "Sho&w As:", Align::Left, true);
+  std::vector<std::string> shows;
+  for (ShowAs show : kShowChoices) shows.push_back(ShowText(show));
+  ShowSelector.Create(*this, shows);
+  MonitorLabel.Create(*this, "Mo&nitor:", Align::Left, true);
+  MonitorEdit.Create(*this, "", 3);
+  MonitorHintLabel.Create(*this, "as the display settings number it; empty: where it is");
   ErrorLabel.Create(*this, "");
   OKButton.Create(*this, "OK");
   CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
@@ -71,6 +83,14 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
       {&MarkLabel, nullptr, kMargin, RowY(4) + kLabelDrop, 0, 0},
       // A drop-down's height counts its list.
       {&MarkSelector, nullptr, kFieldX, RowY(4), 72, 60},
+      {&HoursLabel, nullptr, kMargin, RowY(5) + kLabelDrop, 0, 0},
+      {&HoursEdit, nullptr, kFieldX, RowY(5), kFieldWidth, kEditHeight},
+      {&HoursErrorLabel, nullptr, kFieldX, RowY(6) - 3, 0, 0},
+      {&ShowLabel, nullptr, kMargin, RowY(7) + kLabelDrop, 0, 0},
+      {&ShowSelector, nullptr, kFieldX, RowY(7), 90, 60},
+      {&MonitorLabel, nullptr, kMargin, RowY(8) + kLabelDrop, 0, 0},
+      {&MonitorEdit, nullptr, kFieldX, RowY(8), 32, kEditHeight},
+      {&MonitorHintLabel, nullptr, kFieldX + 37, RowY(8) + kLabelDrop, 0, 0},
       {&ErrorLabel, nullptr, kMargin, kErrorY, kClientWidth - 2 * kMargin, 0},
       {&OKButton, nullptr, buttonsX, kButtonY, kButtonWidth, kButtonHeight},
       {&CancelButton, nullptr, buttonsX + kButtonWidth + 4, kButtonY, kButtonWidth,
@@ -78,9 +98,10 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   });
   OKButton.onClick = [this] { OKButtonClick(); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
-  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit})
+  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit, &MonitorEdit})
     field->onChange = [this] { FieldChange(); };
   MarkSelector.onSelect = [this] { FieldChange(); };
+  HoursEdit.onChange = [this] { ShowHoursError(); };
 }
 
 std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleField focus) {
@@ -94,6 +115,13 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
   for (int i = 0; i < static_cast<int>(std::size(kMarkChoices)); ++i)
     if (kMarkChoices[i] == rule.mark) markIndex = i;
   MarkSelector.Select(markIndex);
+  HoursEdit.SetText(rule.hours);
+  ShowHoursError();
+  int showIndex = 0;
+  for (int i = 0; i < static_cast<int>(std::size(kShowChoices)); ++i)
+    if (kShowChoices[i] == rule.show) showIndex = i;
+  ShowSelector.Select(showIndex);
+  MonitorEdit.SetText(MonitorText(rule.monitor));
   ErrorLabel.SetText("");
   shownError_.reset();
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
@@ -109,6 +137,8 @@ HWND TWindowRuleDialog::FieldWindow(RuleField field) {
     case RuleField::Caption: return CaptionEdit.Handle();
     case RuleField::Seconds: return SecondsEdit.Handle();
     case RuleField::Mark: return MarkSelector.Handle();
+    case RuleField::Show: return ShowSelector.Handle();
+    case RuleField::Monitor: return MonitorEdit.Handle();
   }
   return ProgramEdit.Handle();
 }
@@ -122,6 +152,10 @@ RuleTexts TWindowRuleDialog::FieldTexts() const {
   const int markIndex = MarkSelector.Selected();
   if (markIndex >= 0 && markIndex < static_cast<int>(std::size(kMarkChoices)))
     texts.mark = kMarkChoices[markIndex];
+  const int showIndex = ShowSelector.Selected();
+  if (showIndex >= 0 && showIndex < static_cast<int>(std::size(kShowChoices)))
+    texts.show = kShowChoices[showIndex];
+  texts.monitor = MonitorEdit.Text();
   return texts;
 }
 
@@ -129,6 +163,12 @@ void TWindowRuleDialog::FieldChange() {
   if (!shownError_ || FieldError(FieldTexts(), *shownError_)) return;
   shownError_.reset();
   ErrorLabel.SetText("");
+}
+
+bool TWindowRuleDialog::ShowHoursError() {
+  const std::string error = ReadOpeningHours(HoursEdit.Text()).error;
+  if (HoursErrorLabel.Text() != error) HoursErrorLabel.SetText(error);
+  return error.empty();
 }
 
 void TWindowRuleDialog::OKButtonClick() {
@@ -141,11 +181,14 @@ void TWindowRuleDialog::OKButtonClick() {
                  TRUE);
     return;
   }
+  // Hours that cannot be read would be ignored: the window would always take part.
+  if (!ShowHoursError()) {
+    MessageBeep(MB_ICONWARNING);
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(HoursEdit.Handle()), TRUE);
+    return;
+  }
   WindowRule rule = std::get<WindowRule>(std::move(read));
-  // What the dialog has no field for stays as the rule had it.
-  rule.hours = original_.hours;
-  rule.show = original_.show;
-  rule.monitor = original_.monitor;
+  rule.hours = HoursEdit.Text();
   // Unchanged, a rule keeps being what it was (one that "Remember My Check Marks" made, say).
   WindowRule unchanged = original_;
   unchanged.remembered = false;
@@ -155,7 +198,9 @@ void TWindowRuleDialog::OKButtonClick() {
 }
 
 LRESULT TWindowRuleDialog::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == ErrorLabel.Handle()) {
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (message == WM_CTLCOLORSTATIC &&
+      (control == ErrorLabel.Handle() || control == HoursErrorLabel.Handle())) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, kErrorColour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

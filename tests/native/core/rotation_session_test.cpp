@@ -2,6 +2,7 @@
 // checks, pause, hold for use, session lock and resume, the tray tip and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -82,16 +83,20 @@ class RotationSessionTest : public testing::Test {
   FakeTimer mainTimer;
   FakeTimer showCheck;
   FakeTimer useCheck;
+  FakeTimer hoursTimer;
+  // The local wall clock; Monday noon unless a test sets it.
+  WallClockTime clock{0, 12, 0, 0, 0};
   fakes::FakeSessionHost host;
   FakeEventLog log;
   bool keepDisplayOn = false;
   RotationSession session{{.system = desktop,
                            .windowList = list,
                            .idleNotice = idle,
-                           .timers = {mainTimer, showCheck, useCheck},
+                           .timers = {mainTimer, showCheck, useCheck, &hoursTimer},
                            .host = host,
                            .processes = &processes,
-                           .log = [this] { return static_cast<EventLog*>(&log); }}};
+                           .log = [this] { return static_cast<EventLog*>(&log); },
+                           .localTime = [this] { return clock; }}};
 };
 
 TEST_F(RotationSessionTest, AWholeTickShowsTheNextWindowAndChecksItAMomentLater) {
@@ -352,6 +357,140 @@ class ScriptedSession final : public SessionQuery {
 };
 
 // Any program can post WM_WTSSESSION_CHANGE: what the system tells decides.
+// A rule's "Show As" acts as its window's turn comes, before the window is brought forward.
+TEST_F(RotationSessionTest, ARulesShowAsPlacesItsWindowWhenItsTurnComes) {
+  desktop.monitors = {{1, {0, 0, 800, 600}, {0, 0, 800, 560}}};
+  for (WindowHandle w : {kP, kQ, kR}) desktop.Window(w).monitor = 1;
+  WindowRule fill;
+  fill.captionPattern = "Title 102";
+  fill.show = ShowAs::FillMonitor;
+  WindowRule elsewhere;
+  elsewhere.captionPattern = "Title 103";
+  elsewhere.monitor = 4;
+  session.SetRules({fill, elsewhere});
+  ToTray();
+  desktop.calls.clear();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  EXPECT_EQ(desktop.Window(kQ).rect, (ScreenRect{0, 0, 800, 600}));
+  ASSERT_GE(desktop.calls.size(), 2u);
+  EXPECT_EQ(desktop.calls.back().kind, DesktopCall::Kind::SetForegroundWindow)
+      << "placed first, then brought forward";
+  const ScreenRect before = desktop.Window(kR).rect;
+  TickAt(5000);
+  TickAt(9000);
+  TickAt(13000);
+  EXPECT_EQ(desktop.Window(kR).rect, before) << "no monitor 4: it stays where it is";
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), Line("no such monitor", "4")), 1);
+}
+
+// "Rotate Each Monitor On Its Own": P and Q lie on monitor 1, R on monitor 2.
+class PerMonitorSessionTest : public RotationSessionTest {
+ protected:
+  void SetUp() override {
+    RotationSessionTest::SetUp();
+    desktop.monitors = {{1, {0, 0, 800, 600}, {0, 0, 800, 560}},
+                        {2, {800, 0, 1600, 600}, {800, 0, 1600, 560}}};
+    desktop.Window(kP).monitor = 1;
+    desktop.Window(kQ).monitor = 1;
+    desktop.Window(kR).monitor = 2;
+    desktop.Window(kThief).monitor = 1;
+    session.SetPerMonitor(true);
+  }
+  std::vector<WindowHandle> Shown() const {
+    std::vector<WindowHandle> shown;
+    for (const DesktopCall& call : desktop.calls)
+      if (call.kind == DesktopCall::Kind::SetForegroundWindow) shown.push_back(call.window);
+    return shown;
+  }
+};
+
+TEST_F(PerMonitorSessionTest, EveryMonitorMovesOnAndPauseAndNextActOnAll) {
+  WindowRule longer;
+  longer.captionPattern = "Title 103";
+  longer.seconds = 10;
+  session.SetRules({longer});
+  ToTray();
+  desktop.calls.clear();
+  TickAt(1000);
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kQ, kR})) << "the monitor in front goes first";
+  EXPECT_EQ(mainTimer.interval, 4000u) << "monitor 1 is due first";
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kP}) << "monitor 2 shows R for its rule's 10 s";
+  desktop.calls.clear();
+  session.TogglePause();
+  EXPECT_TRUE(session.Paused());
+  EXPECT_TRUE(session.HeldFor(HoldReason::User));
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  TickAt(9000);
+  TickAt(13000);
+  EXPECT_TRUE(Shown().empty());
+  session.TogglePause();
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kQ, kR}));
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  desktop.calls.clear();
+  session.Next();
+  EXPECT_EQ(Shown().size(), 2u) << "Next moves every monitor on";
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"), Line("paused", "user"),
+                                                  Line("resumed")}));
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_FALSE(session.Paused());
+}
+
+TEST_F(PerMonitorSessionTest, InputHoldsOnlyTheMonitorInUseAndTheTipNamesIt) {
+  session.SetResumeSeconds(2);
+  ToTray();
+  EXPECT_TRUE(useCheck.enabled);
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kR);
+  desktop.tickCount = 1500;
+  session.UseCheckExpire();  // the first look at the input
+  desktop.lastInputTick = 3000;  // someone types into R, on monitor 2
+  desktop.tickCount = 3200;
+  session.UseCheckExpire();
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kP}) << "monitor 1 goes on";
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused while in use on monitor 2");
+  EXPECT_TRUE(session.HeldFor(HoldReason::InUse));
+  desktop.calls.clear();
+  desktop.tickCount = 5100;
+  session.UseCheckExpire();
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kR}) << "quiet for 2 s: monitor 2 goes on";
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+}
+
+TEST_F(PerMonitorSessionTest, ALockHoldsEveryMonitorAndTheUnlockMovesThemOn) {
+  ToTray();
+  TickAt(1000);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_TRUE(Shown().empty());
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kR, kP})) << "the monitor in front goes first";
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("resumed")}));
+}
+
+TEST_F(PerMonitorSessionTest, TheOptionChangedWhileRotatingIsTakenAtTheNextBegin) {
+  session.SetPerMonitor(false);
+  ToTray();
+  session.SetPerMonitor(true);
+  desktop.calls.clear();
+  TickAt(1000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kQ}) << "one sequence until the rotation begins again";
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  ToTray();
+  desktop.calls.clear();
+  TickAt(9000);
+  EXPECT_EQ(Shown().size(), 2u);
+}
+
 TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNextTick) {
   FakeDesktop desktop;
   InMemoryCheckableList list;
@@ -396,6 +535,136 @@ TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNex
                                                   Line("resumed")}));
 }
 
+OpeningHours Hours(const char* text) {
+  const HoursReading reading = ReadOpeningHours(text);
+  EXPECT_EQ(reading.error, "") << text;
+  return reading.hours;
+}
+
+// The clock reaches `moment` and the hours timer (or WM_TIMECHANGE) has the session look.
+class RotationHoursTest : public RotationSessionTest {
+ protected:
+  void ClockAt(WallClockTime moment) {
+    clock = moment;
+    session.HoursCheck();
+  }
+};
+
+TEST_F(RotationHoursTest, OutsideTheHoursTheWindowInFrontStaysAndTheDisplayMaySleep) {
+  keepDisplayOn = true;
+  clock = {0, 17, 59, 59, 0};
+  session.SetHours(Hours("Mon-Fri 07:30-18:00"));
+  EXPECT_TRUE(hoursTimer.enabled);
+  EXPECT_EQ(hoursTimer.interval, 1000u);
+  ToTray();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  EXPECT_TRUE(host.displayRequired);
+  ClockAt({0, 18, 0, 0, 0});
+  EXPECT_FALSE(host.displayRequired) << "the request ends outside the hours";
+  EXPECT_TRUE(session.HeldFor(HoldReason::OutsideHours));
+  EXPECT_EQ(host.tips.back(), "Gyrandel - outside its hours");
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_EQ(desktop.foreground, kQ);
+  // Through the night the hours are looked at every second at least.
+  ClockAt({1, 7, 29, 59, 500});
+  EXPECT_EQ(hoursTimer.interval, 500u) << "the boundary is met when it comes";
+  EXPECT_EQ(desktop.foreground, kQ);
+  ClockAt({1, 7, 30, 0, 0});
+  EXPECT_EQ(desktop.foreground, kR) << "a period begins with the next window";
+  EXPECT_TRUE(host.displayRequired);
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "outside hours"),
+                                                  Line("resumed")}));
+}
+
+TEST_F(RotationHoursTest, HoursCombineWithThePauseAndTheLock) {
+  clock = {2, 12, 0, 0, 0};
+  session.SetHours(Hours("Wed 09:00-12:30"));
+  ToTray();
+  TickAt(1000);
+  ClockAt({2, 12, 30, 0, 0});
+  session.TogglePause();
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  ClockAt({3, 9, 0, 0, 0});
+  ClockAt({2, 9, 0, 0, 0});  // set back a day by hand: within again
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(desktop.foreground, kQ) << "still paused by the user";
+  ClockAt({2, 13, 0, 0, 0});
+  session.TogglePause();
+  EXPECT_EQ(desktop.foreground, kQ) << "the pause ended, the hours still hold";
+  ClockAt({2, 9, 0, 0, 0});
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{
+                            Line("rotation begun"), Line("paused", "outside hours"),
+                            Line("paused", "user"), Line("paused", "session locked"),
+                            Line("paused", "outside hours"), Line("resumed")}));
+}
+
+TEST_F(RotationHoursTest, BegunOutsideTheHoursItHoldsFromTheFirstTickAndSaysSo) {
+  keepDisplayOn = true;
+  clock = {6, 3, 0, 0, 0};
+  session.SetHours(Hours("Sat 22:00-02:00"));
+  session.TimerExpire();  // the main window shown: nothing is held, nothing logged
+  EXPECT_TRUE(log.events.empty());
+  ToTray();
+  EXPECT_FALSE(host.displayRequired);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - outside its hours");
+  TickAt(1000);
+  EXPECT_EQ(desktop.foreground, kP);
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_EQ(host.tips.back(), "Gyrandel") << "nothing rotates, nothing is held";
+  ClockAt({6, 22, 0, 0, 0});
+  EXPECT_EQ(desktop.foreground, kP) << "a period begun while the window is shown moves nothing";
+  EXPECT_FALSE(host.displayRequired);
+  // Hours taken away: the timer stops and nothing holds.
+  ClockAt({6, 3, 0, 0, 0});
+  session.SetHours({});
+  EXPECT_FALSE(hoursTimer.enabled);
+  EXPECT_FALSE(session.HeldFor(HoldReason::OutsideHours));
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "outside hours"),
+                                                  Line("rotation stopped")}));
+}
+
+TEST_F(RotationHoursTest, WithoutHoursNoTimerRuns) {
+  session.SetHours(Hours(""));
+  ToTray();
+  TickAt(1000);
+  EXPECT_TRUE(hoursTimer.changes.empty());
+}
+
+// A rule's hours: outside them its window is passed over without a word; with none left, the
+// idle notice.
+TEST_F(RotationHoursTest, AWindowOutsideItsRulesHoursIsPassedOverSilently) {
+  WindowRule rule;
+  rule.captionPattern = "Title 102";
+  rule.hours = "Mon 08:00-09:00";
+  session.SetRules({rule});
+  ToTray();
+  TickAt(1000);
+  EXPECT_EQ(desktop.foreground, kR) << "Q is outside its hours";
+  EXPECT_TRUE(session.ShowReports().Reports().empty());
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("rotation begun")});
+  clock = {0, 8, 30, 0, 0};
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_EQ(desktop.foreground, kQ) << "within its hours it takes part";
+
+  rule.captionPattern = "Title*";
+  clock = {0, 12, 0, 0, 0};
+  session.SetRules({rule});
+  TickAt(13000);
+  EXPECT_TRUE(idle.visible) << "no checked window within its hours";
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("rotation begun")});
+  clock = {0, 8, 0, 0, 0};
+  TickAt(17000);
+  EXPECT_FALSE(idle.visible);
+}
+
 TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   HoldReasons holds;
   EXPECT_EQ(HoldTrayTip(holds), "");
@@ -407,6 +676,9 @@ TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused");
   holds.Set(HoldReason::User, false);
   EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while in use");
+  holds.Set(HoldReason::InUse, false);
+  holds.Set(HoldReason::OutsideHours, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - outside its hours");
 }
 
 }  // namespace

@@ -49,20 +49,24 @@ HWND OpenMoreOptionsFromSystemMenu(Gyrandel& g) {
   return form && WaitFocusIn(form) ? form : nullptr;
 }
 
-// The Window Rule dialog's fields in creation order: program, class, caption, seconds.
+// The Window Rule dialog's fields in creation order: program, class, caption, seconds, mark,
+// hours, show as, monitor.
 struct RuleFields {
   HWND program = nullptr;
   HWND windowClass = nullptr;
   HWND caption = nullptr;
   HWND seconds = nullptr;
   HWND mark = nullptr;  // the drop-down
+  HWND hours = nullptr;
+  HWND show = nullptr;  // the drop-down "Show As"
+  HWND monitor = nullptr;
 };
 
 RuleFields FieldsOf(HWND dialog) {
   const auto edits = Descendants(dialog, "Edit");
   const auto combos = Descendants(dialog, "ComboBox");
-  if (edits.size() != 4 || combos.size() != 1) return {};
-  return {edits[0], edits[1], edits[2], edits[3], combos[0]};
+  if (edits.size() != 6 || combos.size() != 2) return {};
+  return {edits[0], edits[1], edits[2], edits[3], combos[0], edits[4], combos[1], edits[5]};
 }
 
 int MarkIndex(const RuleFields& fields) {
@@ -106,7 +110,7 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Columns(),
             (std::vector<std::string>{"Program", "Window Class", "Window Caption", "Seconds",
-                                      "Check Mark"}));
+                                      "Check Mark", "Hours", "Show As"}));
   EXPECT_EQ(list->Count(), 0);
   for (const char* caption : {"&Add...", "&Edit...", "Re&move", "Move &Up", "Move &Down",
                               "&Remember My Check Marks", "OK", "Cancel"})
@@ -224,6 +228,14 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   SendKeyChord({VK_DOWN});
   SendKeyChord({VK_DOWN});
   EXPECT_TRUE(WaitFor([&] { return MarkIndex(f) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'W'});
+  ASSERT_TRUE(WaitFocus(dialog, f.show)) << "Alt+W";
+  SendKeyChord({VK_DOWN});
+  SendKeyChord({VK_DOWN});
+  EXPECT_TRUE(WaitFor([&] { return SendMessageA(f.show, CB_GETCURSEL, 0, 0) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'N'});
+  ASSERT_TRUE(WaitFocus(dialog, f.monitor)) << "Alt+N";
+  ASSERT_TRUE(SendText("2"));
   SendKeyChord({VK_MENU, 'R'});
   EXPECT_TRUE(WaitFocus(dialog, f.program)) << "Alt+R";
   EXPECT_EQ(WindowText(f.program), "notepad.exe");
@@ -236,8 +248,9 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   auto list = RuleList(form);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(WaitFor([&] { return list->Count() == 1; }));
-  EXPECT_EQ(list->Rows(5), (std::vector<std::vector<std::string>>{
-                               {"notepad.exe", "GyrHelperA", "Helper*", "7", "Unchecked"}}));
+  EXPECT_EQ(list->Rows(7), (std::vector<std::vector<std::string>>{{"notepad.exe", "GyrHelperA",
+                                                                    "Helper*", "7", "Unchecked",
+                                                                    "", "Fill The Monitor"}}));
   HWND save = g.Button(kSave);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(IsEnabled(save)) << "the rule counted before OK";
@@ -249,7 +262,8 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   Click(save);
   ASSERT_TRUE(WaitFor([&] { return FileExists(g.SettingsPath()) && !IsEnabled(save); }));
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
-            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*"}));
+            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*",
+                                      "rule0.show=fill", "rule0.monitor=2"}));
 }
 
 TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
@@ -258,10 +272,14 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     RuleFields (*fieldOf)(const RuleFields&) = nullptr;
     std::string program, windowClass, seconds;
     std::string message;
+    std::string hours{};
+    std::string monitor{};
   };
+  auto monitorField = +[](const RuleFields& f) { return RuleFields{f.monitor}; };
   auto secondsField = +[](const RuleFields& f) { return RuleFields{f.seconds}; };
   auto classField = +[](const RuleFields& f) { return RuleFields{f.windowClass}; };
   auto programField = +[](const RuleFields& f) { return RuleFields{f.program}; };
+  auto hoursField = +[](const RuleFields& f) { return RuleFields{f.hours}; };
   const std::string badSeconds = "Seconds must be a whole number from 1 to 3600, or empty.";
   const Case cases[] = {
       {"seconds 0", secondsField, "", "", "0", badSeconds},
@@ -270,6 +288,10 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
       {"class with |", classField, "", "Chrome|Widget", "5", "A window class cannot contain |."},
       {"program with a folder", programField, "C:\\Tools\\a.exe", "", "5",
        "A program is a file name only: no \\, / or |."},
+      {"hours that cannot be read", hoursField, "", "", "5",
+       "\"8:00\" is not a time: use HH:MM or HH:MM:SS, 00:00 to 24:00", "Mon 8:00-09:00"},
+      {"monitor 0", monitorField, "", "", "5",
+       "Monitor must be a whole number from 1 to 999, or empty.", "", "0"},
   };
   Gyrandel g;
   HWND form = OpenMoreOptionsFromSystemMenu(g);
@@ -289,6 +311,8 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SetText(f.program, c.program);
     SetText(f.windowClass, c.windowClass);
     SetText(f.seconds, c.seconds);
+    SetText(f.hours, c.hours);
+    SetText(f.monitor, c.monitor);
     SendKeyChord({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(dialog, "Static", c.message) != nullptr; },
                         2000ms))
