@@ -475,6 +475,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
 
 // The context menu of the window list from the keyboard, on the focused row.
 HWND OpenRowMenu(Gyrandel& g, RemoteList& list, HWND window) {
+  // The pointer off the menu, which would highlight the item under it and change its look.
+  if (!MoveCursor(2, 2)) return nullptr;
   BringForward(g);
   const int row = RowOf(g.Rows(), window);
   if (row < 0) return nullptr;
