@@ -152,5 +152,35 @@ TEST(MonitorsE2E, ARulesMonitorThatDoesNotExistChangesNothingAndIsLoggedOnce) {
   RemoveLogFiles();
 }
 
+// The option as the file has it, turned off and on in More Options, saved, and read again.
+TEST(MonitorsE2E, TheOptionIsShownChangedSavedAndReadAgain) {
+  const std::string option = "Rotate Ea&ch Monitor On Its Own";
+  std::string settings = Settings("permonitor=yes\r\n");
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "on in the file" : "off in the file");
+    Gyrandel g(WithSettings(settings));
+    ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
+    HWND form = OpenMoreOptionsByMenu(g);
+    ASSERT_NE(form, nullptr) << "no More Options window";
+    HWND box = FindDescendant(form, "Button", option);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(IsChecked(box), before);
+    Click(box);
+    ASSERT_TRUE(WaitFor([&] { return IsChecked(box) != before; }));
+    Click(FindDescendant(form, "Button", "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(form) || !IsWindowVisible(form); }));
+    HWND save = g.Button("Save Settings For Next Time");
+    ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); })) << "Save stayed disabled";
+    Click(save);
+    ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "not saved";
+    settings = ReadFile(g.SettingsPath());
+    if (before) {
+      EXPECT_EQ(settings.find("permonitor="), std::string::npos) << settings;
+    } else {
+      EXPECT_NE(settings.find("\r\npermonitor=yes\r\n"), std::string::npos) << settings;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gyrandel::driver
