@@ -111,10 +111,11 @@ int HandOver(HWND first, const gyrandel::StartOptions& options) {
       return NotResponding();
     return kExitDone;
   }
+  // The first copy stops its rotation as a click on its tray icon does; this copy, which the
+  // user just started, may bring the window forward.
+  gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath, 0},
+                             kHandOverWaitMs);
   gyrandel::ActivateFirstCopy(first);
-  if (!options.settingsPath.empty())
-    gyrandel::SendStartRequest(first, {StartRequest::Kind::Show, options.settingsPath, 0},
-                               kHandOverWaitMs);
   return kExitDone;
 }
 

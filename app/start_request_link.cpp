@@ -11,7 +11,8 @@ constexpr DWORD kReplyWaitMs = 1000;
 // Every reason the rotation is held for, in the order /status names them. A new reason needs a
 // line here and its word in the answer: HeldByOf does not build without it.
 constexpr HoldReason kHoldReasons[] = {HoldReason::User, HoldReason::InUse,
-                                       HoldReason::SessionLocked};
+                                       HoldReason::SessionLocked, HoldReason::OwnWindow,
+                                       HoldReason::OutsideHours};
 
 HeldBy HeldByOf(HoldReason reason) {
   switch (reason) {
@@ -19,6 +20,10 @@ HeldBy HeldByOf(HoldReason reason) {
       return HeldBy::User;
     case HoldReason::InUse:
       return HeldBy::InUse;
+    case HoldReason::OwnWindow:
+      return HeldBy::OwnWindow;
+    case HoldReason::OutsideHours:
+      return HeldBy::OutsideHours;
     case HoldReason::SessionLocked:
       break;
   }

@@ -17,6 +17,7 @@ class StartRequestLink final : private StartRequestTarget, private RemoteTarget 
  private:
   bool TakesRequests() const override { return form_.TakesRequests(); }
   void PostRun() override { form_.PostStartRequests(); }
+  void Show() override { form_.ShowRequested(); }
   void Rotate() override { form_.RotateRequested(); }
   void Close() override { form_.CloseRequested(); }
   void Log(std::string_view event, std::string_view details) override {

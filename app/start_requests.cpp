@@ -14,8 +14,6 @@ bool StartRequests::Receive(std::uintptr_t marker, std::string_view bytes) {
   if (!request) return false;
   if (!request->settingsPath.empty())
     target_.Log("error", "a second start's /settings was not used: " + request->settingsPath);
-  // The later copy brought us forward itself.
-  if (request->kind == StartRequest::Kind::Show) return true;
   queue_.push_back(*request);
   target_.PostRun();
   return true;
@@ -37,6 +35,7 @@ void StartRequests::Run() {
 void StartRequests::CarryOut(const StartRequest& request) {
   switch (request.kind) {
     case StartRequest::Kind::Show:
+      target_.Show();
       break;
     case StartRequest::Kind::Rotate:
       target_.Rotate();

@@ -25,6 +25,9 @@ class StartRequestTarget {
   virtual bool TakesRequests() const = 0;
   // Has StartRequests::Run called soon, from the window's own message loop.
   virtual void PostRun() = 0;
+  // The main window back from the tray, as a click on the tray icon brings it: the rotation
+  // stops. Nothing when it is shown already (the later copy brings it forward).
+  virtual void Show() = 0;
   // Begin Rotation without its question; nothing when rotating already.
   virtual void Rotate() = 0;
   // Ends the program from the tray without showing the main window.

@@ -13,8 +13,10 @@ std::string HoldTrayTip(HoldReasons holds) {
     const char* text;
   };
   static constexpr Tip kTips[] = {
+      {HoldReason::OwnWindow, "Gyrandel - paused while you change settings"},
       {HoldReason::User, "Gyrandel - paused"},
       {HoldReason::InUse, "Gyrandel - paused while in use"},
+      {HoldReason::OutsideHours, "Gyrandel - outside its hours"},
   };
   for (const Tip& tip : kTips)
     if (holds.Has(tip.reason)) return tip.text;
@@ -34,7 +36,8 @@ RotationSession::RotationSession(Parts parts)
       rowRules_([this](WindowHandle window) { return ProgramNameOf(window); }, nullptr),
       health_(system_, parts.processes, log_,
               [this](WindowHandle window) { return Describe(window); }, parts.logTexts),
-      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes) {}
+      step_(system_, windowList_, *this, idleNotice_, &useHold_, parts.processes),
+      localTime_(std::move(parts.localTime)) {}
 
 std::string RotationSession::ProgramNameOf(WindowHandle window) {
   if (!programNames_) return {};
@@ -84,7 +87,41 @@ void RotationSession::StartTimer(int seconds) {
 
 void RotationSession::FollowHoldOptions(bool rotating, bool keepDisplayOn) {
   timers_.useCheck.SetEnabled(useHold_.On() && rotating);
-  host_.SetDisplayRequired(keepDisplayOn && rotating);
+  holdOptionsRotating_ = rotating;
+  keepDisplayOn_ = keepDisplayOn;
+  FollowDisplay();
+}
+
+void RotationSession::FollowDisplay() {
+  // Outside the hours the display may sleep, as the power plan says.
+  host_.SetDisplayRequired(keepDisplayOn_ && holdOptionsRotating_ &&
+                           !step_.HeldFor(HoldReason::OutsideHours));
+}
+
+bool RotationSession::TakesPart(WindowHandle window) const {
+  return !localTime_ || rowRules_.TakesPart(window, localTime_());
+}
+
+void RotationSession::SetHours(OpeningHours hours) {
+  hours_ = std::move(hours);
+  HoursCheck();
+}
+
+void RotationSession::HoursCheck() {
+  bool outside = false;
+  if (localTime_ && !hours_.Always()) {
+    const WallClockTime now = localTime_();
+    outside = !hours_.Within(now);
+    if (timers_.hours) {
+      timers_.hours->SetInterval(hours_.TimerMs(now));
+      timers_.hours->SetEnabled(true);
+    }
+  } else if (timers_.hours) {
+    timers_.hours->SetEnabled(false);
+  }
+  if (outside == step_.HeldFor(HoldReason::OutsideHours)) return;
+  SetHeld(HoldReason::OutsideHours, outside);
+  FollowDisplay();
 }
 
 void RotationSession::Start(int seconds) {
@@ -102,8 +139,8 @@ void RotationSession::BackFromTray() {
   timers_.useCheck.SetEnabled(false);
   health_.Cancel();
   step_.Stop();
+  holdOptionsRotating_ = false;
   host_.SetDisplayRequired(false);
-  host_.ShowTrayTip(TrayTip());
   if (ruleIntervalRunning_) {
     ruleIntervalRunning_ = false;
     timers_.main.SetInterval(static_cast<unsigned>(mainSeconds_) * 1000u);
@@ -113,16 +150,23 @@ void RotationSession::BackFromTray() {
     rotating_ = false;
     Log("rotation stopped");
   }
+  host_.ShowTrayTip(TrayTip());
 }
 
 void RotationSession::Shutdown() {
   timers_.main.SetEnabled(false);
   timers_.useCheck.SetEnabled(false);
+  if (timers_.hours) timers_.hours->SetEnabled(false);
 }
 
 void RotationSession::Begun() {
   if (std::exchange(rotating_, true)) return;
   Log("rotation begun");
+  // Begun at night: held from the first tick, which says so.
+  if (step_.HeldFor(HoldReason::OutsideHours)) {
+    Log("paused", HoldReasonText(HoldReason::OutsideHours));
+    host_.ShowTrayTip(TrayTip());
+  }
 }
 
 void RotationSession::TimerExpire() {
@@ -136,7 +180,7 @@ void RotationSession::TimerExpire() {
 void RotationSession::ShowCheckExpire() {
   // One-shot: armed again only for the check after the second try.
   timers_.showCheck.SetEnabled(false);
-  if (host_.MainWindowVisible()) return;
+  if (host_.MainWindowVisible() || step_.Holds().Has(HoldReason::OwnWindow)) return;
   if (health_.Check()) timers_.showCheck.SetEnabled(true);
   host_.ShowTrayTip(TrayTip());
 }
@@ -157,6 +201,12 @@ void RotationSession::Next() {
 }
 
 void RotationSession::SetHeld(HoldReason reason, bool held) {
+  if (reason == HoldReason::OwnWindow && held) {
+    // Our own menu or dialog in front is no sign that the shown window failed to come forward,
+    // and taking the foreground back for it would close the menu.
+    timers_.showCheck.SetEnabled(false);
+    health_.Cancel();
+  }
   RunStep([this, reason, held] { return step_.SetHeld(reason, held); });
 }
 
@@ -178,22 +228,30 @@ bool RotationSession::ConfirmSessionWait() {
   return true;
 }
 
+std::string RotationSession::HoldTip() const {
+  HoldReasons holds = step_.Holds();
+  // With the main window shown nothing rotates, so a box of ours pauses nothing.
+  if (host_.MainWindowVisible()) holds.Set(HoldReason::OwnWindow, false);
+  // Outside its hours a rotation that is not running holds nothing either.
+  if (!rotating_) holds.Set(HoldReason::OutsideHours, false);
+  return HoldTrayTip(holds);
+}
+
 std::string RotationSession::TrayTip() const {
-  std::string tip = HoldTrayTip(step_.Holds());
+  std::string tip = HoldTip();
   if (tip.empty()) tip = health_.TrayTip();
   return tip;
 }
 
 void RotationSession::RunStep(const std::function<StepOutcome()>& step) {
   try {
-    const HoldReasons holdsBefore = step_.Holds();
-    const std::string tipBefore = HoldTrayTip(holdsBefore);
+    const std::string tipBefore = HoldTip();
     const StepOutcome outcome = step();
     health_.StepDone(outcome);
     WatchShownWindow(outcome);
     if (outcome.holdBegun) Log("paused", HoldReasonText(*outcome.holdBegun));
     if (outcome.resumed) Log("resumed");
-    if (HoldTrayTip(step_.Holds()) != tipBefore) host_.ShowTrayTip(TrayTip());
+    if (HoldTip() != tipBefore) host_.ShowTrayTip(TrayTip());
   } catch (...) {
     host_.TickFailed();
   }

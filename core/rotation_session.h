@@ -13,6 +13,7 @@
 
 #include "core/checkable_list.h"
 #include "core/event_log.h"
+#include "core/opening_hours.h"
 #include "core/process_queries.h"
 #include "core/program_names.h"
 #include "core/rotation_step.h"
@@ -39,6 +40,8 @@ struct RotationTimers {
   RotationTimer& main;       // the interval between switches; runs while the program does
   RotationTimer& showCheck;  // one-shot, kShowCheckDelayMs after a window is brought forward
   RotationTimer& useCheck;   // about once a second while rotating with the pause while in use on
+  // At most kHoursRecheckMs while the rotation's hours are set, off otherwise; null: no hours.
+  RotationTimer* hours = nullptr;
 };
 
 // What the session asks of the main window.
@@ -75,6 +78,9 @@ class RotationSession final : private RotationHost {
     const TextCodec* logTexts = nullptr;
     // What the system tells of the session; null: session messages are taken as they come.
     SessionQuery* sessionQuery = nullptr;
+    // The computer's local wall clock (GetLocalTime); null: no hours apply, neither the
+    // rotation's nor the rules'.
+    std::function<WallClockTime()> localTime = nullptr;
   };
   explicit RotationSession(Parts parts);
   RotationSession(const RotationSession&) = delete;
@@ -105,6 +111,13 @@ class RotationSession final : private RotationHost {
   // The use check and the display request as the options say while rotating; both off otherwise.
   void FollowHoldOptions(bool rotating, bool keepDisplayOn);
 
+  // The rotation's opening hours; always within (the default) holds it never. Outside them the
+  // rotation holds on the window in front and the display request ends; when a period begins
+  // both come back, with the next window.
+  void SetHours(OpeningHours hours);
+  // The hours timer, and WM_TIMECHANGE: the clock is read again at once.
+  void HoursCheck();
+
   // The main timer runs at `seconds`.
   void Start(int seconds);
   // The main window went to the tray; `begins`: from a shown window, the rotation begins.
@@ -128,7 +141,8 @@ class RotationSession final : private RotationHost {
   void SessionChanged(std::uint32_t code);
 
   // A hold that something outside the rotation begins and ends; logged, and named in the tray
-  // tip when HoldTrayTip has a text for its reason.
+  // tip when HoldTrayTip has a text for its reason. While a window of ours holds it, the shown
+  // window is not checked.
   void SetHeld(HoldReason reason, bool held);
 
   bool Paused() const { return step_.Paused(); }
@@ -145,6 +159,8 @@ class RotationSession final : private RotationHost {
   const WindowRule* RuleOf(WindowHandle window) const override {
     return rowRules_.RuleOf(window);
   }
+  bool AnyRuleHours() const override { return localTime_ && rowRules_.AnyHours(); }
+  bool TakesPart(WindowHandle window) const override;
 
   // Runs a call of the step and acts on what it did: the shown window watched, holds logged,
   // the tray tip.
@@ -154,6 +170,11 @@ class RotationSession final : private RotationHost {
   void Log(std::string_view event, std::string_view details = {});
   // "rotation begun", unless it is running already.
   void Begun();
+
+  // The tray tip of the holds as the user would see them.
+  std::string HoldTip() const;
+  // ES_DISPLAY_REQUIRED as the option says while rotating within the hours.
+  void FollowDisplay();
 
   // While the session waits, each tick asks whether it still does; true when the wait ended.
   bool ConfirmSessionWait();
@@ -176,6 +197,11 @@ class RotationSession final : private RotationHost {
   bool ruleIntervalRunning_ = false;
   // Between "rotation begun" and "rotation stopped".
   bool rotating_ = false;
+  std::function<WallClockTime()> localTime_;
+  OpeningHours hours_;
+  // As FollowHoldOptions was last told.
+  bool holdOptionsRotating_ = false;
+  bool keepDisplayOn_ = false;
 };
 
 // The tray tip of the holds; empty when none has one of its own.

@@ -1,5 +1,7 @@
 #include "core/rotation_step.h"
 
+#include <utility>
+
 #include "core/rotation_list.h"
 
 namespace gyrandel {
@@ -29,6 +31,10 @@ const char* HoldReasonText(HoldReason reason) {
       return "in use";
     case HoldReason::SessionLocked:
       return "session locked";
+    case HoldReason::OwnWindow:
+      return "own window";
+    case HoldReason::OutsideHours:
+      return "outside hours";
   }
   return "";
 }
@@ -74,6 +80,7 @@ StepOutcome RotationStep::Next() {
   if (!RefreshInTray()) return {};
   // The user moved on: use counts again from this switch.
   holds_.Set(HoldReason::InUse, false);
+  if (holds_.Has(HoldReason::OwnWindow)) movedOnWhileOwnWindow_ = true;
   return ShowNext({});
 }
 
@@ -93,6 +100,18 @@ StepOutcome RotationStep::SessionWaiting(bool waiting) {
 StepOutcome RotationStep::SetHeld(HoldReason reason, bool held) {
   if (held == holds_.Has(reason)) return NothingOutcome();
   holds_.Set(reason, held);
+  if (reason == HoldReason::OwnWindow) {
+    const bool movedOn = std::exchange(movedOnWhileOwnWindow_, false);
+    if (held) {
+      ownWindowWhileRotating_ = rotating_;
+    } else if (!Held() && (movedOn || !ownWindowWhileRotating_)) {
+      // "Next Window" has shown the next one already; and a menu or dialog opened with the main
+      // window shown (Minimize, a box) held no rotation that would go on now.
+      StepOutcome outcome = NothingOutcome();
+      outcome.resumed = movedOn;
+      return outcome;
+    }
+  }
   // Held with the main window shown: nothing was rotating, nothing is paused.
   if (held) return rotating_ ? HeldOutcome(reason) : HeldOutcome();
   return ResumeIfFree();
@@ -143,7 +162,20 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
     return;
   }
 
-  const int eligible = CountEligibleWindows(windowList_);
+  // A window outside its rule's hours is not there for this tick: not counted, not tried.
+  const bool anyRuleHours = host_.AnyRuleHours();
+  auto takesPart = [&](int row) {
+    if (!anyRuleHours) return true;
+    const std::string handle = windowList_.SubItem(row, kHandleColumn);
+    return host_.TakesPart(WindowHandleOfText(handle).value_or(0));
+  };
+  int eligible = 0;
+  if (!anyRuleHours) {
+    eligible = CountEligibleWindows(windowList_);
+  } else {
+    for (int row = 0; row < windowList_.Count(); ++row)
+      if (windowList_.Checked(row) && takesPart(row)) ++eligible;
+  }
 
   // Rotation goes on from whatever window the user has in front now. An unlisted one is sent
   // back with Alt+Esc, but only once the tick acts: a tick that passes every window over leaves
@@ -180,7 +212,7 @@ void RotationStep::ChooseNext(StepOutcome& outcome) {
 
   // Every row once, starting after the foreground row and ending on it.
   for (int visited = 0; visited < count; ++visited, advance()) {
-    if (!windowList_.Checked(rotationIndex_)) continue;
+    if (!windowList_.Checked(rotationIndex_) || !takesPart(rotationIndex_)) continue;
     const WindowHandle candidate =
         WindowHandleOfText(windowList_.SubItem(rotationIndex_, kHandleColumn)).value_or(0);
     // Asked once, before anything reaches the window: a show wakes an idle thread, and asked

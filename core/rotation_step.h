@@ -30,6 +30,10 @@ class RotationHost {
   virtual int MainSeconds() const = 0;
   // The rule of a window of the last refresh; nullptr when none applies.
   virtual const WindowRule* RuleOf(WindowHandle window) const = 0;
+  // Whether a listed window takes part now: outside its rule's hours it is passed over without
+  // a word. AnyRuleHours false: every window does, and TakesPart is not asked.
+  virtual bool AnyRuleHours() const { return false; }
+  virtual bool TakesPart(WindowHandle /*window*/) const { return true; }
 };
 
 // The notice shown when nothing is eligible.
@@ -61,9 +65,11 @@ enum class StepAction {
   Nothing,           // nothing to do: no hold ended, none began
 };
 
-enum class HoldReason { User, InUse, SessionLocked };
+// OwnWindow: a window or menu of the program's own is open (More Options, a box, the tray menu).
+// OutsideHours: the rotation's opening hours are set and the clock is outside them.
+enum class HoldReason { User, InUse, SessionLocked, OwnWindow, OutsideHours };
 
-// "user", "in use", "session locked"
+// "user", "in use", "session locked", "own window", "outside hours"
 const char* HoldReasonText(HoldReason reason);
 
 // The reasons the rotation is held for; any one holds it.
@@ -139,7 +145,8 @@ class RotationStep {
   // The session was locked or disconnected (waiting), or can be seen again.
   StepOutcome SessionWaiting(bool waiting);
   // A hold that something outside the rotation begins and ends; the rotation goes on with the
-  // next window once no reason is left.
+  // next window once no reason is left. "Next Window" chosen while a window of ours was open
+  // has shown that window already: its end then shows no other.
   StepOutcome SetHeld(HoldReason reason, bool held);
   // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
@@ -172,6 +179,10 @@ class RotationStep {
   HoldReasons holds_;
   std::int32_t rotationIndex_ = -1;
   WindowHandle lastShownWindow_ = 0;
+  // Next ran while a window of ours held the rotation.
+  bool movedOnWhileOwnWindow_ = false;
+  // The window of ours opened while rotating in the tray.
+  bool ownWindowWhileRotating_ = false;
 };
 
 }  // namespace gyrandel

@@ -25,11 +25,12 @@ constexpr std::array<std::pair<Kind, std::string_view>, 7> kKindWords{{
     {Kind::Status, "status"},
 }};
 
-constexpr std::array<std::pair<HeldBy, std::string_view>, 4> kHeldWords{{
+constexpr std::array<std::pair<HeldBy, std::string_view>, 5> kHeldWords{{
     {HeldBy::User, "paused by the user"},
     {HeldBy::InUse, "in use"},
     {HeldBy::SessionLocked, "session locked"},
     {HeldBy::OutsideHours, "outside hours"},
+    {HeldBy::OwnWindow, "settings open"},
 }};
 
 template <typename Key, std::size_t N>

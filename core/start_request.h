@@ -49,7 +49,7 @@ std::string EncodeStartRequest(const StartRequest& request);
 std::optional<StartRequest> DecodeStartRequest(std::string_view bytes);
 
 // Why a rotation in the tray is held on the window in front.
-enum class HeldBy { User, InUse, SessionLocked, OutsideHours };
+enum class HeldBy { User, InUse, SessionLocked, OutsideHours, OwnWindow };
 
 // The running copy as the answer finds it, once the request was carried out.
 struct StartReply {

@@ -19,6 +19,12 @@ RegistryKey::RegistryKey(const std::string& path, bool write) {
   if (error_ == ERROR_SUCCESS) key_.reset(key);
 }
 
+RegistryKey::RegistryKey(HKEY root, const std::string& path) {
+  HKEY key = nullptr;
+  error_ = RegOpenKeyExW(root, WideFromUtf8(path).c_str(), 0, KEY_QUERY_VALUE, &key);
+  if (error_ == ERROR_SUCCESS) key_.reset(key);
+}
+
 std::optional<std::string> RegistryKey::ReadText(const std::string& name) const {
   if (!key_) return std::nullopt;
   const std::wstring wideName = WideFromUtf8(name);

@@ -20,6 +20,8 @@ class RegistryKey {
   // Opens HKEY_CURRENT_USER\<path> for reading, or for writing too, created when it is missing;
   // Error() tells why it is not open.
   RegistryKey(const std::string& path, bool write);
+  // Opens <root>\<path> for reading only.
+  RegistryKey(HKEY root, const std::string& path);
 
   LSTATUS Error() const { return error_; }
   bool IsOpen() const { return key_ != nullptr; }

@@ -23,6 +23,12 @@ bool StartsWithWindows() {
   return command && CommandStartsProgram(*command, platform::ExecutablePath());
 }
 
+bool StartsWithWindowsForEveryUser() {
+  const platform::RegistryKey key(HKEY_LOCAL_MACHINE, kRunKey);
+  const std::optional<std::string> command = key.ReadText(kRunValue);
+  return command && CommandStartsProgram(*command, platform::ExecutablePath());
+}
+
 unsigned long SetStartWithWindows(bool on, const std::string& settingsPath) {
   const std::string exe = platform::ExecutablePath();
   if (!on) {

@@ -7,6 +7,7 @@
 
 #include "toolkit/wide_text.h"
 #include "toolkit/fonts.h"
+#include "toolkit/own_windows.h"
 #include "toolkit/form.h"
 #include "toolkit/system_failure.h"
 
@@ -636,6 +637,8 @@ bool PopupMenu::ItemChecked(int item) const {
 }
 
 void PopupMenu::Popup(HWND owner, int x, int y) {
+  // The chosen item runs while the menu still counts as open: what it does comes first.
+  const OwnWindowScope open;
   const int chosen = static_cast<int>(TrackPopupMenu(
       menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, owner, nullptr));
   if (chosen > 0 && chosen <= static_cast<int>(items_.size()) && items_[chosen - 1])
@@ -643,6 +646,7 @@ void PopupMenu::Popup(HWND owner, int x, int y) {
 }
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+  const OwnWindowScope open;
   return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags);
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "toolkit/own_windows.h"
 #include "toolkit/wide_text.h"
 
 namespace gyrandel::toolkit {
@@ -61,6 +62,7 @@ void ShowErrorReport(HWND owner, const std::string& message, std::string_view ca
   // A hidden owner (in the tray) would leave the box without a task-bar entry or focus, so it
   // is only used while visible.
   if (owner && !IsWindowVisible(owner)) owner = nullptr;
+  const OwnWindowScope open;
   MessageBoxW(owner, WideFromUtf8(message).c_str(),
               WideFromUtf8(caption.empty() ? std::string_view(Title()) : caption).c_str(),
               MB_OK | MB_ICONERROR | MB_TASKMODAL);

@@ -9,6 +9,7 @@
 #include "toolkit/wide_text.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
+#include "toolkit/own_windows.h"
 
 namespace gyrandel::toolkit {
 
@@ -183,6 +184,7 @@ int Form::ShowModal() {
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   modalResult_ = 0;
+  const OwnWindowScope open;
   inModalLoop_ = true;
   // Showing activates the form; a SetForegroundWindow here would take the foreground back from a
   // window the user went to in the meantime.

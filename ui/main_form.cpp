@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <windowsx.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -11,12 +13,14 @@
 #include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
+#include "toolkit/own_windows.h"
 #include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/event_log_file.h"
 #include "ui/idle_form.h"
+#include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
@@ -32,6 +36,8 @@ constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
+// In the main window's own menus, where Ctrl+O opens it too.
+constexpr char kMoreOptionsItem[] = "More Options...\tCtrl+O";
 // Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
@@ -76,9 +82,10 @@ class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
 // The session's timers over the form's.
 class TMainForm::TimerLinks final {
  public:
-  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck)
-      : main_(main), showCheck_(showCheck), useCheck_(useCheck) {}
-  RotationTimers Timers() { return {main_, showCheck_, useCheck_}; }
+  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck,
+             toolkit::Timer& hours)
+      : main_(main), showCheck_(showCheck), useCheck_(useCheck), hours_(hours) {}
+  RotationTimers Timers() { return {main_, showCheck_, useCheck_, &hours_}; }
 
  private:
   class Link final : public RotationTimer {
@@ -93,6 +100,7 @@ class TMainForm::TimerLinks final {
   Link main_;
   Link showCheck_;
   Link useCheck_;
+  Link hours_;
 };
 
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
@@ -116,7 +124,8 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  timerLinks_ = std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer);
+  timerLinks_ =
+      std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
   sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
   RotationSessionHost& host = *this;
   session_ = std::make_unique<RotationSession>(RotationSession::Parts{
@@ -127,11 +136,13 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .host = host,
       .processes = processes_,
       .log = [this] { return eventLog_.get(); },
-      .sessionQuery = sessionWatch_.get()});
+      .sessionQuery = sessionWatch_.get(),
+      .localTime = ui::LocalWallClock});
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  toolkit::SetOwnWindowsListener(nullptr);
   sessionWatch_->Stop();
   StopSettingsWatcher();
   DestroyWindowHandle();
@@ -160,6 +171,12 @@ void TMainForm::SetHints() {
   SetHint(IncludeNewWindowsOption.Handle(),
           "Check to automatically include newly created windows to the rotation when Gyrandel is "
           "running.");
+  SetHint(WindowList.Handle(),
+          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
+          "pause while in use, the log and Start With Windows");
+  SetHint(WindowsGroup.Handle(),
+          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
+          "pause while in use, the log and Start With Windows");
   SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
   SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
   SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");
@@ -230,6 +247,7 @@ void TMainForm::CreateControls() {
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
+  HoursTimer.Attach(*this, kHoursRecheckMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
@@ -253,6 +271,7 @@ void TMainForm::CreateControls() {
   Timer.onTimer = [this] { session_->TimerExpire(); };
   ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
   UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
+  HoursTimer.onTimer = [this] { session_->HoursCheck(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -265,6 +284,10 @@ void TMainForm::CreateControls() {
   WindowListPopupMenu.AddSeparator();
   WindowListPopupMenu.Add("Check All", [this] { CheckAllMenuClick(); });
   WindowListPopupMenu.Add("Clear All", [this] { ClearAllMenuClick(); });
+  WindowListPopupMenu.AddSeparator();
+  WindowListPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
+  BackgroundPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
+  SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
   WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
   WindowList.onChange = [this](int item, toolkit::ListView::Change change) {
     WindowListChange(item, change);
@@ -283,6 +306,9 @@ void TMainForm::FormCreate() {
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
   session_->Start(kDefaultSeconds);
+  // While a window or menu of ours is open the rotation leaves the window in front alone.
+  toolkit::SetOwnWindowsListener(
+      [this](bool open) { session_->SetHeld(HoldReason::OwnWindow, open); });
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -324,8 +350,29 @@ void TMainForm::FormCreate() {
   }
 }
 
+bool TMainForm::AskToSaveBeforeClose() {
+  // Unattended screens must close: /close and a close while rotating in the tray never ask.
+  if (closeRequested_ || saveBeforeCloseDone_ || !Visible() || IsIconic(Handle()) ||
+      !SaveSettingsButton.Enabled())
+    return true;
+  switch (toolkit::ShowMessageBox(Handle(), "Save the changed settings before Gyrandel closes?",
+                                  kMainWindowTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
+    case IDYES:
+      // The save runs on the settings thread: the window closes when it has succeeded, and a
+      // failed one shows its box and leaves the window open with the changes.
+      if (SaveSettings()) closeAfterSave_ = settingsSession_.LastSaveAsked();
+      return false;
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TMainForm::FormCloseQuery() {
+  if (!AskToSaveBeforeClose()) return false;
   StopSettingsWatcher();
+  toolkit::SetOwnWindowsListener(nullptr);
   session_->Shutdown();
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
@@ -434,6 +481,10 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA:
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case WM_TIMECHANGE:
+      // The clock or the time zone changed: the hours are looked at again at once.
+      session_->HoursCheck();
+      break;
     case WM_START_REQUESTS:
       if (laterCopies_.run) laterCopies_.run();
       return 0;
@@ -458,6 +509,14 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_CONTEXTMENU:
+      // Only on the window's own background, its groups and labels, which the click passes
+      // through; what a list or a field passes on is not for this menu.
+      if (reinterpret_cast<HWND>(wParam) != Handle()) return 0;
+      // A right-click on the caption or the frame is the system menu's.
+      if (lParam != -1 && DefWindowProcW(Handle(), WM_NCHITTEST, 0, lParam) != HTCLIENT) break;
+      OnBackgroundContextMenu(lParam);
+      return 0;
     case WM_ENDSESSION:
       // The process may end right after this answer, without a close.
       if (wParam) LogEnd("Windows is ending the session");
@@ -494,11 +553,16 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
       TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
+      HWND inFront = GetForegroundWindow();
       SetForegroundWindow(Handle());
       POINT cursor{};
       GetCursorPos(&cursor);
       TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
       PostMessageW(Handle(), WM_NULL, 0, 0);
+      // The menu took the foreground for the hidden window; a rotation that stays where it was
+      // (paused, or nothing chosen while held) gives it back to the window the user sees.
+      if (!Visible() && GetForegroundWindow() == Handle() && inFront && IsWindow(inFront))
+        SetForegroundWindow(inFront);
       break;
     }
     default:
@@ -518,6 +582,10 @@ bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
 }
 
 void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
+
+void TMainForm::ShowRequested() {
+  if (!Visible()) RestoreFromTray();
+}
 
 void TMainForm::RotateRequested() {
   if (Visible()) BeginRotation(false);
@@ -597,6 +665,16 @@ void TMainForm::WindowsProcessedLabelClick() {
                           toolkit::ErrorReportTitle(), MB_OK);
 }
 
+void TMainForm::OnBackgroundContextMenu(LPARAM at) {
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (at == -1) {
+    // From the keyboard: at the window's top left corner.
+    screen = {0, 0};
+    ClientToScreen(Handle(), &screen);
+  }
+  BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
+}
+
 void TMainForm::WindowListContextMenu(POINT screen) {
   // The row the list opened the menu on: the one under the pointer is focused by the click, and
   // the keyboard's is the focused one.
@@ -608,24 +686,26 @@ void TMainForm::WindowListContextMenu(POINT screen) {
 
 // The rotation reads the marks from the list at each tick. "Remember My Check Marks" counts the
 // menu's changes as the user's own, one rule per changed row and one save for them all.
-void TMainForm::CheckAllMenuClick() {
-  std::vector<int> changed;
-  for (int i = 0; i < windowRows_.Count(); ++i)
-    if (!windowRows_.Checked(i)) changed.push_back(i);
-  const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  WindowList.SetAllChecked(true);
-  settingMarks_ = wasSettingMarks;
-  RememberMarksOf(changed);
-}
+void TMainForm::CheckAllMenuClick() { SetAllMarks(true); }
 
-void TMainForm::ClearAllMenuClick() {
+void TMainForm::ClearAllMenuClick() { SetAllMarks(false); }
+
+void TMainForm::SetAllMarks(bool checked) {
   std::vector<int> changed;
   for (int i = 0; i < windowRows_.Count(); ++i)
-    if (windowRows_.Checked(i)) changed.push_back(i);
+    if (windowRows_.Checked(i) != checked) changed.push_back(i);
+  // One rule per row is many rules at once: asked once, before the marks change. No changes the
+  // marks as without the option.
+  const bool remember =
+      rememberMarks_ && !changed.empty() &&
+      toolkit::ShowMessageBox(Handle(),
+                              "Remember the mark of all " + std::to_string(changed.size()) +
+                                  " windows?",
+                              kMainWindowTitle, MB_ICONQUESTION | MB_YESNO) == IDYES;
   const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  WindowList.SetAllChecked(false);
+  WindowList.SetAllChecked(checked);
   settingMarks_ = wasSettingMarks;
-  RememberMarksOf(changed);
+  if (remember) RememberMarksOf(changed);
 }
 
 void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {
@@ -687,6 +767,13 @@ void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDi
   session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
   // More Options may be open from the tray while the rotation runs.
   FollowHoldOptions(!Visible());
+  SaveSettingsButton.SetEnabled(true);
+}
+
+void TMainForm::ApplyHours(std::string hours) {
+  if (hours == hours_) return;
+  hours_ = std::move(hours);
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   SaveSettingsButton.SetEnabled(true);
 }
 

@@ -75,6 +75,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void ApplyRules(std::vector<WindowRule> rules, bool rememberMarks);
   // The pause while the computer is in use and "Keep The Display On While Rotating", as edited.
   void ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn);
+  // "Rotate Only During These Hours", as edited: the text as typed; blank is always.
+  void ApplyHours(std::string hours);
   // The executable's file name of a window's process, UTF-8; empty when it cannot be read.
   std::string ProgramNameOf(WindowHandle window);
 
@@ -97,6 +99,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // (the tray's are task-modal).
   bool TakesRequests() const { return IsWindowEnabled(Handle()) != FALSE; }
   void PostStartRequests();
+  // Back from the tray as a click on the tray icon brings it; nothing when shown already.
+  void ShowRequested();
   // Begin Rotation without its question; hidden in the tray, it rotates already.
   void RotateRequested();
   // The program ends from the tray without showing its window.
@@ -133,6 +137,9 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void SetHints();
   void FormCreate();
   bool FormCloseQuery();
+  // With the main window shown and Save enabled: Yes saves and closes once the save succeeded
+  // (false now), No closes without, Cancel (false) stays.
+  bool AskToSaveBeforeClose();
 
   // RotationSessionHost
   void RefreshWindowList() override;
@@ -167,8 +174,12 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void CloseMenuClick();
   void WindowsProcessedLabelClick();
   void WindowListContextMenu(POINT screen);
+  // WM_CONTEXTMENU's point; -1 from the keyboard.
+  void OnBackgroundContextMenu(LPARAM at);
   void CheckAllMenuClick();
   void ClearAllMenuClick();
+  // Check All and Clear All; with "Remember My Check Marks" on, asks before it makes the rules.
+  void SetAllMarks(bool checked);
   void DisplayTimeMenuClick();
   void MoreOptionsMenuClick();
   void WindowListChange(int item, toolkit::ListView::Change change);
@@ -226,9 +237,10 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void RulesChanged();
   // The settings as Save writes them.
   SettingsValues CurrentSettingsValues();
-  void SaveSettings();
+  // False when nothing was handed to the settings thread (the replace question's No).
+  bool SaveSettings();
   // Hands the current settings to the worker; the outcome comes back as news.
-  void WriteSettings(bool quiet);
+  bool WriteSettings(bool quiet);
   // No question and no box: a failure keeps Save enabled and is recorded in the error log.
   void SaveSettingsQuietly();
 
@@ -256,6 +268,10 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
   bool displayRequired_ = false;
+  // "hours=" as typed, also when it cannot be read (then the rotation always goes on).
+  std::string hours_;
+  // "permonitor=yes": kept through every save as the file had it.
+  bool perMonitor_ = false;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.
@@ -272,8 +288,16 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The text of the last save handed to the worker, without its time: Save stays enabled after
   // it when the settings have changed since.
   std::string savingText_;
+  SettingsValues savingValues_;
+  // The settings as the file holds them, once read or saved: what a quiet save keeps.
+  std::optional<SettingsValues> fileValues_;
+  // The close question's Yes: the save the window closes after, and whether it has.
+  std::optional<std::uint32_t> closeAfterSave_;
+  bool saveBeforeCloseDone_ = false;
   // Begin Rotation (or a start with /rotate) waits for the start-up read.
   bool rotationWaitsForSettings_ = false;
+  // While the window is being created: the settings read then need no pass and no tray pace.
+  bool loadingAtStart_ = false;
   LaterCopyPort laterCopies_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
@@ -305,12 +329,15 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer ShowCheckTimer;
   // About once a second while rotating with the pause while in use on.
   toolkit::Timer UseCheckTimer;
+  // At most a second apart while the rotation's hours are set.
+  toolkit::Timer HoursTimer;
   toolkit::PopupMenu TrayPopupMenu;
   int restoreItem_ = 0;
   int minimizeItem_ = 0;
   int pauseItem_ = 0;
   int nextItem_ = 0;
   toolkit::PopupMenu WindowListPopupMenu;
+  toolkit::PopupMenu BackgroundPopupMenu;
   // The window whose row the list's context menu was opened on, by its handle text: a tick may
   // move or remove rows while the menu is open.
   std::string contextMenuWindow_;

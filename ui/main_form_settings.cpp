@@ -46,7 +46,10 @@ void TMainForm::LoadSettings() {
     return;
   }
   if (settingsWorker_->WaitForResult(kStartupReadWait)) {
+    // Put in force as part of the window's creation, before its first pass and its show.
+    loadingAtStart_ = true;
     OnSettingsNews();
+    loadingAtStart_ = false;
     return;
   }
   // The window comes with the defaults, greyed, and takes the file's settings when they come.
@@ -81,7 +84,11 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   if (pauseOnUse_) resumeSeconds_ = loaded.pauseOnUseSeconds;
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
+  perMonitor_ = loaded.perMonitor;
+  hours_ = loaded.hours;
+  session_->SetHours(ReadOpeningHours(hours_).hours);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
+  IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
   SecondsSelector.SetPosition(loaded.seconds);
   // Loading rows is not a change by the user: no Save, no pass.
   auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
@@ -115,15 +122,20 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       ShowDefaultExcludedClasses();
       break;
     }
-    case SettingsSession::Do::ApplyFile:
+    case SettingsSession::Do::ApplyFile: {
       // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
-      ApplyLoadedSettings(DecodeSettingsFile(result.text, codePage_));
+      const LoadedSettings loaded = DecodeSettingsFile(result.text, codePage_);
+      ApplyLoadedSettings(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
         LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
       }
       LogEvent("settings read", result.path);
+      // The rotation then goes on at all hours; More Options shows why in red.
+      if (!loaded.hoursIgnored.empty())
+        LogEvent("settings read", "hours ignored: " + loaded.hoursIgnored);
       break;
+    }
     case SettingsSession::Do::LogUnreadable:
       // The settings in force stay; the worker tries again at its next check.
       LogEvent("settings unreadable",
@@ -131,12 +143,21 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       return;
     case SettingsSession::Do::Saved:
       LogEvent("settings saved", result.path);
+      if (result.save == settingsSession_.LastSaveAsked()) fileValues_ = savingValues_;
+      if (closeAfterSave_ == result.save) {
+        // The close question's Yes: the window closes once its save is in the file.
+        closeAfterSave_.reset();
+        saveBeforeCloseDone_ = true;
+        Close();
+      }
       // Changes made while the save ran are still to be saved.
       if (result.save == settingsSession_.LastSaveAsked() &&
           BuildSettingsText(CurrentSettingsValues(), {}) == savingText_)
         SaveSettingsButton.SetEnabled(false);
       return;
     case SettingsSession::Do::SaveFailed: {
+      // A close that waited for this save does not happen: the changes would be lost.
+      if (closeAfterSave_ == result.save) closeAfterSave_.reset();
       const std::string reason = toolkit::SystemErrorText(result.lastError);
       LogEvent("save failed", result.path + ": " + reason);
       SaveSettingsButton.SetEnabled(true);
@@ -152,7 +173,9 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
   }
   // The start-up read or a reload has been put in force.
   SaveSettingsButton.SetEnabled(false);
+  fileValues_ = CurrentSettingsValues();
   if (starting) ShowReadingSettings(false);
+  if (loadingAtStart_) return;
   // Rotating in the tray, the new seconds take over from the next interval on: the one running
   // ends as it began.
   if (!Visible()) {
@@ -176,18 +199,22 @@ SettingsValues TMainForm::CurrentSettingsValues() {
   for (int i = 0; i < excludedClassRows_.Count(); ++i)
     values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
   values.excludeMinimized = ExcludeMinimizedOption.Checked();
+  // Written only when off: the files of those who never cleared it stay byte for byte.
+  values.includeNewWindows = IncludeNewWindowsOption.Checked();
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
   values.keepLog = keepLog_;
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
+  values.perMonitor = perMonitor_;
+  values.hours = hours_;
   return values;
 }
 
-void TMainForm::SaveSettings() {
+bool TMainForm::SaveSettings() {
   // Nothing to save over the file before it has been read.
-  if (settingsSession_.Reading()) return;
+  if (settingsSession_.Reading()) return false;
   // No keeps the file as it is and Save enabled.
   if (settingsSession_.MustAsk() &&
       toolkit::ShowMessageBox(Handle(),
@@ -195,17 +222,28 @@ void TMainForm::SaveSettings() {
                               "with the current settings?",
                               kMainWindowTitle,
                               MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-    return;
+    return false;
   }
-  WriteSettings(false);
+  return WriteSettings(false);
 }
 
-void TMainForm::WriteSettings(bool quiet) {
-  if (!settingsWorker_) return;
-  const SettingsValues values = CurrentSettingsValues();
+bool TMainForm::WriteSettings(bool quiet) {
+  if (!settingsWorker_) return false;
+  SettingsValues values = CurrentSettingsValues();
+  if (quiet && fileValues_) {
+    // "Remember My Check Marks" saves the rules and their option alone: every other key stays
+    // as the file holds it, and the window's other edits stay pending, with Save enabled.
+    std::vector<WindowRule> rules = std::move(values.rules);
+    const bool rememberMarks = values.rememberMarks;
+    values = *fileValues_;
+    values.rules = std::move(rules);
+    values.rememberMarks = rememberMarks;
+  }
   savingText_ = BuildSettingsText(values, {});
+  savingValues_ = values;
   settingsWorker_->Save(settingsSession_.SaveAsked(),
                         EncodeSettingsFile(values, SettingsTimestamp(), codePage_), quiet);
+  return true;
 }
 
 void TMainForm::SaveSettingsQuietly() {
@@ -260,8 +298,10 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.pauseOnUse = pauseOnUse_;
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
+  shown.hours = hours_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
+  shown.startsForEveryUser = StartsWithWindowsForEveryUser();
   shown.settingsPath = ShownSettingsPath(settingsSession_.Location());
   ui::MoreOptionsValues values = shown;
   moreOptionsForm_ = &form;
@@ -288,6 +328,7 @@ void TMainForm::MoreOptionsMenuClick() {
   ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
                    MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
                    MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
+  ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
 }
 
 }  // namespace gyrandel

@@ -8,6 +8,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/wide_text.h"
 #include "platform/event_log_file.h"
+#include "ui/local_wall_clock.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel::ui {
@@ -20,6 +21,7 @@ enum RuleColumn : int {
   kCaptionColumn,
   kSecondsColumn,
   kMarkColumn,
+  kHoursColumn,
   kColumnCount
 };
 
@@ -28,6 +30,13 @@ enum RuleColumn : int {
 // Posted to the form: the list's selection changed. A new selection comes as a deselection and
 // then a selection; the buttons follow once both are in.
 constexpr UINT WM_RULE_SELECTION = WM_APP + 1;
+
+// What is wrong with typed hours.
+constexpr COLORREF kErrorTextColor = RGB(192, 0, 0);
+
+bool IsBlankHours(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
 
 constexpr int kMargin = 7;
 constexpr int kListY = 17;
@@ -44,7 +53,7 @@ constexpr int kOptionsY = kListY + kListHeight + 6;
 constexpr int kOptionPitch = 16;
 constexpr int kCheckHeight = 10;
 constexpr int kEditHeight = 12;
-constexpr int kOptionRows = 7;
+constexpr int kOptionRows = 9;
 constexpr int OptionY(int row) { return kOptionsY + row * kOptionPitch; }
 constexpr int kOkCancelY = OptionY(kOptionRows) + 2;
 constexpr int kClientHeight = kOkCancelY + kButtonHeight + kMargin;
@@ -62,11 +71,12 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
               .owner = owner});
   // Creation order is the tab order.
   RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
-  RuleList.Create(*this, {.columns = {{"Program", 57},
-                                      {"Window Class", 70},
-                                      {"Window Caption", 96},
-                                      {"Seconds", 39},
-                                      {"Check Mark", 47}},
+  RuleList.Create(*this, {.columns = {{"Program", 48},
+                                      {"Window Class", 60},
+                                      {"Window Caption", 78},
+                                      {"Seconds", 36},
+                                      {"Check Mark", 44},
+                                      {"Hours", 50}},
                           .checkBoxes = false,
                           .fullRowSelect = true});
   AddButton.Create(*this, "&Add...");
@@ -84,9 +94,14 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
                                kDefaultResumeSeconds);
   ResumeSecondsLabel.Create(*this, "Seconds Without Input");
   KeepDisplayOnOption.Create(*this, "Keep The D&isplay On While Rotating", false);
+  HoursOption.Create(*this, "Rotate O&nly During These Hours", false);
+  HoursEdit.Create(*this, "");
+  HoursEdit.SetCueText("Mon-Fri 07:30-18:00; Sat 09:00-13:00");
+  HoursLineLabel.Create(*this, "");
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
+  EveryUserLabel.Create(*this, "Set for every user by the installation");
   SettingsFileLabel.Create(*this, "Settings File:");
   SettingsFileEdit.Create(*this, "");
   // Read-only: it still takes the focus, so the path can be selected and copied.
@@ -98,6 +113,9 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   // A row's text sits level with a field beside it.
   constexpr int kDrop = 2;
   constexpr int kCheckWidth = 200;
+  constexpr int kHoursEditX = 130;
+  // Room for the line beside it.
+  constexpr int kStartCheckWidth = 165;
   ApplyLayout({
       {&RulesLabel, nullptr, kMargin, kMargin, 0, 0},
       {&RuleList, nullptr, kMargin, kListY, kListWidth, kListHeight},
@@ -113,15 +131,21 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&ResumeSecondsSelector, nullptr, 97, OptionY(2), 26, kEditHeight},
       {&ResumeSecondsLabel, nullptr, 128, OptionY(2) + kDrop, 0, 0},
       {&KeepDisplayOnOption, nullptr, kMargin, OptionY(3), kCheckWidth, kCheckHeight},
-      {&KeepLogOption, nullptr, kMargin, OptionY(4), 120, kCheckHeight},
-      {&OpenLogButton, nullptr, 133, OptionY(4) - 2, kButtonWidth, kButtonHeight},
-      {&StartWithWindowsOption, nullptr, kMargin, OptionY(5), kCheckWidth, kCheckHeight},
-      {&SettingsFileLabel, nullptr, kMargin, OptionY(6) + kDrop, 0, 0},
-      {&SettingsFileEdit, nullptr, 60, OptionY(6), kClientWidth - kMargin - 60, kEditHeight},
+      {&HoursOption, nullptr, kMargin, OptionY(4) + 1, kHoursEditX - kMargin - 4, kCheckHeight},
+      {&HoursEdit, nullptr, kHoursEditX, OptionY(4), kClientWidth - kMargin - kHoursEditX,
+       kEditHeight},
+      {&HoursLineLabel, nullptr, kHoursEditX, OptionY(5), 0, 0},
+      {&KeepLogOption, nullptr, kMargin, OptionY(6), 120, kCheckHeight},
+      {&OpenLogButton, nullptr, 133, OptionY(6) - 2, kButtonWidth, kButtonHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(7), kStartCheckWidth, kCheckHeight},
+      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(7) + 1, 0, 0},
+      {&SettingsFileLabel, nullptr, kMargin, OptionY(8) + kDrop, 0, 0},
+      {&SettingsFileEdit, nullptr, 60, OptionY(8), kClientWidth - kMargin - 60, kEditHeight},
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
       {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
   FollowRightEdge(SettingsFileEdit, RightEdge::Stretches);
+  FollowRightEdge(HoursEdit, RightEdge::Stretches);
   FollowRightEdge(OKButton, RightEdge::Moves);
   FollowRightEdge(CancelButton, RightEdge::Moves);
   SetShrinkingRow(RuleList, kListMinimumWidth, kListMinimumHeight);
@@ -133,6 +157,9 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
           "mouse");
   SetHint(KeepDisplayOnOption.Handle(),
           "Check to keep the display from turning off while the rotation runs");
+  SetHint(HoursOption.Handle(),
+          "Check to rotate only during the hours you type, such as Mon-Fri 07:30-18:00; outside "
+          "them the window in front stays and the display may turn off");
   SetHint(KeepLogOption.Handle(),
           "Check to write what Gyrandel does, and which windows it could not show, to a log file "
           "on this computer");
@@ -147,6 +174,10 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   MoveDownButton.onClick = [this] { MoveButtonClick(1); };
   PauseOnUseOption.onClick = [this] { PauseOnUseOptionClick(); };
   OpenLogButton.onClick = [this] { OpenLogButtonClick(); };
+  HoursOption.onClick = [this] { HoursOptionClick(); };
+  HoursEdit.onChange = [this] { ShowHoursLine(); };
+  HoursLineTimer.Attach(*this, kHoursRecheckMs, false);
+  HoursLineTimer.onTimer = [this] { ShowHoursLine(); };
   OKButton.onClick = [this] { EndModal(IDOK); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
   RuleList.onSelectionChange = [this] {
@@ -175,8 +206,14 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   ResumeSecondsEdit.SetText(std::to_string(seconds));
   PauseOnUseOptionClick();
   KeepDisplayOnOption.SetChecked(values.keepDisplayOn);
+  HoursOption.SetChecked(!IsBlankHours(values.hours));
+  HoursEdit.SetText(values.hours);
+  HoursOptionClick();
   KeepLogOption.SetChecked(values.keepLog);
-  StartWithWindowsOption.SetChecked(values.startWithWindows);
+  // The machine's value starts the program for everyone: the user's own would be a second start.
+  StartWithWindowsOption.SetChecked(values.startWithWindows || values.startsForEveryUser);
+  StartWithWindowsOption.SetEnabled(!values.startsForEveryUser);
+  ShowWindow(EveryUserLabel.Handle(), values.startsForEveryUser ? SW_SHOWNA : SW_HIDE);
   SetWindowTextW(SettingsFileEdit.Handle(), toolkit::WideFromUtf8(values.settingsPath).c_str());
   if (ShowModal() != IDOK) return false;
   values.rules = std::move(rules_);
@@ -184,8 +221,9 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   values.pauseOnUse = PauseOnUseOption.Checked();
   values.resumeSeconds = ResumeSeconds();
   values.keepDisplayOn = KeepDisplayOnOption.Checked();
+  values.hours = HoursOption.Checked() ? HoursEdit.Text() : std::string();
   values.keepLog = KeepLogOption.Checked();
-  values.startWithWindows = StartWithWindowsOption.Checked();
+  if (!values.startsForEveryUser) values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
 }
 
@@ -195,6 +233,24 @@ void TMoreOptionsForm::PauseOnUseOptionClick() {
   ResumeSecondsEdit.SetEnabled(on);
   ResumeSecondsSelector.SetEnabled(on);
   ResumeSecondsLabel.SetEnabled(on);
+}
+
+void TMoreOptionsForm::HoursOptionClick() {
+  const bool on = HoursOption.Checked();
+  HoursEdit.SetEnabled(on);
+  HoursLineLabel.SetEnabled(on);
+  HoursLineTimer.SetEnabled(on);
+  ShowHoursLine();
+}
+
+void TMoreOptionsForm::ShowHoursLine() {
+  HoursLine line;
+  if (HoursOption.Checked()) line = RotationHoursLine(HoursEdit.Text(), LocalWallClock());
+  if (line.error != hoursLineError_) {
+    hoursLineError_ = line.error;
+    InvalidateRect(HoursLineLabel.Handle(), nullptr, TRUE);
+  }
+  if (HoursLineLabel.Text() != line.text) HoursLineLabel.SetText(line.text);
 }
 
 int TMoreOptionsForm::ResumeSeconds() const {
@@ -219,6 +275,7 @@ void TMoreOptionsForm::ShowRow(int index) {
   RuleList.SetCellText(index, kCaptionColumn, rule.captionPattern);
   RuleList.SetCellText(index, kSecondsColumn, SecondsText(rule.seconds));
   RuleList.SetCellText(index, kMarkColumn, MarkText(rule.mark));
+  RuleList.SetCellText(index, kHoursColumn, rule.hours);
 }
 
 void TMoreOptionsForm::SelectRow(int index) {
@@ -302,6 +359,13 @@ LRESULT TMoreOptionsForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     selectionChangePosted_ = false;
     RuleListSelectionChange();
     return 0;
+  }
+  if (message == WM_CTLCOLORSTATIC && hoursLineError_ &&
+      reinterpret_cast<HWND>(lParam) == HoursLineLabel.Handle()) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, kErrorTextColor);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   }
   return Form::WndProc(message, wParam, lParam);
 }

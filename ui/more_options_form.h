@@ -25,9 +25,13 @@ struct MoreOptionsValues {
   // Kept while the pause is off, so that it comes back as it was.
   int resumeSeconds = kDefaultResumeSeconds;
   bool keepDisplayOn = false;
+  // "Rotate Only During These Hours": the hours as typed; blank (the option off) is always.
+  std::string hours;
   bool keepLog = false;
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
+  // The machine's Run value starts this exe: shown checked and greyed, and left as it is.
+  bool startsForEveryUser = false;
   // The settings file in use, UTF-8; shown, not edited.
   std::string settingsPath;
 };
@@ -58,9 +62,14 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::UpDown ResumeSecondsSelector;
   toolkit::Label ResumeSecondsLabel;
   toolkit::CheckBox KeepDisplayOnOption;
+  toolkit::CheckBox HoursOption;
+  toolkit::Edit HoursEdit;
+  // The next change in words, or in red what is wrong with the text.
+  toolkit::Label HoursLineLabel;
   toolkit::CheckBox KeepLogOption;
   toolkit::Button OpenLogButton;
   toolkit::CheckBox StartWithWindowsOption;
+  toolkit::Label EveryUserLabel;
   toolkit::Label SettingsFileLabel;
   toolkit::Edit SettingsFileEdit;
   toolkit::Button OKButton;
@@ -81,6 +90,9 @@ class TMoreOptionsForm final : public toolkit::Form {
   // The field as a number of seconds in range; the selector's when the field holds none.
   int ResumeSeconds() const;
   void OpenLogButtonClick();
+  // The field and its line are for the option only; the line follows the text and the clock.
+  void HoursOptionClick();
+  void ShowHoursLine();
 
   // Runs the "Window Rule" dialog on `rule`; true when the user pressed OK.
   bool EditRule(WindowRule& rule);
@@ -91,6 +103,9 @@ class TMoreOptionsForm final : public toolkit::Form {
   std::vector<WindowRule> rules_;
   HWND ruleDialog_ = nullptr;
   bool selectionChangePosted_ = false;
+  bool hoursLineError_ = false;
+  // The line's next change moves on with the clock while the window is open.
+  toolkit::Timer HoursLineTimer;
 };
 
 }  // namespace gyrandel::ui

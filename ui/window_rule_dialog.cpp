@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "core/opening_hours.h"
 
 namespace gyrandel::ui {
 
@@ -17,7 +18,7 @@ constexpr int kFieldWidth = 190;
 constexpr int kRowPitch = 17;
 constexpr int kEditHeight = 12;
 constexpr int kLabelDrop = 2;  // a label's text sits level with its field's
-constexpr int kFieldRows = 5;
+constexpr int kFieldRows = 7;  // the hours' red line takes a row of its own
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int RowY(int row) { return kMargin + row * kRowPitch; }
@@ -52,6 +53,10 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   std::vector<std::string> marks;
   for (RuleMark mark : kMarkChoices) marks.push_back(MarkText(mark));
   MarkSelector.Create(*this, marks);
+  HoursLabel.Create(*this, "H&ours:", Align::Left, true);
+  HoursEdit.Create(*this, "");
+  HoursEdit.SetCueText("always; or such as Mon-Fri 07:30-18:00");
+  HoursErrorLabel.Create(*this, "");
   ErrorLabel.Create(*this, "");
   OKButton.Create(*this, "OK");
   CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
@@ -71,6 +76,9 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
       {&MarkLabel, nullptr, kMargin, RowY(4) + kLabelDrop, 0, 0},
       // A drop-down's height counts its list.
       {&MarkSelector, nullptr, kFieldX, RowY(4), 72, 60},
+      {&HoursLabel, nullptr, kMargin, RowY(5) + kLabelDrop, 0, 0},
+      {&HoursEdit, nullptr, kFieldX, RowY(5), kFieldWidth, kEditHeight},
+      {&HoursErrorLabel, nullptr, kFieldX, RowY(6) - 3, 0, 0},
       {&ErrorLabel, nullptr, kMargin, kErrorY, kClientWidth - 2 * kMargin, 0},
       {&OKButton, nullptr, buttonsX, kButtonY, kButtonWidth, kButtonHeight},
       {&CancelButton, nullptr, buttonsX + kButtonWidth + 4, kButtonY, kButtonWidth,
@@ -81,6 +89,7 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit})
     field->onChange = [this] { FieldChange(); };
   MarkSelector.onSelect = [this] { FieldChange(); };
+  HoursEdit.onChange = [this] { ShowHoursError(); };
 }
 
 std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleField focus) {
@@ -94,6 +103,8 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
   for (int i = 0; i < static_cast<int>(std::size(kMarkChoices)); ++i)
     if (kMarkChoices[i] == rule.mark) markIndex = i;
   MarkSelector.Select(markIndex);
+  HoursEdit.SetText(rule.hours);
+  ShowHoursError();
   ErrorLabel.SetText("");
   shownError_.reset();
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
@@ -131,6 +142,12 @@ void TWindowRuleDialog::FieldChange() {
   ErrorLabel.SetText("");
 }
 
+bool TWindowRuleDialog::ShowHoursError() {
+  const std::string error = ReadOpeningHours(HoursEdit.Text()).error;
+  if (HoursErrorLabel.Text() != error) HoursErrorLabel.SetText(error);
+  return error.empty();
+}
+
 void TWindowRuleDialog::OKButtonClick() {
   auto read = ReadRuleTexts(FieldTexts());
   if (auto* error = std::get_if<RuleTextError>(&read)) {
@@ -141,9 +158,15 @@ void TWindowRuleDialog::OKButtonClick() {
                  TRUE);
     return;
   }
+  // Hours that cannot be read would be ignored: the window would always take part.
+  if (!ShowHoursError()) {
+    MessageBeep(MB_ICONWARNING);
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(HoursEdit.Handle()), TRUE);
+    return;
+  }
   WindowRule rule = std::get<WindowRule>(std::move(read));
+  rule.hours = HoursEdit.Text();
   // What the dialog has no field for stays as the rule had it.
-  rule.hours = original_.hours;
   rule.show = original_.show;
   rule.monitor = original_.monitor;
   // Unchanged, a rule keeps being what it was (one that "Remember My Check Marks" made, say).
@@ -155,7 +178,9 @@ void TWindowRuleDialog::OKButtonClick() {
 }
 
 LRESULT TWindowRuleDialog::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == ErrorLabel.Handle()) {
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (message == WM_CTLCOLORSTATIC &&
+      (control == ErrorLabel.Handle() || control == HoursErrorLabel.Handle())) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetTextColor(dc, kErrorColour);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));

@@ -1,6 +1,7 @@
 #pragma once
-// The dialog "Window Rule": one rule's program, window class, caption pattern, seconds and check
-// mark. OK takes the fields only when they make a valid rule; otherwise a red message under the
+// The dialog "Window Rule": one rule's program, window class, caption pattern, seconds, check
+// mark and hours (a red line under them says what is wrong with them as they are typed). OK
+// takes the fields only when they make a valid rule; otherwise a red message under the
 // fields says what is wrong and the focus goes to that field; the message goes as soon as that
 // field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
 
@@ -34,6 +35,10 @@ class TWindowRuleDialog final : public toolkit::Form {
   toolkit::Label SecondsHintLabel;
   toolkit::Label MarkLabel;
   toolkit::DropDown MarkSelector;
+  toolkit::Label HoursLabel;
+  toolkit::Edit HoursEdit;
+  // In red, what is wrong with the typed hours; empty while they can be read.
+  toolkit::Label HoursErrorLabel;
   toolkit::Label ErrorLabel;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;
@@ -47,6 +52,8 @@ class TWindowRuleDialog final : public toolkit::Form {
   // A field changed: the red line goes once the field it names can be taken.
   void FieldChange();
   HWND FieldWindow(RuleField field);
+  // The hours' red line follows the text; false when it shows a fault.
+  bool ShowHoursError();
   WindowRule original_;
   std::optional<WindowRule> result_;
   std::optional<RuleField> shownError_;

@@ -44,6 +44,7 @@ class FakeTarget final : public StartRequestTarget {
 
   bool TakesRequests() const override { return takesRequests; }
   void PostRun() override { ++posts; }
+  void Show() override { done.push_back("show"); }
   void Rotate() override { done.push_back("rotate"); }
   void Close() override { done.push_back("close"); }
   void Log(std::string_view event, std::string_view details) override {
@@ -86,11 +87,12 @@ TEST_F(StartRequestsTest, EachKindIsCarriedOutFromThePostNotWhereItArrives) {
   EXPECT_TRUE(target.done.empty()) << "a sent message arrives inside any loop, a box's too";
   requests.Run();
   EXPECT_EQ(target.done, std::vector<std::string>{"rotate"});
-  // A show was done by the later copy itself: nothing to queue.
+  // A show stops the rotation as the tray icon does, from the post too.
   ASSERT_TRUE(Send(StartRequest::Kind::Show));
-  EXPECT_EQ(target.posts, 1);
-  requests.Run();
+  EXPECT_EQ(target.posts, 2);
   EXPECT_EQ(target.done.size(), 1u);
+  requests.Run();
+  EXPECT_EQ(target.done, (std::vector<std::string>{"rotate", "show"}));
 }
 
 TEST_F(StartRequestsTest, ALaterCopysSettingsPathIsLoggedAndNotUsed) {

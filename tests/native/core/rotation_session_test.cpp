@@ -82,16 +82,20 @@ class RotationSessionTest : public testing::Test {
   FakeTimer mainTimer;
   FakeTimer showCheck;
   FakeTimer useCheck;
+  FakeTimer hoursTimer;
+  // The local wall clock; Monday noon unless a test sets it.
+  WallClockTime clock{0, 12, 0, 0, 0};
   fakes::FakeSessionHost host;
   FakeEventLog log;
   bool keepDisplayOn = false;
   RotationSession session{{.system = desktop,
                            .windowList = list,
                            .idleNotice = idle,
-                           .timers = {mainTimer, showCheck, useCheck},
+                           .timers = {mainTimer, showCheck, useCheck, &hoursTimer},
                            .host = host,
                            .processes = &processes,
-                           .log = [this] { return static_cast<EventLog*>(&log); }}};
+                           .log = [this] { return static_cast<EventLog*>(&log); },
+                           .localTime = [this] { return clock; }}};
 };
 
 TEST_F(RotationSessionTest, AWholeTickShowsTheNextWindowAndChecksItAMomentLater) {
@@ -396,6 +400,136 @@ TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNex
                                                   Line("resumed")}));
 }
 
+OpeningHours Hours(const char* text) {
+  const HoursReading reading = ReadOpeningHours(text);
+  EXPECT_EQ(reading.error, "") << text;
+  return reading.hours;
+}
+
+// The clock reaches `moment` and the hours timer (or WM_TIMECHANGE) has the session look.
+class RotationHoursTest : public RotationSessionTest {
+ protected:
+  void ClockAt(WallClockTime moment) {
+    clock = moment;
+    session.HoursCheck();
+  }
+};
+
+TEST_F(RotationHoursTest, OutsideTheHoursTheWindowInFrontStaysAndTheDisplayMaySleep) {
+  keepDisplayOn = true;
+  clock = {0, 17, 59, 59, 0};
+  session.SetHours(Hours("Mon-Fri 07:30-18:00"));
+  EXPECT_TRUE(hoursTimer.enabled);
+  EXPECT_EQ(hoursTimer.interval, 1000u);
+  ToTray();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  EXPECT_TRUE(host.displayRequired);
+  ClockAt({0, 18, 0, 0, 0});
+  EXPECT_FALSE(host.displayRequired) << "the request ends outside the hours";
+  EXPECT_TRUE(session.HeldFor(HoldReason::OutsideHours));
+  EXPECT_EQ(host.tips.back(), "Gyrandel - outside its hours");
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_EQ(desktop.foreground, kQ);
+  // Through the night the hours are looked at every second at least.
+  ClockAt({1, 7, 29, 59, 500});
+  EXPECT_EQ(hoursTimer.interval, 500u) << "the boundary is met when it comes";
+  EXPECT_EQ(desktop.foreground, kQ);
+  ClockAt({1, 7, 30, 0, 0});
+  EXPECT_EQ(desktop.foreground, kR) << "a period begins with the next window";
+  EXPECT_TRUE(host.displayRequired);
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "outside hours"),
+                                                  Line("resumed")}));
+}
+
+TEST_F(RotationHoursTest, HoursCombineWithThePauseAndTheLock) {
+  clock = {2, 12, 0, 0, 0};
+  session.SetHours(Hours("Wed 09:00-12:30"));
+  ToTray();
+  TickAt(1000);
+  ClockAt({2, 12, 30, 0, 0});
+  session.TogglePause();
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  ClockAt({3, 9, 0, 0, 0});
+  ClockAt({2, 9, 0, 0, 0});  // set back a day by hand: within again
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(desktop.foreground, kQ) << "still paused by the user";
+  ClockAt({2, 13, 0, 0, 0});
+  session.TogglePause();
+  EXPECT_EQ(desktop.foreground, kQ) << "the pause ended, the hours still hold";
+  ClockAt({2, 9, 0, 0, 0});
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{
+                            Line("rotation begun"), Line("paused", "outside hours"),
+                            Line("paused", "user"), Line("paused", "session locked"),
+                            Line("paused", "outside hours"), Line("resumed")}));
+}
+
+TEST_F(RotationHoursTest, BegunOutsideTheHoursItHoldsFromTheFirstTickAndSaysSo) {
+  keepDisplayOn = true;
+  clock = {6, 3, 0, 0, 0};
+  session.SetHours(Hours("Sat 22:00-02:00"));
+  session.TimerExpire();  // the main window shown: nothing is held, nothing logged
+  EXPECT_TRUE(log.events.empty());
+  ToTray();
+  EXPECT_FALSE(host.displayRequired);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - outside its hours");
+  TickAt(1000);
+  EXPECT_EQ(desktop.foreground, kP);
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_EQ(host.tips.back(), "Gyrandel") << "nothing rotates, nothing is held";
+  ClockAt({6, 22, 0, 0, 0});
+  EXPECT_EQ(desktop.foreground, kP) << "a period begun while the window is shown moves nothing";
+  EXPECT_FALSE(host.displayRequired);
+  // Hours taken away: the timer stops and nothing holds.
+  ClockAt({6, 3, 0, 0, 0});
+  session.SetHours({});
+  EXPECT_FALSE(hoursTimer.enabled);
+  EXPECT_FALSE(session.HeldFor(HoldReason::OutsideHours));
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "outside hours"),
+                                                  Line("rotation stopped")}));
+}
+
+TEST_F(RotationHoursTest, WithoutHoursNoTimerRuns) {
+  session.SetHours(Hours(""));
+  ToTray();
+  TickAt(1000);
+  EXPECT_TRUE(hoursTimer.changes.empty());
+}
+
+// A rule's hours: outside them its window is passed over without a word; with none left, the
+// idle notice.
+TEST_F(RotationHoursTest, AWindowOutsideItsRulesHoursIsPassedOverSilently) {
+  WindowRule rule;
+  rule.captionPattern = "Title 102";
+  rule.hours = "Mon 08:00-09:00";
+  session.SetRules({rule});
+  ToTray();
+  TickAt(1000);
+  EXPECT_EQ(desktop.foreground, kR) << "Q is outside its hours";
+  EXPECT_TRUE(session.ShowReports().Reports().empty());
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("rotation begun")});
+  clock = {0, 8, 30, 0, 0};
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_EQ(desktop.foreground, kQ) << "within its hours it takes part";
+
+  rule.captionPattern = "Title*";
+  clock = {0, 12, 0, 0, 0};
+  session.SetRules({rule});
+  TickAt(13000);
+  EXPECT_TRUE(idle.visible) << "no checked window within its hours";
+  EXPECT_EQ(log.events, std::vector<LoggedEvent>{Line("rotation begun")});
+  clock = {0, 8, 0, 0, 0};
+  TickAt(17000);
+  EXPECT_FALSE(idle.visible);
+}
+
 TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   HoldReasons holds;
   EXPECT_EQ(HoldTrayTip(holds), "");
@@ -407,6 +541,94 @@ TEST(HoldTrayTip, TheFirstReasonWithATipNamesTheHold) {
   EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused");
   holds.Set(HoldReason::User, false);
   EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while in use");
+  holds.Set(HoldReason::InUse, false);
+  holds.Set(HoldReason::OutsideHours, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - outside its hours");
+}
+
+}  // namespace
+}  // namespace gyrandel
+
+namespace gyrandel {
+namespace {
+
+// A window or menu of ours open while rotating: the window in front stays, no key is sent, the
+// shown window is not checked, and the end of the last one goes on with the next window.
+TEST_F(RotationSessionTest, AWindowOfOursHoldsTheRotationWithoutAKeyOrAShowCheck) {
+  ToTray();
+  desktop.tickCount = 1000;
+  session.TimerExpire();
+  ASSERT_EQ(desktop.foreground, kQ);
+  ASSERT_TRUE(showCheck.enabled);
+  // The tray menu opens 50 ms after the switch and takes the foreground.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  desktop.foreground = kThief;
+  desktop.calls.clear();
+  EXPECT_FALSE(showCheck.enabled) << "the check would take the foreground from the menu";
+  session.ShowCheckExpire();
+  TickAt(5000);
+  TickAt(9000);
+  EXPECT_TRUE(desktop.calls.empty()) << "a key or a switch while our window was open";
+  EXPECT_EQ(desktop.foreground, kThief);
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused while you change settings");
+  EXPECT_TRUE(session.ShowReports().Reports().empty()) << "our own window reported as a window in front";
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR) << "the next window comes when the last one closes";
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "own window"),
+                                                  Line("resumed")}));
+}
+
+// The tray menu's items run while the menu still holds the rotation.
+TEST_F(RotationSessionTest, WhatTheTrayMenuChoseHappensOnceWhenTheMenuCloses) {
+  ToTray();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  // "Next Window": one switch, not a second one when the menu closes.
+  desktop.tickCount = 2000;
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.Next();
+  EXPECT_EQ(desktop.foreground, kR);
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR) << "the end of the menu showed a second window";
+  EXPECT_TRUE(mainTimer.enabled);
+  // "Pause Rotation": the pause stays after the menu.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.TogglePause();
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kR);
+  EXPECT_TRUE(session.Paused());
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  // A menu that chose nothing: the next window comes as it closes.
+  session.TogglePause();
+  ASSERT_EQ(desktop.foreground, kP);
+  session.SetHeld(HoldReason::OwnWindow, true);
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+TEST_F(RotationSessionTest, AWindowOfOursWhileTheMainWindowIsShownPausesNothing) {
+  session.SetHeld(HoldReason::OwnWindow, true);
+  EXPECT_EQ(session.TrayTip(), "Gyrandel");
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_TRUE(desktop.calls.empty());
+  EXPECT_TRUE(log.events.empty());
+  // The tray menu's Minimize: the rotation begins with its first interval, not as the menu
+  // closes.
+  session.SetHeld(HoldReason::OwnWindow, true);
+  ToTray();
+  session.SetHeld(HoldReason::OwnWindow, false);
+  EXPECT_EQ(desktop.foreground, kP);
+  TickAt(4000);
+  EXPECT_EQ(desktop.foreground, kQ);
+}
+
+TEST(HoldTrayTip, AWindowOfOursNamesTheHoldBeforeThePause) {
+  HoldReasons holds;
+  holds.Set(HoldReason::User, true);
+  holds.Set(HoldReason::OwnWindow, true);
+  EXPECT_EQ(HoldTrayTip(holds), "Gyrandel - paused while you change settings");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(StartReplyTest, RoundTripsEveryState) {
       {Kind::Status, State::Held, HeldBy::InUse, ""},
       {Kind::Status, State::Held, HeldBy::SessionLocked, ""},
       {Kind::Status, State::Held, HeldBy::OutsideHours, ""},
+      {Kind::Status, State::Held, HeldBy::OwnWindow, ""},
       {Kind::Pause, State::Held, HeldBy::User, ""},
       {Kind::Resume, State::Rotating, HeldBy::User, ""},
       {Kind::Next, State::NotRotating, HeldBy::User, ""},
@@ -112,6 +113,7 @@ TEST(StartReplyTest, ExitCodesAndStatusLines) {
       {{Kind::Status, State::Held, HeldBy::InUse, ""}, 5, "held: in use"},
       {{Kind::Status, State::Held, HeldBy::SessionLocked, ""}, 5, "held: session locked"},
       {{Kind::Status, State::Held, HeldBy::OutsideHours, ""}, 5, "held: outside hours"},
+      {{Kind::Status, State::Held, HeldBy::OwnWindow, ""}, 5, "held: settings open"},
       // The others say only whether there was anything to act on.
       {{Kind::Pause, State::Held, HeldBy::User, ""}, 0, "held: paused by the user"},
       {{Kind::Resume, State::Rotating, HeldBy::User, ""}, 0, "rotating: "},

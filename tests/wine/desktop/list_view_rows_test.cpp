@@ -102,6 +102,35 @@ TEST_F(ListViewRowsTest, OnlyCheckMarkChangesAreReportedAsStateChanges) {
   EXPECT_EQ(stateChanges, statesAfterAppend + 1);
 }
 
+LRESULT CALLBACK RefuseInsertions(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
+  if (message == LVM_INSERTITEMW) return -1;
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A list that cannot take another row (out of memory) answers -1: the adapter passes that on and
+// touches no row with it (to the list, row -1 is every row: SetChecked would mark them all).
+TEST_F(ListViewRowsTest, ARefusedRowIsReportedAndNoOtherRowChanges) {
+  for (const char* caption : {"TApplication", "THintWindow"}) classes.Append(caption, {}, false, 0);
+  HWND list = classList.Handle();
+  ASSERT_TRUE(SetWindowSubclass(list, &RefuseInsertions, 9, 0));
+  EXPECT_EQ(classes.Append("TRefused", {}, true, 1), -1);
+  EXPECT_EQ(classList.InsertRow(0, "TRefused"), -1);
+  RemoveWindowSubclass(list, &RefuseInsertions, 9);
+  ASSERT_EQ(classes.Count(), 2);
+  EXPECT_FALSE(classes.Checked(0));
+  EXPECT_FALSE(classes.Checked(1));
+  // A row index of -1 reaches no row either.
+  classes.SetChecked(-1, true);
+  classes.SetData(-1, 5);
+  classes.Delete(-1);
+  EXPECT_FALSE(classList.SetChecked(-1, true));
+  ASSERT_EQ(classes.Count(), 2);
+  EXPECT_FALSE(classes.Checked(0));
+  EXPECT_FALSE(classes.Checked(1));
+  EXPECT_EQ(classes.Data(0), 0u);
+}
+
 TEST_F(ListViewRowsTest, ContextMenuIsAskedForOnRowsOnly) {
   form.ApplyLayout({{&windowList, nullptr, 0, 0, 300, 150}});
   std::vector<POINT> asked;

@@ -9,9 +9,11 @@ namespace {
 const char kFlag[] = "--handing-window";
 constexpr UINT WM_HAND_AWAY = WM_APP + 10;
 constexpr UINT WM_SET_HANDS_AWAY = WM_APP + 11;
+constexpr UINT WM_CLOSE_WHEN_ACTIVATED = WM_APP + 12;
 
 HWND target = nullptr;
 bool handsAway = true;
+bool closeWhenActivated = false;
 
 LRESULT CALLBACK HandingProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -20,7 +22,11 @@ LRESULT CALLBACK HandingProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
         // Counted where the driver can read it without a message.
         SetWindowLongPtrA(w, GWLP_USERDATA, GetWindowLongPtrA(w, GWLP_USERDATA) + 1);
         // Posted, so that the activation itself completes first.
-        if (handsAway) PostMessageA(w, WM_HAND_AWAY, 0, 0);
+        if (closeWhenActivated) {
+          PostMessageA(w, WM_CLOSE, 0, 0);
+        } else if (handsAway) {
+          PostMessageA(w, WM_HAND_AWAY, 0, 0);
+        }
       }
       break;
     case WM_HAND_AWAY:
@@ -28,6 +34,12 @@ LRESULT CALLBACK HandingProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SET_HANDS_AWAY:
       handsAway = wParam != 0;
+      return 0;
+    case WM_CLOSE_WHEN_ACTIVATED:
+      closeWhenActivated = true;
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
       return 0;
     default:
       break;
@@ -46,6 +58,10 @@ HandingWindow::HandingWindow(HWND to) {
 
 void HandingWindow::SetHandsAway(bool away) const {
   PostMessageA(window_, WM_SET_HANDS_AWAY, away ? 1 : 0, 0);
+}
+
+void HandingWindow::CloseWhenActivated() const {
+  PostMessageA(window_, WM_CLOSE_WHEN_ACTIVATED, 0, 0);
 }
 
 int HandingWindow::Activations() const {

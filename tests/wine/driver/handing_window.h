@@ -22,6 +22,9 @@ class HandingWindow {
   HWND Window() const { return window_; }
   // From now on the window keeps the foreground (false) or hands it away (true).
   void SetHandsAway(bool handsAway) const;
+  // At its next activation the window closes itself instead, as a program may close a window
+  // the moment it comes forward.
+  void CloseWhenActivated() const;
   // How often it was activated so far.
   int Activations() const;
 

@@ -46,9 +46,9 @@ bool EachCameToFront(const std::vector<HWND>& windows, Millis within) {
   return seen.size() == windows.size();
 }
 
-std::optional<std::string> ReadRunValue() {
+std::optional<std::string> ReadRunValue(HKEY root = HKEY_CURRENT_USER) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(root, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return std::nullopt;
   char text[2048] = {};
   DWORD bytes = sizeof text - 1;
@@ -60,9 +60,9 @@ std::optional<std::string> ReadRunValue() {
   return std::string(text);
 }
 
-void WriteRunValue(const std::optional<std::string>& command) {
+void WriteRunValue(const std::optional<std::string>& command, HKEY root = HKEY_CURRENT_USER) {
   HKEY key = nullptr;
-  RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+  RegCreateKeyExA(root, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                   nullptr);
   if (command) {
     RegSetValueExA(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command->c_str()),
@@ -329,6 +329,42 @@ TEST(CmdlineE2E, StartWithWindowsWritesAndDeletesTheRunValue) {
     EXPECT_EQ(ReadRunValue(), other) << "another exe's value was deleted";
   }
   WriteRunValue(before);
+}
+
+// The machine's value, as an installation with AUTOSTART=1 writes it, starts this exe for every
+// user: the box shows it checked and greyed with a line saying so, and OK leaves both values.
+TEST(CmdlineE2E, StartWithWindowsSetByTheInstallationShowsCheckedAndGrey) {
+  const std::optional<std::string> userBefore = ReadRunValue();
+  const std::optional<std::string> machineBefore = ReadRunValue(HKEY_LOCAL_MACHINE);
+  WriteRunValue(std::nullopt);
+  struct Case {
+    const char* name;
+    bool machineNamesThisExe;  // else another exe
+    bool shownGrey;
+  };
+  const Case cases[] = {{"this exe", true, true}, {"another exe", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gyrandel g(Started(""));
+    ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }, 10s));
+    WriteRunValue(c.machineNamesThisExe ? "\"" + g.ExePath() + "\" /rotate"
+                                        : std::string("\"C:\\Other\\gyrandel.exe\" /rotate"),
+                  HKEY_LOCAL_MACHINE);
+    HWND form = OpenMoreOptionsByMenu(g);
+    ASSERT_NE(form, nullptr) << "no More Options window";
+    HWND option = FindDescendant(form, "Button", kStartWithWindows);
+    ASSERT_NE(option, nullptr);
+    HWND line = FindDescendant(form, "Static", "Set for every user by the installation");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(IsChecked(option), c.shownGrey);
+    EXPECT_EQ(IsEnabled(option), !c.shownGrey);
+    EXPECT_EQ(IsWindowVisible(line) != FALSE, c.shownGrey);
+    Click(FindDescendant(form, "Button", "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
+    EXPECT_EQ(ReadRunValue(), std::nullopt) << "a second start was added for this user";
+  }
+  WriteRunValue(machineBefore, HKEY_LOCAL_MACHINE);
+  WriteRunValue(userBefore);
 }
 
 }  // namespace

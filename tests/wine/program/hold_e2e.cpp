@@ -10,6 +10,8 @@
 #include "tests/wine/driver/menu_look.h"
 #include "tests/wine/driver/tray_tip.h"
 #include "tests/wine/program/e2e.h"
+// After windows.h, which e2e.h brings.
+#include <commctrl.h>
 
 namespace gyrandel::driver {
 namespace {
@@ -247,12 +249,10 @@ struct HoldOptions {
 HoldOptions OptionsOf(HWND form) {
   HoldOptions options;
   options.pause = FindDescendant(form, "Button", "&Pause While The Computer Is In Use");
-  // The seconds field is the window's one field that takes typing (the settings path is read-only).
-  for (HWND edit : Descendants(form, "Edit")) {
-    if ((GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0) continue;
-    if (options.seconds) return {};  // two candidates: the test cannot tell which
-    options.seconds = edit;
-  }
+  // The seconds field is the buddy of the window's one up-down control.
+  const std::vector<HWND> selectors = Descendants(form, "msctls_updown32");
+  if (selectors.size() != 1) return {};
+  options.seconds = reinterpret_cast<HWND>(SendMessageA(selectors[0], UDM_GETBUDDY, 0, 0));
   options.display = FindDescendant(form, "Button", "Keep The D&isplay On While Rotating");
   return options;
 }

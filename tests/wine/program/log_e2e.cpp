@@ -336,6 +336,27 @@ TEST_F(LogE2E, LongDetailsAreCutAndARepeatedLineIsCounted) {
   EXPECT_LT(ReadFile(Narrow(LogFilePathInPrefix())).size(), 2048u);
 }
 
+// A window its own program closes the moment it comes forward was not refused: nothing is
+// written about it, and the rotation goes on with the others.
+TEST_F(LogE2E, AWindowItsProgramClosesAsItComesForwardIsNotRefused) {
+  HelperWindows helpers({kAlpha});
+  HandingWindow closing(helpers[0]);
+  ASSERT_NE(closing.Window(), nullptr);
+  closing.SetHandsAway(false);
+  const std::string handle = LogHandle(closing.Window());
+  Gyrandel g(WithSettings("classnames=0\r\nexcludeminimized=no\r\nseconds=1\r\nlog=yes\r\n"));
+  BeginRotation(g, {closing.Window(), helpers[0]}, "1");
+  closing.CloseWhenActivated();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(closing.Window()); }, 6s))
+      << "it never came forward: " << Describe(ReadLogEntries());
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }, 4s))
+      << "the rotation did not go on";
+  Pause(1000ms);
+  const std::vector<LogEntry> log = ReadLogEntries();
+  EXPECT_TRUE(EntriesOf(log, "refused", handle).empty()) << Describe(log);
+  EXPECT_TRUE(EntriesOf(log, "passed over", handle).empty()) << Describe(log);
+}
+
 // Captions as they stand, in several scripts: the rows hold UTF-8 already, and the log writes it
 // unchanged.
 TEST_F(LogE2E, CaptionsInSeveralScriptsAreWrittenAsTheWindowsHaveThem) {

@@ -13,7 +13,8 @@ namespace gyrandel::driver {
 namespace {
 
 const HelperSpec kDelta{"GyrHelperD", "Helper Delta"};
-const std::vector<MenuLine> kRowMenu{{"Display Time..."}, {""}, {"Check All"}, {"Clear All"}};
+const std::vector<MenuLine> kRowMenu{{"Display Time..."}, {""},   {"Check All"},
+                                     {"Clear All"},       {""},   {"More Options...\tCtrl+O"}};
 
 std::vector<bool> Marks(const RemoteList& list) {
   std::vector<bool> marks;
@@ -123,8 +124,8 @@ TEST_F(MainWindowE2E, TabIntoTheListFocusesARowAndArrowsMoveIt) {
 }
 
 // Item picks by VK_DOWN presses from the top, which pass over the separator: 1 "Display Time...",
-// 2 "Check All", 3 "Clear All"; menus wrap, so the fifth press lands on "Check All" again only
-// when there are exactly three items.
+// 2 "Check All", 3 "Clear All", 4 "More Options..."; menus wrap, so the sixth press lands on
+// "Check All" again only when there are exactly four items.
 TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
   HWND save = g.Button("Save Settings For Next Time");
   ASSERT_NE(save, nullptr);
@@ -138,7 +139,7 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     int downs;
     std::vector<bool> marks;
   };
-  const Step steps[] = {{0, 3, none}, {2, 2, all}, {3, 3, none}, {1, 5, all}};
+  const Step steps[] = {{0, 3, none}, {2, 2, all}, {3, 3, none}, {1, 6, all}};
   const Capture look = LookOfMenuLines(kRowMenu);
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   for (const Step& s : steps) {
@@ -152,7 +153,7 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     EXPECT_LE(std::abs(place.left - at.x), 2) << "the menu opens at the pointer";
     EXPECT_LE(std::abs(place.top - at.y), 2);
     EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms))
-        << "the menu does not look like one with its three items, none greyed";
+        << "the menu does not look like one with its four items, none greyed";
     PickMenuItem(menu, s.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return Marks(*list) == s.marks; }, 1000ms)) << testing::PrintToString(Marks(*list));
@@ -195,7 +196,7 @@ TEST_F(MainWindowE2E, KeyboardOpensTheMenuUnderTheFocusedRow) {
     EXPECT_LT(place.left, row.right);
     EXPECT_TRUE(MenuLooksLike(menu, look))
         << "the menu does not look like one with exactly \"Display Time...\", a separator, "
-           "\"Check All\" and \"Clear All\"";
+           "\"Check All\", \"Clear All\", a separator and \"More Options...\"";
     PickMenuItem(menu, c.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return Marks(*list) == std::vector<bool>(rows, c.marks); }, 1000ms))

@@ -56,13 +56,14 @@ struct RuleFields {
   HWND caption = nullptr;
   HWND seconds = nullptr;
   HWND mark = nullptr;  // the drop-down
+  HWND hours = nullptr;
 };
 
 RuleFields FieldsOf(HWND dialog) {
   const auto edits = Descendants(dialog, "Edit");
   const auto combos = Descendants(dialog, "ComboBox");
-  if (edits.size() != 4 || combos.size() != 1) return {};
-  return {edits[0], edits[1], edits[2], edits[3], combos[0]};
+  if (edits.size() != 5 || combos.size() != 1) return {};
+  return {edits[0], edits[1], edits[2], edits[3], combos[0], edits[4]};
 }
 
 int MarkIndex(const RuleFields& fields) {
@@ -106,7 +107,7 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Columns(),
             (std::vector<std::string>{"Program", "Window Class", "Window Caption", "Seconds",
-                                      "Check Mark"}));
+                                      "Check Mark", "Hours"}));
   EXPECT_EQ(list->Count(), 0);
   for (const char* caption : {"&Add...", "&Edit...", "Re&move", "Move &Up", "Move &Down",
                               "&Remember My Check Marks", "OK", "Cancel"})
@@ -128,7 +129,7 @@ std::vector<MenuLine> TrayMenuInTheTray() {
           {"Next Window"},    {"More Options..."}, {""}, {"Close"}};
 }
 
-TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated) {
+TEST(RulesE2E, MoreOptionsFromTheTrayMenuHoldsTheRotationAndIsNeverRotated) {
   const Capture look = LookOfMenuLines(TrayMenuInTheTray());
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha, kBeta});
@@ -173,7 +174,8 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuLeavesTheRotationGoingAndIsNeverRotated
     }
     if (i > 0 && Contains(helpers.Windows(), changes[i].window)) ++helperSwitches;
   }
-  EXPECT_GE(helperSwitches, 2) << "the rotation stopped while More Options was open";
+  EXPECT_EQ(helperSwitches, 0) << "the rotation went on while More Options was open";
+  EXPECT_TRUE(formHadIt) << "More Options never had the foreground";
   for (const auto& row : g.Rows())
     EXPECT_NE(WindowProcess(reinterpret_cast<HWND>(std::stoul(row[0]))), g.Pid())
         << "a window of Gyrandel is listed: " << row[1] << " " << row[2];
@@ -257,10 +259,12 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     RuleFields (*fieldOf)(const RuleFields&) = nullptr;
     std::string program, windowClass, seconds;
     std::string message;
+    std::string hours{};
   };
   auto secondsField = +[](const RuleFields& f) { return RuleFields{f.seconds}; };
   auto classField = +[](const RuleFields& f) { return RuleFields{f.windowClass}; };
   auto programField = +[](const RuleFields& f) { return RuleFields{f.program}; };
+  auto hoursField = +[](const RuleFields& f) { return RuleFields{f.hours}; };
   const std::string badSeconds = "Seconds must be a whole number from 1 to 3600, or empty.";
   const Case cases[] = {
       {"seconds 0", secondsField, "", "", "0", badSeconds},
@@ -269,6 +273,8 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
       {"class with |", classField, "", "Chrome|Widget", "5", "A window class cannot contain |."},
       {"program with a folder", programField, "C:\\Tools\\a.exe", "", "5",
        "A program is a file name only: no \\, / or |."},
+      {"hours that cannot be read", hoursField, "", "", "5",
+       "\"8:00\" is not a time: use HH:MM or HH:MM:SS, 00:00 to 24:00", "Mon 8:00-09:00"},
   };
   Gyrandel g;
   HWND form = OpenMoreOptionsFromSystemMenu(g);
@@ -288,6 +294,7 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SetText(f.program, c.program);
     SetText(f.windowClass, c.windowClass);
     SetText(f.seconds, c.seconds);
+    SetText(f.hours, c.hours);
     SendKeyChord({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(dialog, "Static", c.message) != nullptr; },
                         2000ms))
@@ -411,7 +418,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())), (std::vector<std::string>{"rules=1",
                                                 "rule0=|N|" + program + "|GyrHelperB|Helper Beta",
                                                 "rememberedrules=0", "remembermarks=yes"}));
-  EXPECT_FALSE(IsEnabled(save));
+  // The save's news comes from the settings thread a moment after the file is written.
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }, 1000ms));
 
   // The program's own marks: a window that joins the list checked changes no rule.
   const std::string before = ReadFile(g.SettingsPath());
@@ -430,6 +438,11 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
   PickMenuItem(menu, 2);
+  // Asked once, for the two rows that change.
+  const auto box = WaitMessageBox(g.Pid());
+  ASSERT_TRUE(box.has_value()) << "Check All made its rules without a question";
+  EXPECT_EQ(box->text, "Remember the mark of all 2 windows?");
+  ASSERT_TRUE(Answer(*box, IDYES));
   ASSERT_TRUE(WaitFor([&] {
     return RuleLines(ReadFile(g.SettingsPath())).size() == 5u;
   }, 2000ms)) << testing::PrintToString(RuleLines(ReadFile(g.SettingsPath())));
@@ -438,7 +451,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
             (std::vector<std::string>{"rules=2", "rule0=|Y|" + program + "|GyrHelperA|Helper Alpha",
                                       "rule1=|Y|" + program + "|GyrHelperB|Helper Beta",
                                       "rememberedrules=0,1", "remembermarks=yes"}));
-  EXPECT_FALSE(IsEnabled(save));
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); }, 1000ms));
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "asked more than once";
 }
 
 // The context menu of the window list from the keyboard, on the focused row.
@@ -455,7 +469,12 @@ HWND OpenRowMenu(Gyrandel& g, RemoteList& list, HWND window) {
 
 TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule) {
   const Capture look =
-      LookOfMenuLines({{"Display Time..."}, {""}, {"Check All"}, {"Clear All"}});
+      LookOfMenuLines({{"Display Time..."},
+                       {""},
+                       {"Check All"},
+                       {"Clear All"},
+                       {""},
+                       {"More Options...\tCtrl+O"}});
   ASSERT_GT(look.width, 0) << "the driver's own menu did not show";
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g;
@@ -468,7 +487,8 @@ TEST(RulesE2E, DisplayTimeFromTheKeyboardFillsTheDialogFromTheRowAndSetsItsRule)
   HWND menu = OpenRowMenu(g, *list, helpers[1]);
   ASSERT_NE(menu, nullptr) << "no menu";
   EXPECT_TRUE(MenuLooksLike(menu, look))
-      << "the menu does not look like Display Time..., a separator, Check All, Clear All";
+      << "the menu does not look like Display Time..., a separator, Check All, Clear All, a "
+         "separator, More Options...";
   PickMenuItem(menu, 1);
   HWND dialog = WaitRuleDialog(g);
   ASSERT_NE(dialog, nullptr) << "Display Time... opened no Window Rule dialog";
