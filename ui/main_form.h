@@ -267,11 +267,11 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   bool pauseOnUse_ = false;
   int resumeSeconds_ = kDefaultResumeSeconds;
   bool keepDisplayOn_ = false;
+  // "Rotate Each Monitor On Its Own".
+  bool perMonitor_ = false;
   bool displayRequired_ = false;
   // "hours=" as typed, also when it cannot be read (then the rotation always goes on).
   std::string hours_;
-  // "permonitor=yes": kept through every save as the file had it.
-  bool perMonitor_ = false;
   ListViewRows windowRows_;
   ListViewRows excludedClassRows_;
   // Read again only after the rows change, not by every pass.

@@ -85,6 +85,7 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   session_->SetResumeSeconds(loaded.pauseOnUseSeconds);
   keepDisplayOn_ = loaded.keepDisplayOn;
   perMonitor_ = loaded.perMonitor;
+  session_->SetPerMonitor(perMonitor_);
   hours_ = loaded.hours;
   session_->SetHours(ReadOpeningHours(hours_).hours);
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
@@ -280,7 +281,9 @@ void TMainForm::DisplayTimeMenuClick() {
   ApplyHeldSettings();
   if (!edited) return;
   // A new rule that would change nothing would only stand in the way of rules below it.
-  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None) return;
+  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
+      !PlacementRule{edited->show, edited->monitor}.Places())
+    return;
   std::vector<WindowRule> rules = rules_;
   PutEditedRule(rules, matchedRule, *edited);
   ApplyRules(std::move(rules), rememberMarks_);
@@ -298,6 +301,7 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.pauseOnUse = pauseOnUse_;
   shown.resumeSeconds = resumeSeconds_;
   shown.keepDisplayOn = keepDisplayOn_;
+  shown.perMonitor = perMonitor_;
   shown.hours = hours_;
   shown.keepLog = keepLog_;
   shown.startWithWindows = StartsWithWindows();
@@ -328,6 +332,12 @@ void TMainForm::MoreOptionsMenuClick() {
   ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
                    MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
                    MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
+  if (const bool perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, perMonitor_);
+      perMonitor != perMonitor_) {
+    perMonitor_ = perMonitor;
+    session_->SetPerMonitor(perMonitor_);
+    SaveSettingsButton.SetEnabled(true);
+  }
   ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
 }
 
