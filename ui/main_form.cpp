@@ -24,9 +24,8 @@
 #include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
-#include "platform/start_with_windows.h"
+#include "ui/option_dialogs.h"
 #include "ui/window_list_menu.h"
-#include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
 
@@ -265,6 +264,18 @@ void TMainForm::CreateControls() {
   TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
   TrayPopupMenu.AddSeparator();
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
+  optionDialogs_ = std::make_unique<ui::OptionDialogs>(
+      Handle(), startOptions_.settingsPath,
+      ui::OptionDialogs::Host{
+          .current = [this] { return OptionValues(); },
+          .settingsPath = [this] { return ShownSettingsPath(settingsSession_.Location()); },
+          .closed = [this] { ApplyHeldSettings(); },
+          .apply = [this](const ui::MoreOptionsValues& merged,
+                          const std::function<void()>& runValue) { ApplyOptions(merged, runValue); },
+          .applyRules =
+              [this](std::vector<WindowRule> rules) {
+                ApplyRules(std::move(rules), rememberMarks_);
+              }});
   windowListMenu_ = std::make_unique<ui::WindowListMenu>(
       Handle(), WindowList, windowRows_,
       ui::WindowListMenu::Host{
@@ -276,7 +287,8 @@ void TMainForm::CreateControls() {
                 ApplyRules(std::move(rules), rememberMarks_);
                 SaveSettingsQuietly();
               },
-          .displayTime = [this](const ui::ListedWindow& window) { DisplayTime(window); },
+          .displayTime =
+              [this](const ui::ListedWindow& window) { optionDialogs_->DisplayTime(window); },
           .moreOptions = [this] { MoreOptionsMenuClick(); }});
   BackgroundPopupMenu.Add(ui::kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
@@ -662,10 +674,9 @@ void TMainForm::OnBackgroundContextMenu(LPARAM at) {
   BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
 }
 
-HWND TMainForm::OpenDialog() const {
-  if (windowRuleDialog_) return windowRuleDialog_;
-  return moreOptionsForm_ ? moreOptionsForm_->FrontWindow() : nullptr;
-}
+HWND TMainForm::OpenDialog() const { return optionDialogs_ ? optionDialogs_->Front() : nullptr; }
+
+void TMainForm::MoreOptionsMenuClick() { optionDialogs_->MoreOptions(); }
 
 void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
   if (pauseOnUse == pauseOnUse_ && resumeSeconds == resumeSeconds_ &&

@@ -50,8 +50,8 @@ namespace ui {
 class TAboutForm;
 class ExcludedClassEditor;
 class WindowListMenu;
-struct ListedWindow;
-class TMoreOptionsForm;
+class OptionDialogs;
+struct MoreOptionsValues;
 }
 
 class TMainForm final : public toolkit::Form, private RotationSessionHost {
@@ -179,9 +179,10 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void WindowsProcessedLabelClick();
   // WM_CONTEXTMENU's point; -1 from the keyboard.
   void OnBackgroundContextMenu(LPARAM at);
-  // Display Time... on the window of the list's row: the Window Rule dialog for the rule that
-  // applies to it.
-  void DisplayTime(const ui::ListedWindow& window);
+  // What More Options shows of the settings in force, and its merged edits put in force, the
+  // Run value's change at its place among them.
+  ui::MoreOptionsValues OptionValues() const;
+  void ApplyOptions(const ui::MoreOptionsValues& merged, const std::function<void()>& runValue);
   void MoreOptionsMenuClick();
 
   void SecondsEditKeyPress(char& key);
@@ -310,10 +311,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::PopupMenu BackgroundPopupMenu;
   // The list's context menu and "Remember My Check Marks", once the list is created.
   std::unique_ptr<ui::WindowListMenu> windowListMenu_;
-  // While one of them is open; its window (or the Window Rule dialog it opened) is the one the
-  // user works with.
-  ui::TMoreOptionsForm* moreOptionsForm_ = nullptr;
-  HWND windowRuleDialog_ = nullptr;
+  // More Options and the Window Rule dialog: the one open is the window the user works with.
+  std::unique_ptr<ui::OptionDialogs> optionDialogs_;
 };
 
 }  // namespace gyrandel

@@ -14,15 +14,12 @@
 #include "res/resource.h"
 #include "settings/seconds.h"
 #include "settings/settings_encoding.h"
-#include "settings/settings_merge.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
 #include "ui/excluded_class_editor.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
-#include "platform/start_with_windows.h"
-#include "ui/window_list_menu.h"
-#include "ui/window_rule_dialog.h"
+#include "ui/option_dialogs.h"
 
 namespace gyrandel {
 
@@ -237,86 +234,34 @@ void TMainForm::SaveSettingsQuietly() {
   WriteSettings(true);
 }
 
-void TMainForm::DisplayTime(const ui::ListedWindow& window) {
-  if (OpenDialog()) return;
-  const int matched = FirstMatchingRule(rules_, window.Subject());
-  // The rule that applies now is the one to change; without one, a rule for exactly this window.
-  std::optional<WindowRule> matchedRule;
-  WindowRule shown;
-  if (matched >= 0) {
-    shown = rules_[static_cast<std::size_t>(matched)];
-    matchedRule = shown;
-  } else {
-    shown.program = window.program;
-    shown.windowClass = window.windowClass;
-    shown.captionPattern = window.caption;
-  }
-  ui::TWindowRuleDialog dialog(Handle());
-  windowRuleDialog_ = dialog.Handle();
-  const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
-  windowRuleDialog_ = nullptr;
-  // A reload meanwhile first; the edit goes on top of it.
-  ApplyHeldSettings();
-  if (!edited) return;
-  // A new rule that would change nothing would only stand in the way of rules below it.
-  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
-      !PlacementRule{edited->show, edited->monitor}.Places())
-    return;
-  std::vector<WindowRule> rules = rules_;
-  PutEditedRule(rules, matchedRule, *edited);
-  ApplyRules(std::move(rules), rememberMarks_);
+ui::MoreOptionsValues TMainForm::OptionValues() const {
+  ui::MoreOptionsValues values;
+  values.rules = rules_;
+  values.rememberMarks = rememberMarks_;
+  values.pauseOnUse = pauseOnUse_;
+  values.resumeSeconds = resumeSeconds_;
+  values.keepDisplayOn = keepDisplayOn_;
+  values.perMonitor = perMonitor_;
+  values.hours = hours_;
+  values.keepLog = log_.Kept();
+  return values;
 }
 
-void TMainForm::MoreOptionsMenuClick() {
-  if (HWND dialog = OpenDialog()) {
-    SetForegroundWindow(dialog);
-    return;
-  }
-  ui::TMoreOptionsForm form(Handle());
-  ui::MoreOptionsValues shown;
-  shown.rules = rules_;
-  shown.rememberMarks = rememberMarks_;
-  shown.pauseOnUse = pauseOnUse_;
-  shown.resumeSeconds = resumeSeconds_;
-  shown.keepDisplayOn = keepDisplayOn_;
-  shown.perMonitor = perMonitor_;
-  shown.hours = hours_;
-  shown.keepLog = log_.Kept();
-  shown.startWithWindows = StartsWithWindows();
-  shown.startsForEveryUser = StartsWithWindowsForEveryUser();
-  shown.settingsPath = ShownSettingsPath(settingsSession_.Location());
-  ui::MoreOptionsValues values = shown;
-  moreOptionsForm_ = &form;
-  const bool applied = form.Edit(values);
-  moreOptionsForm_ = nullptr;
-  // A reload meanwhile first; only what the user changed goes on top of it.
-  ApplyHeldSettings();
-  if (!applied) return;
-  ApplyRules(MergeRuleEdits(shown.rules, values.rules, rules_),
-             MergedEdit(shown.rememberMarks, values.rememberMarks, rememberMarks_));
-  if (values.keepLog != shown.keepLog && values.keepLog != log_.Kept()) {
-    log_.SetKept(values.keepLog);
+void TMainForm::ApplyOptions(const ui::MoreOptionsValues& merged,
+                             const std::function<void()>& runValue) {
+  ApplyRules(merged.rules, merged.rememberMarks);
+  if (merged.keepLog != log_.Kept()) {
+    log_.SetKept(merged.keepLog);
     SaveSettingsButton.SetEnabled(true);
   }
-  // Only a change by the user rewrites the Run value: it may name another settings file than
-  // this start's, and that stays.
-  if (values.startWithWindows != shown.startWithWindows) {
-    const unsigned long error =
-        SetStartWithWindows(values.startWithWindows, startOptions_.settingsPath);
-    if (error != 0)
-      toolkit::ShowErrorReport(Handle(), "Error changing the start with Windows\n" +
-                                             toolkit::SystemErrorText(error));
-  }
-  ApplyHoldOptions(MergedEdit(shown.pauseOnUse, values.pauseOnUse, pauseOnUse_),
-                   MergedEdit(shown.resumeSeconds, values.resumeSeconds, resumeSeconds_),
-                   MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, keepDisplayOn_));
-  if (const bool perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, perMonitor_);
-      perMonitor != perMonitor_) {
-    perMonitor_ = perMonitor;
+  runValue();
+  ApplyHoldOptions(merged.pauseOnUse, merged.resumeSeconds, merged.keepDisplayOn);
+  if (merged.perMonitor != perMonitor_) {
+    perMonitor_ = merged.perMonitor;
     session_->SetPerMonitor(perMonitor_);
     SaveSettingsButton.SetEnabled(true);
   }
-  ApplyHours(MergedEdit(shown.hours, values.hours, hours_));
+  ApplyHours(merged.hours);
 }
 
 }  // namespace gyrandel

@@ -1,0 +1,95 @@
+#include "ui/option_dialogs.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/window_placement.h"
+#include "platform/start_with_windows.h"
+#include "settings/settings_merge.h"
+#include "toolkit/error_report.h"
+#include "toolkit/system_error_text.h"
+#include "ui/window_rule_dialog.h"
+
+namespace gyrandel::ui {
+
+OptionDialogs::OptionDialogs(HWND owner, std::string runValuePath, Host host)
+    : owner_(owner), runValuePath_(std::move(runValuePath)), host_(std::move(host)) {}
+
+HWND OptionDialogs::Front() const {
+  if (windowRuleDialog_) return windowRuleDialog_;
+  return moreOptionsForm_ ? moreOptionsForm_->FrontWindow() : nullptr;
+}
+
+void OptionDialogs::MoreOptions() {
+  if (HWND dialog = Front()) {
+    SetForegroundWindow(dialog);
+    return;
+  }
+  TMoreOptionsForm form(owner_);
+  MoreOptionsValues shown = host_.current();
+  shown.startWithWindows = StartsWithWindows();
+  shown.startsForEveryUser = StartsWithWindowsForEveryUser();
+  shown.settingsPath = host_.settingsPath();
+  MoreOptionsValues values = shown;
+  moreOptionsForm_ = &form;
+  const bool applied = form.Edit(values);
+  moreOptionsForm_ = nullptr;
+  // A reload meanwhile first; only what the user changed goes on top of it.
+  host_.closed();
+  if (!applied) return;
+  const MoreOptionsValues current = host_.current();
+  MoreOptionsValues merged;
+  merged.rules = MergeRuleEdits(shown.rules, values.rules, current.rules);
+  merged.rememberMarks = MergedEdit(shown.rememberMarks, values.rememberMarks,
+                                    current.rememberMarks);
+  merged.keepLog = MergedEdit(shown.keepLog, values.keepLog, current.keepLog);
+  merged.pauseOnUse = MergedEdit(shown.pauseOnUse, values.pauseOnUse, current.pauseOnUse);
+  merged.resumeSeconds =
+      MergedEdit(shown.resumeSeconds, values.resumeSeconds, current.resumeSeconds);
+  merged.keepDisplayOn =
+      MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, current.keepDisplayOn);
+  merged.perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, current.perMonitor);
+  merged.hours = MergedEdit(shown.hours, values.hours, current.hours);
+  host_.apply(merged, [&] {
+    // Only a change by the user rewrites the Run value: it may name another settings file than
+    // this start's, and that stays.
+    if (values.startWithWindows == shown.startWithWindows) return;
+    const unsigned long error = SetStartWithWindows(values.startWithWindows, runValuePath_);
+    if (error != 0)
+      toolkit::ShowErrorReport(owner_, "Error changing the start with Windows\n" +
+                                           toolkit::SystemErrorText(error));
+  });
+}
+
+void OptionDialogs::DisplayTime(const ListedWindow& window) {
+  if (Front()) return;
+  const std::vector<WindowRule> rules = host_.current().rules;
+  const int matched = FirstMatchingRule(rules, window.Subject());
+  // The rule that applies now is the one to change; without one, a rule for exactly this window.
+  std::optional<WindowRule> matchedRule;
+  WindowRule shown;
+  if (matched >= 0) {
+    shown = rules[static_cast<std::size_t>(matched)];
+    matchedRule = shown;
+  } else {
+    shown.program = window.program;
+    shown.windowClass = window.windowClass;
+    shown.captionPattern = window.caption;
+  }
+  TWindowRuleDialog dialog(owner_);
+  windowRuleDialog_ = dialog.Handle();
+  const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
+  windowRuleDialog_ = nullptr;
+  // A reload meanwhile first; the edit goes on top of it.
+  host_.closed();
+  if (!edited) return;
+  // A new rule that would change nothing would only stand in the way of rules below it.
+  if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
+      !PlacementRule{edited->show, edited->monitor}.Places())
+    return;
+  std::vector<WindowRule> current = host_.current().rules;
+  PutEditedRule(current, matchedRule, *edited);
+  host_.applyRules(std::move(current));
+}
+
+}  // namespace gyrandel::ui
