@@ -13,6 +13,7 @@
 
 #include "core/checkable_list.h"
 #include "core/event_log.h"
+#include "core/monitor_rotation.h"
 #include "core/opening_hours.h"
 #include "core/process_queries.h"
 #include "core/program_names.h"
@@ -22,6 +23,7 @@
 #include "core/text_codec.h"
 #include "core/use_hold.h"
 #include "core/window_health.h"
+#include "core/window_placement.h"
 #include "core/window_rules.h"
 #include "core/window_system.h"
 
@@ -107,7 +109,14 @@ class RotationSession final : private RotationHost {
   void SetMainSecondsFromNextInterval(int seconds);
   int MainSeconds() const override { return mainSeconds_; }
   // The pause while in use: kMinResumeSeconds..kMaxResumeSeconds, anything else is off.
-  void SetResumeSeconds(int seconds) { useHold_.SetResumeSeconds(seconds); }
+  void SetResumeSeconds(int seconds) {
+    useHold_.SetResumeSeconds(seconds);
+    monitors_.SetUseHoldSeconds(seconds);
+  }
+  // "Rotate Each Monitor On Its Own". A change while rotating is taken when the rotation next
+  // begins, so that no rotation's holds are carried into the other's.
+  void SetPerMonitor(bool on);
+  bool PerMonitor() const { return perMonitor_; }
   // The use check and the display request as the options say while rotating; both off otherwise.
   void FollowHoldOptions(bool rotating, bool keepDisplayOn);
 
@@ -145,8 +154,8 @@ class RotationSession final : private RotationHost {
   // window is not checked.
   void SetHeld(HoldReason reason, bool held);
 
-  bool Paused() const { return step_.Paused(); }
-  bool HeldFor(HoldReason reason) const { return step_.HeldFor(reason); }
+  bool Paused() const { return perMonitor_ ? monitors_.Paused() : step_.Paused(); }
+  bool HeldFor(HoldReason reason) const;
   std::string TrayTip() const;
   const RecentReports& ShowReports() const { return health_.Reports(); }
 
@@ -171,6 +180,14 @@ class RotationSession final : private RotationHost {
   // "rotation begun", unless it is running already.
   void Begun();
 
+  // Each monitor on its own: a call of the monitors' rotation, acted on as RunStep does.
+  void RunMonitors(const std::function<MonitorTick(const std::vector<MonitorRow>&)>& call,
+                   bool refresh = true);
+  // A hold from outside the rotation (the session's lock) while each monitor rotates on its own.
+  void SetOtherHeld(HoldReason reason, bool held);
+  bool OtherHeld() const;
+
+
   // The tray tip of the holds as the user would see them.
   std::string HoldTip() const;
   // ES_DISPLAY_REQUIRED as the option says while rotating within the hours.
@@ -189,14 +206,35 @@ class RotationSession final : private RotationHost {
   OwnInputMarking system_;
   std::unique_ptr<ProgramNames> programNames_;
   RowRules rowRules_;
+  // The log as it is when a monitor number is reported, not when the session was made.
+  class LogLink final : public EventLog {
+   public:
+    explicit LogLink(RotationSession& session) : session_(session) {}
+    void Record(std::string_view event, std::string_view details) override {
+      session_.Log(event, details);
+    }
+
+   private:
+    RotationSession& session_;
+  } logLink_{*this};
+  // Windows are shown through this: a rule's "Show As" and "Monitor" act as its turn comes.
+  PlacingWindowSystem placing_;
   WindowHealth health_;
   RotationStep step_;
+  MonitorRotation monitors_;
   SessionState session_;
   int mainSeconds_ = 4;
   // The timer runs a rule's display time, not the main seconds.
   bool ruleIntervalRunning_ = false;
   // Between "rotation begun" and "rotation stopped".
   bool rotating_ = false;
+  // "Rotate Each Monitor On Its Own": as set, and as the running rotation took it.
+  bool perMonitorWanted_ = false;
+  bool perMonitor_ = false;
+  // The monitors' rotation has begun since the rotation began.
+  bool monitorsBegun_ = false;
+  // "Next Window" moved every monitor on while a window of ours held them.
+  bool movedOnWhileOwnWindow_ = false;
   std::function<WallClockTime()> localTime_;
   OpeningHours hours_;
   // As FollowHoldOptions was last told.

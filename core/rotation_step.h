@@ -148,6 +148,9 @@ class RotationStep {
   // next window once no reason is left. "Next Window" chosen while a window of ours was open
   // has shown that window already: its end then shows no other.
   StepOutcome SetHeld(HoldReason reason, bool held);
+  // Only records a hold from outside, for a caller that rotates otherwise (each monitor on its
+  // own) and moves on itself when it ends.
+  void MarkHeld(HoldReason reason, bool held) { holds_.Set(reason, held); }
   // The main window is back: the user's pause and the hold for use end; holds from outside stay.
   void Stop();
 

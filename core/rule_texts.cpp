@@ -16,6 +16,14 @@ std::optional<int> RuleSecondsOf(std::string_view text) {
   return static_cast<int>(*value);
 }
 
+// As the seconds: digits only, 1..999.
+std::optional<MonitorNumber> RuleMonitorOf(std::string_view text) {
+  if (text.size() > 3) return std::nullopt;
+  const std::optional<std::uint32_t> value = ParseDigits(text, kMaxRuleMonitor);
+  if (!value || !IsValidRuleMonitor(static_cast<int>(*value))) return std::nullopt;
+  return static_cast<MonitorNumber>(*value);
+}
+
 }  // namespace
 
 std::optional<RuleTextError> FieldError(const RuleTexts& texts, RuleField field) {
@@ -34,15 +42,23 @@ std::optional<RuleTextError> FieldError(const RuleTexts& texts, RuleField field)
                              "Seconds must be a whole number from 1 to 3600, or empty."};
       }
       break;
+    case RuleField::Monitor:
+      if (!texts.monitor.empty() && !RuleMonitorOf(texts.monitor)) {
+        return RuleTextError{RuleField::Monitor,
+                             "Monitor must be a whole number from 1 to 999, or empty."};
+      }
+      break;
     case RuleField::Caption:
     case RuleField::Mark:
+    case RuleField::Show:
       break;
   }
   return std::nullopt;
 }
 
 std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts) {
-  for (RuleField field : {RuleField::Program, RuleField::WindowClass, RuleField::Seconds}) {
+  for (RuleField field :
+       {RuleField::Program, RuleField::WindowClass, RuleField::Seconds, RuleField::Monitor}) {
     if (std::optional<RuleTextError> error = FieldError(texts, field)) return *std::move(error);
   }
   WindowRule rule;
@@ -51,12 +67,14 @@ std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts) {
   rule.windowClass = texts.windowClass;
   rule.captionPattern = texts.caption;
   rule.mark = texts.mark;
+  rule.show = texts.show;
+  if (!texts.monitor.empty()) rule.monitor = RuleMonitorOf(texts.monitor);
   return rule;
 }
 
 RuleTexts TextsOfRule(const WindowRule& rule) {
-  return {rule.program, rule.windowClass, rule.captionPattern, SecondsText(rule.seconds),
-          rule.mark};
+  return {rule.program,         rule.windowClass, rule.captionPattern, SecondsText(rule.seconds),
+          rule.mark,            rule.show,        MonitorText(rule.monitor)};
 }
 
 std::string SecondsText(const std::optional<int>& seconds) {
@@ -70,6 +88,19 @@ std::string MarkText(RuleMark mark) {
     case RuleMark::None: break;
   }
   return {};
+}
+
+std::string ShowText(ShowAs show) {
+  switch (show) {
+    case ShowAs::Maximized: return "Maximized";
+    case ShowAs::FillMonitor: return "Fill The Monitor";
+    case ShowAs::AsItIs: break;
+  }
+  return "As It Is";
+}
+
+std::string MonitorText(const std::optional<MonitorNumber>& monitor) {
+  return monitor ? std::to_string(*monitor) : std::string();
 }
 
 void PutWindowRule(std::vector<WindowRule>& rules, int matched, WindowRule edited) {

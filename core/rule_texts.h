@@ -11,7 +11,7 @@
 
 namespace gyrandel {
 
-enum class RuleField { Program, WindowClass, Caption, Seconds, Mark };
+enum class RuleField { Program, WindowClass, Caption, Seconds, Mark, Show, Monitor };
 
 struct RuleTexts {
   std::string program;
@@ -19,6 +19,8 @@ struct RuleTexts {
   std::string caption;
   std::string seconds;
   RuleMark mark = RuleMark::None;
+  ShowAs show = ShowAs::AsItIs;
+  std::string monitor{};
 
   friend bool operator==(const RuleTexts&, const RuleTexts&) = default;
 };
@@ -32,7 +34,7 @@ struct RuleTextError {
 
 // The rule the texts stand for (not remembered), or the first field that cannot be taken: a
 // program holding '|' or a folder separator, a class holding '|', seconds other than empty or a
-// whole number 1..3600 written in digits. Texts are taken as typed, blanks included.
+// whole number 1..3600 written in digits, a monitor other than empty or a number 1..999. Texts are taken as typed, blanks included.
 std::variant<WindowRule, RuleTextError> ReadRuleTexts(const RuleTexts& texts);
 
 // What is wrong with one field of the texts, as ReadRuleTexts would say it; nothing when that field
@@ -47,6 +49,11 @@ std::string SecondsText(const std::optional<int>& seconds);
 std::string MarkText(RuleMark mark);
 inline constexpr RuleMark kMarkChoices[] = {RuleMark::None, RuleMark::Checked,
                                             RuleMark::Unchecked};
+// "As It Is", "Maximized", "Fill The Monitor": the "Show As" choice's items, in that order. The
+// rule list's column leaves "As It Is" empty.
+std::string ShowText(ShowAs show);
+inline constexpr ShowAs kShowChoices[] = {ShowAs::AsItIs, ShowAs::Maximized, ShowAs::FillMonitor};
+std::string MonitorText(const std::optional<MonitorNumber>& monitor);
 
 // "Display Time..." on a window: the rule that matched it (index `matched`) becomes `edited`;
 // with none matched (-1), `edited` goes to the top of the list, where it applies first.

@@ -22,6 +22,7 @@ enum RuleColumn : int {
   kSecondsColumn,
   kMarkColumn,
   kHoursColumn,
+  kShowColumn,
   kColumnCount
 };
 
@@ -53,7 +54,7 @@ constexpr int kOptionsY = kListY + kListHeight + 6;
 constexpr int kOptionPitch = 16;
 constexpr int kCheckHeight = 10;
 constexpr int kEditHeight = 12;
-constexpr int kOptionRows = 9;
+constexpr int kOptionRows = 10;
 constexpr int OptionY(int row) { return kOptionsY + row * kOptionPitch; }
 constexpr int kOkCancelY = OptionY(kOptionRows) + 2;
 constexpr int kClientHeight = kOkCancelY + kButtonHeight + kMargin;
@@ -71,12 +72,13 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
               .owner = owner});
   // Creation order is the tab order.
   RulesLabel.Create(*this, "&Window Rules:", toolkit::Label::Align::Left, true);
-  RuleList.Create(*this, {.columns = {{"Program", 48},
-                                      {"Window Class", 60},
-                                      {"Window Caption", 78},
-                                      {"Seconds", 36},
-                                      {"Check Mark", 44},
-                                      {"Hours", 50}},
+  RuleList.Create(*this, {.columns = {{"Program", 42},
+                                      {"Window Class", 50},
+                                      {"Window Caption", 58},
+                                      {"Seconds", 34},
+                                      {"Check Mark", 42},
+                                      {"Hours", 46},
+                                      {"Show As", 44}},
                           .checkBoxes = false,
                           .fullRowSelect = true});
   AddButton.Create(*this, "&Add...");
@@ -98,6 +100,7 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   HoursEdit.Create(*this, "");
   HoursEdit.SetCueText("Mon-Fri 07:30-18:00; Sat 09:00-13:00");
   HoursLineLabel.Create(*this, "");
+  PerMonitorOption.Create(*this, "Rotate Ea&ch Monitor On Its Own", false);
   KeepLogOption.Create(*this, "Keep A &Log", false);
   OpenLogButton.Create(*this, "&Open Log");
   StartWithWindowsOption.Create(*this, "Start With Windows And &Begin Rotating", false);
@@ -135,12 +138,13 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
       {&HoursEdit, nullptr, kHoursEditX, OptionY(4), kClientWidth - kMargin - kHoursEditX,
        kEditHeight},
       {&HoursLineLabel, nullptr, kHoursEditX, OptionY(5), 0, 0},
-      {&KeepLogOption, nullptr, kMargin, OptionY(6), 120, kCheckHeight},
-      {&OpenLogButton, nullptr, 133, OptionY(6) - 2, kButtonWidth, kButtonHeight},
-      {&StartWithWindowsOption, nullptr, kMargin, OptionY(7), kStartCheckWidth, kCheckHeight},
-      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(7) + 1, 0, 0},
-      {&SettingsFileLabel, nullptr, kMargin, OptionY(8) + kDrop, 0, 0},
-      {&SettingsFileEdit, nullptr, 60, OptionY(8), kClientWidth - kMargin - 60, kEditHeight},
+      {&PerMonitorOption, nullptr, kMargin, OptionY(6), kCheckWidth, kCheckHeight},
+      {&KeepLogOption, nullptr, kMargin, OptionY(7), 120, kCheckHeight},
+      {&OpenLogButton, nullptr, 133, OptionY(7) - 2, kButtonWidth, kButtonHeight},
+      {&StartWithWindowsOption, nullptr, kMargin, OptionY(8), kStartCheckWidth, kCheckHeight},
+      {&EveryUserLabel, nullptr, kMargin + kStartCheckWidth + 4, OptionY(8) + 1, 0, 0},
+      {&SettingsFileLabel, nullptr, kMargin, OptionY(9) + kDrop, 0, 0},
+      {&SettingsFileEdit, nullptr, 60, OptionY(9), kClientWidth - kMargin - 60, kEditHeight},
       {&OKButton, nullptr, kClientWidth - kMargin - 2 * 50 - 4, kOkCancelY, 50, kButtonHeight},
       {&CancelButton, nullptr, kClientWidth - kMargin - 50, kOkCancelY, 50, kButtonHeight},
   });
@@ -160,6 +164,8 @@ TMoreOptionsForm::TMoreOptionsForm(HWND owner) {
   SetHint(HoursOption.Handle(),
           "Check to rotate only during the hours you type, such as Mon-Fri 07:30-18:00; outside "
           "them the window in front stays and the display may turn off");
+  SetHint(PerMonitorOption.Handle(),
+          "Check to give every monitor its own rotation through the checked windows on it");
   SetHint(KeepLogOption.Handle(),
           "Check to write what Gyrandel does, and which windows it could not show, to a log file "
           "on this computer");
@@ -209,6 +215,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   HoursOption.SetChecked(!IsBlankHours(values.hours));
   HoursEdit.SetText(values.hours);
   HoursOptionClick();
+  PerMonitorOption.SetChecked(values.perMonitor);
   KeepLogOption.SetChecked(values.keepLog);
   // The machine's value starts the program for everyone: the user's own would be a second start.
   StartWithWindowsOption.SetChecked(values.startWithWindows || values.startsForEveryUser);
@@ -222,6 +229,7 @@ bool TMoreOptionsForm::Edit(MoreOptionsValues& values) {
   values.resumeSeconds = ResumeSeconds();
   values.keepDisplayOn = KeepDisplayOnOption.Checked();
   values.hours = HoursOption.Checked() ? HoursEdit.Text() : std::string();
+  values.perMonitor = PerMonitorOption.Checked();
   values.keepLog = KeepLogOption.Checked();
   if (!values.startsForEveryUser) values.startWithWindows = StartWithWindowsOption.Checked();
   return true;
@@ -276,6 +284,8 @@ void TMoreOptionsForm::ShowRow(int index) {
   RuleList.SetCellText(index, kSecondsColumn, SecondsText(rule.seconds));
   RuleList.SetCellText(index, kMarkColumn, MarkText(rule.mark));
   RuleList.SetCellText(index, kHoursColumn, rule.hours);
+  // "As It Is" is what a rule does without the key: left empty, as the other columns' defaults.
+  RuleList.SetCellText(index, kShowColumn, rule.show == ShowAs::AsItIs ? "" : ShowText(rule.show));
 }
 
 void TMoreOptionsForm::SelectRow(int index) {

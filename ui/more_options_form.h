@@ -25,6 +25,7 @@ struct MoreOptionsValues {
   // Kept while the pause is off, so that it comes back as it was.
   int resumeSeconds = kDefaultResumeSeconds;
   bool keepDisplayOn = false;
+  bool perMonitor = false;
   // "Rotate Only During These Hours": the hours as typed; blank (the option off) is always.
   std::string hours;
   bool keepLog = false;
@@ -62,6 +63,7 @@ class TMoreOptionsForm final : public toolkit::Form {
   toolkit::UpDown ResumeSecondsSelector;
   toolkit::Label ResumeSecondsLabel;
   toolkit::CheckBox KeepDisplayOnOption;
+  toolkit::CheckBox PerMonitorOption;
   toolkit::CheckBox HoursOption;
   toolkit::Edit HoursEdit;
   // The next change in words, or in red what is wrong with the text.

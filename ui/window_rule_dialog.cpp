@@ -18,7 +18,7 @@ constexpr int kFieldWidth = 190;
 constexpr int kRowPitch = 17;
 constexpr int kEditHeight = 12;
 constexpr int kLabelDrop = 2;  // a label's text sits level with its field's
-constexpr int kFieldRows = 7;  // the hours' red line takes a row of its own
+constexpr int kFieldRows = 9;  // the hours' red line takes a row of its own
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int RowY(int row) { return kMargin + row * kRowPitch; }
@@ -57,6 +57,13 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   HoursEdit.Create(*this, "");
   HoursEdit.SetCueText("always; or such as Mon-Fri 07:30-18:00");
   HoursErrorLabel.Create(*this, "");
+  ShowLabel.Create(*this, "Sho&w As:", Align::Left, true);
+  std::vector<std::string> shows;
+  for (ShowAs show : kShowChoices) shows.push_back(ShowText(show));
+  ShowSelector.Create(*this, shows);
+  MonitorLabel.Create(*this, "Mo&nitor:", Align::Left, true);
+  MonitorEdit.Create(*this, "", 3);
+  MonitorHintLabel.Create(*this, "as the display settings number it; empty: where it is");
   ErrorLabel.Create(*this, "");
   OKButton.Create(*this, "OK");
   CancelButton.CreateWithId(*this, "Cancel", IDCANCEL);
@@ -79,6 +86,11 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
       {&HoursLabel, nullptr, kMargin, RowY(5) + kLabelDrop, 0, 0},
       {&HoursEdit, nullptr, kFieldX, RowY(5), kFieldWidth, kEditHeight},
       {&HoursErrorLabel, nullptr, kFieldX, RowY(6) - 3, 0, 0},
+      {&ShowLabel, nullptr, kMargin, RowY(7) + kLabelDrop, 0, 0},
+      {&ShowSelector, nullptr, kFieldX, RowY(7), 90, 60},
+      {&MonitorLabel, nullptr, kMargin, RowY(8) + kLabelDrop, 0, 0},
+      {&MonitorEdit, nullptr, kFieldX, RowY(8), 32, kEditHeight},
+      {&MonitorHintLabel, nullptr, kFieldX + 37, RowY(8) + kLabelDrop, 0, 0},
       {&ErrorLabel, nullptr, kMargin, kErrorY, kClientWidth - 2 * kMargin, 0},
       {&OKButton, nullptr, buttonsX, kButtonY, kButtonWidth, kButtonHeight},
       {&CancelButton, nullptr, buttonsX + kButtonWidth + 4, kButtonY, kButtonWidth,
@@ -86,7 +98,7 @@ TWindowRuleDialog::TWindowRuleDialog(HWND owner) {
   });
   OKButton.onClick = [this] { OKButtonClick(); };
   CancelButton.onClick = [this] { EndModal(IDCANCEL); };
-  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit})
+  for (toolkit::Edit* field : {&ProgramEdit, &ClassEdit, &CaptionEdit, &SecondsEdit, &MonitorEdit})
     field->onChange = [this] { FieldChange(); };
   MarkSelector.onSelect = [this] { FieldChange(); };
   HoursEdit.onChange = [this] { ShowHoursError(); };
@@ -105,6 +117,11 @@ std::optional<WindowRule> TWindowRuleDialog::Edit(const WindowRule& rule, RuleFi
   MarkSelector.Select(markIndex);
   HoursEdit.SetText(rule.hours);
   ShowHoursError();
+  int showIndex = 0;
+  for (int i = 0; i < static_cast<int>(std::size(kShowChoices)); ++i)
+    if (kShowChoices[i] == rule.show) showIndex = i;
+  ShowSelector.Select(showIndex);
+  MonitorEdit.SetText(MonitorText(rule.monitor));
   ErrorLabel.SetText("");
   shownError_.reset();
   // Taken once the modal loop runs, after the activation has put the focus on the first field.
@@ -120,6 +137,8 @@ HWND TWindowRuleDialog::FieldWindow(RuleField field) {
     case RuleField::Caption: return CaptionEdit.Handle();
     case RuleField::Seconds: return SecondsEdit.Handle();
     case RuleField::Mark: return MarkSelector.Handle();
+    case RuleField::Show: return ShowSelector.Handle();
+    case RuleField::Monitor: return MonitorEdit.Handle();
   }
   return ProgramEdit.Handle();
 }
@@ -133,6 +152,10 @@ RuleTexts TWindowRuleDialog::FieldTexts() const {
   const int markIndex = MarkSelector.Selected();
   if (markIndex >= 0 && markIndex < static_cast<int>(std::size(kMarkChoices)))
     texts.mark = kMarkChoices[markIndex];
+  const int showIndex = ShowSelector.Selected();
+  if (showIndex >= 0 && showIndex < static_cast<int>(std::size(kShowChoices)))
+    texts.show = kShowChoices[showIndex];
+  texts.monitor = MonitorEdit.Text();
   return texts;
 }
 
@@ -166,9 +189,6 @@ void TWindowRuleDialog::OKButtonClick() {
   }
   WindowRule rule = std::get<WindowRule>(std::move(read));
   rule.hours = HoursEdit.Text();
-  // What the dialog has no field for stays as the rule had it.
-  rule.show = original_.show;
-  rule.monitor = original_.monitor;
   // Unchanged, a rule keeps being what it was (one that "Remember My Check Marks" made, say).
   WindowRule unchanged = original_;
   unchanged.remembered = false;

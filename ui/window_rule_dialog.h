@@ -1,9 +1,9 @@
 #pragma once
 // The dialog "Window Rule": one rule's program, window class, caption pattern, seconds, check
-// mark and hours (a red line under them says what is wrong with them as they are typed). OK
-// takes the fields only when they make a valid rule; otherwise a red message under the
-// fields says what is wrong and the focus goes to that field; the message goes as soon as that
-// field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
+// mark, hours (a red line under them says what is wrong with them as they are typed), how its
+// window shows and on which monitor. OK takes the fields only when they make a valid rule;
+// otherwise a red message under the fields says what is wrong and the focus goes to that field;
+// the message goes as soon as that field can be taken. Cancel and Esc change nothing. Laid out in dialog units.
 
 #include <windows.h>
 
@@ -39,6 +39,11 @@ class TWindowRuleDialog final : public toolkit::Form {
   toolkit::Edit HoursEdit;
   // In red, what is wrong with the typed hours; empty while they can be read.
   toolkit::Label HoursErrorLabel;
+  toolkit::Label ShowLabel;
+  toolkit::DropDown ShowSelector;
+  toolkit::Label MonitorLabel;
+  toolkit::Edit MonitorEdit;
+  toolkit::Label MonitorHintLabel;
   toolkit::Label ErrorLabel;
   toolkit::Button OKButton;
   toolkit::Button CancelButton;

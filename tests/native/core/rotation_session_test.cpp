@@ -2,6 +2,7 @@
 // checks, pause, hold for use, session lock and resume, the tray tip and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -356,6 +357,140 @@ class ScriptedSession final : public SessionQuery {
 };
 
 // Any program can post WM_WTSSESSION_CHANGE: what the system tells decides.
+// A rule's "Show As" acts as its window's turn comes, before the window is brought forward.
+TEST_F(RotationSessionTest, ARulesShowAsPlacesItsWindowWhenItsTurnComes) {
+  desktop.monitors = {{1, {0, 0, 800, 600}, {0, 0, 800, 560}}};
+  for (WindowHandle w : {kP, kQ, kR}) desktop.Window(w).monitor = 1;
+  WindowRule fill;
+  fill.captionPattern = "Title 102";
+  fill.show = ShowAs::FillMonitor;
+  WindowRule elsewhere;
+  elsewhere.captionPattern = "Title 103";
+  elsewhere.monitor = 4;
+  session.SetRules({fill, elsewhere});
+  ToTray();
+  desktop.calls.clear();
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kQ);
+  EXPECT_EQ(desktop.Window(kQ).rect, (ScreenRect{0, 0, 800, 600}));
+  ASSERT_GE(desktop.calls.size(), 2u);
+  EXPECT_EQ(desktop.calls.back().kind, DesktopCall::Kind::SetForegroundWindow)
+      << "placed first, then brought forward";
+  const ScreenRect before = desktop.Window(kR).rect;
+  TickAt(5000);
+  TickAt(9000);
+  TickAt(13000);
+  EXPECT_EQ(desktop.Window(kR).rect, before) << "no monitor 4: it stays where it is";
+  EXPECT_EQ(std::count(log.events.begin(), log.events.end(), Line("no such monitor", "4")), 1);
+}
+
+// "Rotate Each Monitor On Its Own": P and Q lie on monitor 1, R on monitor 2.
+class PerMonitorSessionTest : public RotationSessionTest {
+ protected:
+  void SetUp() override {
+    RotationSessionTest::SetUp();
+    desktop.monitors = {{1, {0, 0, 800, 600}, {0, 0, 800, 560}},
+                        {2, {800, 0, 1600, 600}, {800, 0, 1600, 560}}};
+    desktop.Window(kP).monitor = 1;
+    desktop.Window(kQ).monitor = 1;
+    desktop.Window(kR).monitor = 2;
+    desktop.Window(kThief).monitor = 1;
+    session.SetPerMonitor(true);
+  }
+  std::vector<WindowHandle> Shown() const {
+    std::vector<WindowHandle> shown;
+    for (const DesktopCall& call : desktop.calls)
+      if (call.kind == DesktopCall::Kind::SetForegroundWindow) shown.push_back(call.window);
+    return shown;
+  }
+};
+
+TEST_F(PerMonitorSessionTest, EveryMonitorMovesOnAndPauseAndNextActOnAll) {
+  WindowRule longer;
+  longer.captionPattern = "Title 103";
+  longer.seconds = 10;
+  session.SetRules({longer});
+  ToTray();
+  desktop.calls.clear();
+  TickAt(1000);
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kQ, kR})) << "the monitor in front goes first";
+  EXPECT_EQ(mainTimer.interval, 4000u) << "monitor 1 is due first";
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kP}) << "monitor 2 shows R for its rule's 10 s";
+  desktop.calls.clear();
+  session.TogglePause();
+  EXPECT_TRUE(session.Paused());
+  EXPECT_TRUE(session.HeldFor(HoldReason::User));
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused");
+  TickAt(9000);
+  TickAt(13000);
+  EXPECT_TRUE(Shown().empty());
+  session.TogglePause();
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kQ, kR}));
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+  desktop.calls.clear();
+  session.Next();
+  EXPECT_EQ(Shown().size(), 2u) << "Next moves every monitor on";
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"), Line("paused", "user"),
+                                                  Line("resumed")}));
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  EXPECT_FALSE(session.Paused());
+}
+
+TEST_F(PerMonitorSessionTest, InputHoldsOnlyTheMonitorInUseAndTheTipNamesIt) {
+  session.SetResumeSeconds(2);
+  ToTray();
+  EXPECT_TRUE(useCheck.enabled);
+  TickAt(1000);
+  ASSERT_EQ(desktop.foreground, kR);
+  desktop.tickCount = 1500;
+  session.UseCheckExpire();  // the first look at the input
+  desktop.lastInputTick = 3000;  // someone types into R, on monitor 2
+  desktop.tickCount = 3200;
+  session.UseCheckExpire();
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kP}) << "monitor 1 goes on";
+  EXPECT_EQ(host.tips.back(), "Gyrandel - paused while in use on monitor 2");
+  EXPECT_TRUE(session.HeldFor(HoldReason::InUse));
+  desktop.calls.clear();
+  desktop.tickCount = 5100;
+  session.UseCheckExpire();
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kR}) << "quiet for 2 s: monitor 2 goes on";
+  EXPECT_EQ(host.tips.back(), "Gyrandel");
+}
+
+TEST_F(PerMonitorSessionTest, ALockHoldsEveryMonitorAndTheUnlockMovesThemOn) {
+  ToTray();
+  TickAt(1000);
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Lock));
+  desktop.calls.clear();
+  TickAt(5000);
+  EXPECT_TRUE(Shown().empty());
+  session.SessionChanged(static_cast<std::uint32_t>(SessionEvent::Unlock));
+  EXPECT_EQ(Shown(), (std::vector<WindowHandle>{kR, kP})) << "the monitor in front goes first";
+  EXPECT_EQ(log.events, (std::vector<LoggedEvent>{Line("rotation begun"),
+                                                  Line("paused", "session locked"),
+                                                  Line("resumed")}));
+}
+
+TEST_F(PerMonitorSessionTest, TheOptionChangedWhileRotatingIsTakenAtTheNextBegin) {
+  session.SetPerMonitor(false);
+  ToTray();
+  session.SetPerMonitor(true);
+  desktop.calls.clear();
+  TickAt(1000);
+  EXPECT_EQ(Shown(), std::vector<WindowHandle>{kQ}) << "one sequence until the rotation begins again";
+  host.mainWindowVisible = true;
+  session.BackFromTray();
+  ToTray();
+  desktop.calls.clear();
+  TickAt(9000);
+  EXPECT_EQ(Shown().size(), 2u);
+}
+
 TEST(RotationSessionQueryTest, AForgedLockIsIgnoredAndALostUnlockIsFoundAtTheNextTick) {
   FakeDesktop desktop;
   InMemoryCheckableList list;

@@ -14,6 +14,21 @@ RuleTexts Texts(std::string program, std::string windowClass, std::string captio
           mark};
 }
 
+RuleTexts Monitor(std::string monitor, std::string seconds = "",
+                  ShowAs show = ShowAs::AsItIs) {
+  RuleTexts texts = Texts("", "", "", std::move(seconds));
+  texts.show = show;
+  texts.monitor = std::move(monitor);
+  return texts;
+}
+
+WindowRule Placing(ShowAs show, std::optional<MonitorNumber> monitor) {
+  WindowRule rule;
+  rule.show = show;
+  rule.monitor = monitor;
+  return rule;
+}
+
 TEST(RuleTexts, FieldsThatCannotBeTakenNameTheFieldAtFault) {
   const struct {
     const char* what;
@@ -35,6 +50,12 @@ TEST(RuleTexts, FieldsThatCannotBeTakenNameTheFieldAtFault) {
       // The first field at fault, in the dialog's order.
       {"program and seconds", Texts("x\\y.exe", "", "", "0"), RuleField::Program},
       {"class and seconds", Texts("", "A|B", "", "0"), RuleField::WindowClass},
+      {"monitor 0", Monitor("0"), RuleField::Monitor},
+      {"monitor 1000", Monitor("1000"), RuleField::Monitor},
+      {"monitor not a number", Monitor("two"), RuleField::Monitor},
+      {"monitor negative", Monitor("-1"), RuleField::Monitor},
+      {"monitor with a blank", Monitor(" 2"), RuleField::Monitor},
+      {"seconds and monitor", Monitor("0", "0"), RuleField::Seconds},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,11 +70,13 @@ TEST(RuleTexts, FieldsThatCannotBeTakenNameTheFieldAtFault) {
 // The dialog's red line goes once the field it names can be taken, whatever the other fields hold.
 TEST(RuleTexts, EachFieldIsJudgedAloneAsTheWholeReadingJudgesIt) {
   const RuleField fields[] = {RuleField::Program, RuleField::WindowClass, RuleField::Caption,
-                              RuleField::Seconds, RuleField::Mark};
+                              RuleField::Seconds, RuleField::Mark,        RuleField::Show,
+                              RuleField::Monitor};
   const RuleTexts cases[] = {
       Texts("", "", "", ""),           Texts("a|b.exe", "", "", ""),
       Texts("", "A|B", "*|*", "0"),    Texts("x\\y.exe", "A|B", "", "ten"),
       Texts("a.exe", "A", "", "3600"), Texts("", "", "", "3601"),
+      Monitor("0", "ten"),             Monitor("7", "", ShowAs::FillMonitor),
   };
   for (const RuleTexts& texts : cases) {
     SCOPED_TRACE(texts.program + " / " + texts.windowClass + " / " + texts.seconds);
@@ -90,6 +113,10 @@ TEST(RuleTexts, ValidTextsGiveTheRuleAndShowAsThemselves) {
       {Texts("notepad.exe", "", "*", "3600", RuleMark::Checked),
        {"notepad.exe", "", "*", 3600, RuleMark::Checked, false}},
       {Texts("", "", "", "0060"), {"", "", "", 60, RuleMark::None, false}},
+      {Monitor("", "", ShowAs::Maximized), Placing(ShowAs::Maximized, std::nullopt)},
+      {Monitor("3", "", ShowAs::FillMonitor), Placing(ShowAs::FillMonitor, 3)},
+      {Monitor("999"), Placing(ShowAs::AsItIs, 999)},
+      {Monitor("02"), Placing(ShowAs::AsItIs, 2)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texts.program + "|" + c.texts.windowClass + "|" + c.texts.caption + "|" +
@@ -104,6 +131,11 @@ TEST(RuleTexts, ValidTextsGiveTheRuleAndShowAsThemselves) {
   EXPECT_EQ(MarkText(RuleMark::Unchecked), "Unchecked");
   EXPECT_EQ(SecondsText(std::nullopt), "");
   EXPECT_EQ(SecondsText(15), "15");
+  EXPECT_EQ(ShowText(ShowAs::AsItIs), "As It Is");
+  EXPECT_EQ(ShowText(ShowAs::Maximized), "Maximized");
+  EXPECT_EQ(ShowText(ShowAs::FillMonitor), "Fill The Monitor");
+  EXPECT_EQ(MonitorText(std::nullopt), "");
+  EXPECT_EQ(MonitorText(2), "2");
 }
 
 TEST(RuleTexts, AWindowsRuleIsReplacedOrGoesOnTop) {

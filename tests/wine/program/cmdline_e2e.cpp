@@ -325,8 +325,15 @@ TEST(CmdlineE2E, StartWithWindowsWritesAndDeletesTheRunValue) {
 // The machine's value, as an installation with AUTOSTART=1 writes it, starts this exe for every
 // user: the box shows it checked and greyed with a line saying so, and OK leaves both values.
 TEST(CmdlineE2E, StartWithWindowsSetByTheInstallationShowsCheckedAndGrey) {
-  const std::optional<std::string> userBefore = ReadRunValue();
-  const std::optional<std::string> machineBefore = ReadRunValue(HKEY_LOCAL_MACHINE);
+  // Both values as they were, however the test ends: the package tests read the machine's.
+  struct Restore {
+    std::optional<std::string> user = ReadRunValue();
+    std::optional<std::string> machine = ReadRunValue(HKEY_LOCAL_MACHINE);
+    ~Restore() {
+      WriteRunValue(machine, HKEY_LOCAL_MACHINE);
+      WriteRunValue(user);
+    }
+  } restore;
   WriteRunValue(std::nullopt);
   struct Case {
     const char* name;
@@ -341,7 +348,9 @@ TEST(CmdlineE2E, StartWithWindowsSetByTheInstallationShowsCheckedAndGrey) {
     WriteRunValue(c.machineNamesThisExe ? "\"" + g.ExePath() + "\" /rotate"
                                         : std::string("\"C:\\Other\\gyrandel.exe\" /rotate"),
                   HKEY_LOCAL_MACHINE);
-    HWND form = OpenMoreOptionsByMenu(g);
+    // The system menu's command, as it reaches the main window.
+    PostMessageA(g.Main(), WM_SYSCOMMAND, 0x0100, 0);
+    HWND form = WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
     ASSERT_NE(form, nullptr) << "no More Options window";
     HWND option = FindDescendant(form, "Button", kStartWithWindows);
     ASSERT_NE(option, nullptr);
@@ -354,8 +363,6 @@ TEST(CmdlineE2E, StartWithWindowsSetByTheInstallationShowsCheckedAndGrey) {
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }));
     EXPECT_EQ(ReadRunValue(), std::nullopt) << "a second start was added for this user";
   }
-  WriteRunValue(machineBefore, HKEY_LOCAL_MACHINE);
-  WriteRunValue(userBefore);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(DialogsE2E, TheRedLineGoesOnceTheFieldItNamesIsValid) {
   HWND dialog = WaitRuleDialog(g);
   ASSERT_NE(dialog, nullptr);
   const auto edits = Descendants(dialog, "Edit");
-  ASSERT_EQ(edits.size(), 5u);
+  ASSERT_EQ(edits.size(), 6u);
   HWND program = edits[0], seconds = edits[3];
   const std::string programMessage = "A program is a file name only: no \\, / or |.";
   const std::string secondsMessage = "Seconds must be a whole number from 1 to 3600, or empty.";

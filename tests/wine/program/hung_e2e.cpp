@@ -179,8 +179,8 @@ bool ListsOwnWindow(Gyrandel& g) {
   });
 }
 
-// Gyrandel's own boxes are neither listed nor rotated: its detail report, open while it rotates,
-// and the error box of an empty seconds field.
+// Gyrandel's own boxes are neither listed nor rotated: its detail report, open while it rotates
+// (which holds the rotation until it closes), and the error box of an empty seconds field.
 TEST(HungE2E, OwnWindowsAreNeverListedNorBroughtForward) {
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g;
@@ -191,17 +191,21 @@ TEST(HungE2E, OwnWindowsAreNeverListedNorBroughtForward) {
   const auto report = WaitMessageBox(g.Pid());
   ASSERT_TRUE(report.has_value()) << "no detail report";
 
-  // The box takes the foreground as it opens; once a turn has moved it away, it never returns.
-  const auto changes = WatchForeground(7s, nullptr);
-  EXPECT_GE(Turns(changes, helpers.Windows()).size(), 3u) << Describe(changes);
+  // The box takes the foreground as it opens and keeps it: no turn while it is open.
+  const auto held = WatchForeground(5s, nullptr);
+  EXPECT_EQ(Turns(held, helpers.Windows()).size(), 0u) << Describe(held);
+  EXPECT_EQ(WindowProcess(GetForegroundWindow()), g.Pid()) << "the box lost the foreground";
+  EXPECT_FALSE(ListsOwnWindow(g));
+  ASSERT_TRUE(Answer(*report, IDOK));
+  // Closed, the rotation goes on; once a turn has moved on, no window of ours comes forward.
+  const auto changes = WatchForeground(5s, nullptr);
+  EXPECT_GE(Turns(changes, helpers.Windows()).size(), 2u) << Describe(changes);
   const auto firstTurn = std::find_if(changes.begin(), changes.end(), [&](const auto& c) {
     return Contains(helpers.Windows(), c.window);
   });
   for (auto c = firstTurn; c != changes.end(); ++c) {
     EXPECT_NE(WindowProcess(c->window), g.Pid()) << "own window in front: " << Describe(changes);
   }
-  EXPECT_FALSE(ListsOwnWindow(g));
-  ASSERT_TRUE(Answer(*report, IDOK));
 
   PostTrayClick(g.Main(), WM_LBUTTONUP);
   ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }));

@@ -49,7 +49,8 @@ HWND OpenMoreOptionsFromSystemMenu(Gyrandel& g) {
   return form && WaitFocusIn(form) ? form : nullptr;
 }
 
-// The Window Rule dialog's fields in creation order: program, class, caption, seconds.
+// The Window Rule dialog's fields in creation order: program, class, caption, seconds, mark,
+// hours, show as, monitor.
 struct RuleFields {
   HWND program = nullptr;
   HWND windowClass = nullptr;
@@ -57,13 +58,15 @@ struct RuleFields {
   HWND seconds = nullptr;
   HWND mark = nullptr;  // the drop-down
   HWND hours = nullptr;
+  HWND show = nullptr;  // the drop-down "Show As"
+  HWND monitor = nullptr;
 };
 
 RuleFields FieldsOf(HWND dialog) {
   const auto edits = Descendants(dialog, "Edit");
   const auto combos = Descendants(dialog, "ComboBox");
-  if (edits.size() != 5 || combos.size() != 1) return {};
-  return {edits[0], edits[1], edits[2], edits[3], combos[0], edits[4]};
+  if (edits.size() != 6 || combos.size() != 2) return {};
+  return {edits[0], edits[1], edits[2], edits[3], combos[0], edits[4], combos[1], edits[5]};
 }
 
 int MarkIndex(const RuleFields& fields) {
@@ -107,7 +110,7 @@ TEST(RulesE2E, MoreOptionsOpensFromTheSystemMenuAndLeavesTheMainWindowShown) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Columns(),
             (std::vector<std::string>{"Program", "Window Class", "Window Caption", "Seconds",
-                                      "Check Mark", "Hours"}));
+                                      "Check Mark", "Hours", "Show As"}));
   EXPECT_EQ(list->Count(), 0);
   for (const char* caption : {"&Add...", "&Edit...", "Re&move", "Move &Up", "Move &Down",
                               "&Remember My Check Marks", "OK", "Cancel"})
@@ -139,7 +142,7 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuHoldsTheRotationAndIsNeverRotated) {
   SetText(g.SecondsEdit(), "3");
   Click(g.Button("&Begin Rotation"));
   ASSERT_TRUE(WaitFor([&] { return !g.MainVisible(); }));
-  // Right after a switch, so that no tick comes while the menu is open (it would close it).
+  // Right after a switch, as the menu is opened in the other tests of the tray.
   HWND first = nullptr;
   ASSERT_TRUE(WaitFor([&] { return Contains(helpers.Windows(), first = GetForegroundWindow()); },
                       4000ms));
@@ -225,6 +228,14 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   SendKeyChord({VK_DOWN});
   SendKeyChord({VK_DOWN});
   EXPECT_TRUE(WaitFor([&] { return MarkIndex(f) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'W'});
+  ASSERT_TRUE(WaitFocus(dialog, f.show)) << "Alt+W";
+  SendKeyChord({VK_DOWN});
+  SendKeyChord({VK_DOWN});
+  EXPECT_TRUE(WaitFor([&] { return SendMessageA(f.show, CB_GETCURSEL, 0, 0) == 2; }, 1000ms));
+  SendKeyChord({VK_MENU, 'N'});
+  ASSERT_TRUE(WaitFocus(dialog, f.monitor)) << "Alt+N";
+  ASSERT_TRUE(SendText("2"));
   SendKeyChord({VK_MENU, 'R'});
   EXPECT_TRUE(WaitFocus(dialog, f.program)) << "Alt+R";
   EXPECT_EQ(WindowText(f.program), "notepad.exe");
@@ -237,8 +248,9 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   auto list = RuleList(form);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(WaitFor([&] { return list->Count() == 1; }));
-  EXPECT_EQ(list->Rows(5), (std::vector<std::vector<std::string>>{
-                               {"notepad.exe", "GyrHelperA", "Helper*", "7", "Unchecked"}}));
+  EXPECT_EQ(list->Rows(7), (std::vector<std::vector<std::string>>{{"notepad.exe", "GyrHelperA",
+                                                                    "Helper*", "7", "Unchecked",
+                                                                    "", "Fill The Monitor"}}));
   HWND save = g.Button(kSave);
   ASSERT_NE(save, nullptr);
   EXPECT_FALSE(IsEnabled(save)) << "the rule counted before OK";
@@ -250,7 +262,8 @@ TEST(RulesE2E, ARuleAddedFromTheKeyboardIsSavedWithTheSettings) {
   Click(save);
   ASSERT_TRUE(WaitFor([&] { return FileExists(g.SettingsPath()) && !IsEnabled(save); }));
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
-            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*"}));
+            (std::vector<std::string>{"rules=1", "rule0=7|N|notepad.exe|GyrHelperA|Helper*",
+                                      "rule0.show=fill", "rule0.monitor=2"}));
 }
 
 TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
@@ -260,7 +273,9 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     std::string program, windowClass, seconds;
     std::string message;
     std::string hours{};
+    std::string monitor{};
   };
+  auto monitorField = +[](const RuleFields& f) { return RuleFields{f.monitor}; };
   auto secondsField = +[](const RuleFields& f) { return RuleFields{f.seconds}; };
   auto classField = +[](const RuleFields& f) { return RuleFields{f.windowClass}; };
   auto programField = +[](const RuleFields& f) { return RuleFields{f.program}; };
@@ -275,6 +290,8 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
        "A program is a file name only: no \\, / or |."},
       {"hours that cannot be read", hoursField, "", "", "5",
        "\"8:00\" is not a time: use HH:MM or HH:MM:SS, 00:00 to 24:00", "Mon 8:00-09:00"},
+      {"monitor 0", monitorField, "", "", "5",
+       "Monitor must be a whole number from 1 to 999, or empty.", "", "0"},
   };
   Gyrandel g;
   HWND form = OpenMoreOptionsFromSystemMenu(g);
@@ -295,6 +312,7 @@ TEST(RulesE2E, InvalidFieldsAreRefusedInTheDialogAndNothingIsSaved) {
     SetText(f.windowClass, c.windowClass);
     SetText(f.seconds, c.seconds);
     SetText(f.hours, c.hours);
+    SetText(f.monitor, c.monitor);
     SendKeyChord({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return FindDescendant(dialog, "Static", c.message) != nullptr; },
                         2000ms))
@@ -457,6 +475,8 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
 
 // The context menu of the window list from the keyboard, on the focused row.
 HWND OpenRowMenu(Gyrandel& g, RemoteList& list, HWND window) {
+  // The pointer off the menu, which would highlight the item under it and change its look.
+  if (!MoveCursor(2, 2)) return nullptr;
   BringForward(g);
   const int row = RowOf(g.Rows(), window);
   if (row < 0) return nullptr;

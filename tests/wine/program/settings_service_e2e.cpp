@@ -130,7 +130,7 @@ TEST(SettingsServiceE2E, AReloadDuringTheWindowRuleDialogKeepsTheNewRuleAndEdits
   HWND dialog = WaitTopLevel(g.Pid(), "TWindowRuleDialog", "Window Rule", true);
   ASSERT_NE(dialog, nullptr) << "Display Time... opened no dialog";
   const auto edits = Descendants(dialog, "Edit");
-  ASSERT_EQ(edits.size(), 5u);
+  ASSERT_EQ(edits.size(), 6u);
   EXPECT_EQ(WindowText(edits[2]), "Helper Alpha");
 
   WriteFile(g.SettingsPath(),
