@@ -17,8 +17,9 @@
 #include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
+#include "ui/excluded_class_editor.h"
 #include "platform/desktop_shortcut.h"
-#include "platform/event_log_file.h"
+#include "platform/program_log.h"
 #include "ui/idle_form.h"
 #include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
@@ -66,19 +67,6 @@ class TMainForm::IdleNoticeLink final : public IdleNotice {
   TIdleForm* form_ = nullptr;
 };
 
-// Errors no box shows: kept for the program, and written to the log.
-class TMainForm::ErrorLogLink final : public toolkit::ErrorSink {
- public:
-  explicit ErrorLogLink(TMainForm& form) : form_(form) {}
-  void Record(const std::string& message) noexcept override {
-    form_.errorLog_.Record(message);
-    form_.LogEvent("error", message);
-  }
-
- private:
-  TMainForm& form_;
-};
-
 // The session's timers over the form's.
 class TMainForm::TimerLinks final {
  public:
@@ -106,14 +94,13 @@ class TMainForm::TimerLinks final {
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
-    : errorLink_(std::make_unique<ErrorLogLink>(*this)),
-      startOptions_(std::move(startOptions)),
+    : startOptions_(std::move(startOptions)),
       application_(application),
       system_(system),
       processes_(processes),
       publishHandle_(std::move(publishHandle)),
       idleNotice_(std::make_unique<IdleNoticeLink>()) {
-  toolkit::SetErrorSink(errorLink_.get());
+  toolkit::SetErrorSink(&log_);
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
@@ -135,7 +122,7 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
       .timers = timerLinks_->Timers(),
       .host = host,
       .processes = processes_,
-      .log = [this] { return eventLog_.get(); },
+      .log = [this] { return log_.Log(); },
       .sessionQuery = sessionWatch_.get(),
       .localTime = ui::LocalWallClock});
   FormCreate();
@@ -243,18 +230,17 @@ void TMainForm::CreateControls() {
 
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList);
-  excludedClassRows_.Bind(ExcludedClassList);
+  excludedClasses_ = std::make_unique<ui::ExcludedClassEditor>(
+      Handle(), ExcludedClassEdit, ExcludedClassList,
+      ui::ExcludedClassEditor::Callbacks{
+          .changed = [this] { SaveSettingsButton.SetEnabled(true); },
+          .refresh = [this] { RefreshWindowList(); }});
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
   ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
   UseCheckTimer.Attach(*this, kUseCheckMs, false);
   HoursTimer.Attach(*this, kHoursRecheckMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
-  ExcludedClassEdit.onKeyPress = [this](char& key) { ExcludedClassEditKeyPress(key); };
-  ExcludedClassList.onKeyUp = [this](WORD key) { ExcludedClassListKeyUp(key); };
-  ExcludedClassList.onChange = [this](int item, toolkit::ListView::Change change) {
-    ExcludedClassListChange(item, change);
-  };
   ExcludeMinimizedOption.onClick = [this] { ExcludeMinimizedOptionClick(); };
   IncludeNewWindowsOption.onClick = [this] { IncludeNewWindowsOptionClick(); };
   SecondsEdit.onKeyPress = [this](char& key) { SecondsEditKeyPress(key); };
@@ -332,8 +318,7 @@ void TMainForm::FormCreate() {
   application_.SetHintHidePause(8000);
 
   // 9. Loaded rows may already have given the list a vertical bar, and with it a horizontal one.
-  ExcludedClassList.onWindowPosChanging = [this] { ExcludedClassListWindowPosChanging(); };
-  ExcludedClassListWindowPosChanging();
+  excludedClasses_->KeepHorizontalBarHidden();
 
   // 10. The caption came first (step 1).
 
@@ -377,7 +362,7 @@ bool TMainForm::FormCloseQuery() {
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
   sessionWatch_->Stop();
-  LogEnd({});
+  log_.End({});
   trayIcon_.Remove();
   inventory_.reset();
   return true;
@@ -400,7 +385,7 @@ std::optional<int> TMainForm::TraySeconds() {
     toolkit::ShowErrorReport(Handle(), message);
   } else {
     // In the tray no one is there to read a box, and the next switch would cover it.
-    errorLink_->Record(message);
+    log_.Record(message);
   }
   return std::nullopt;
 }
@@ -441,7 +426,7 @@ void TMainForm::RefreshWindowList() {
   inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
   inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
-  inputs.excludedClasses = &excludedClassIndex_;
+  inputs.excludedClasses = &excludedClasses_->Index();
   inventory_->Take(session_->System(), inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   const std::vector<std::string>& lines = inventory_->WindowLines();
@@ -461,7 +446,7 @@ void TMainForm::TickFailed() {
   if (Visible()) throw;
   // Rotating in the tray: a box would stand in the way of the rotation and, with a lasting
   // fault, come back every interval.
-  errorLink_->Record(toolkit::CurrentExceptionMessage());
+  log_.Record(toolkit::CurrentExceptionMessage());
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -519,7 +504,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ENDSESSION:
       // The process may end right after this answer, without a close.
-      if (wParam) LogEnd("Windows is ending the session");
+      if (wParam) log_.End("Windows is ending the session");
       break;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
@@ -740,23 +725,6 @@ HWND TMainForm::OpenDialog() const {
   return moreOptionsForm_ ? moreOptionsForm_->FrontWindow() : nullptr;
 }
 
-void TMainForm::LogEvent(std::string_view event, std::string_view details) {
-  if (eventLog_) eventLog_->Record(event, details);
-}
-
-void TMainForm::SetKeepLog(bool keepLog) {
-  keepLog_ = keepLog;
-  if (!keepLog)
-    eventLog_.reset();
-  else if (!eventLog_)
-    eventLog_ = platform::OpenLocalEventLog();
-}
-
-void TMainForm::LogEnd(std::string_view details) {
-  if (std::exchange(ended_, true)) return;
-  LogEvent("end", details);
-}
-
 void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
   if (pauseOnUse == pauseOnUse_ && resumeSeconds == resumeSeconds_ &&
       keepDisplayOn == keepDisplayOn_)
@@ -803,70 +771,6 @@ void TMainForm::ExcludeMinimizedOptionClick() {
 }
 
 void TMainForm::IncludeNewWindowsOptionClick() { SaveSettingsButton.SetEnabled(true); }
-
-void TMainForm::ExcludedClassEditKeyPress(char& key) {
-  if (key != '\r') return;
-  const std::string text = ExcludedClassEdit.Text();
-  if (text.empty()) return;
-  int entry = FindItemContaining(text, excludedClassRows_);
-  if (entry < 0) {
-    entry = excludedClassRows_.Append(text, {}, false, 0);
-    // Refused by the list: the text stays for another try.
-    if (entry < 0) return;
-    key = 0;
-    ExcludedClassEdit.SetText("");
-  }
-  excludedClassRows_.SetChecked(entry, true);
-  excludedClassIndex_.Invalidate();
-  RefreshWindowList();
-}
-
-void TMainForm::ExcludedClassListChange(int item, toolkit::ListView::Change change) {
-  if (change != toolkit::ListView::Change::Image) excludedClassIndex_.Invalidate();
-  switch (change) {
-    case toolkit::ListView::Change::State: {
-      const bool checked = excludedClassRows_.Checked(item);
-      // The data word remembers the mark, so selection and focus changes are told apart.
-      if (checked == (excludedClassRows_.Data(item) != 0)) return;
-      RefreshWindowList();
-      excludedClassRows_.SetData(item, checked ? 1 : 0);
-      SaveSettingsButton.SetEnabled(true);
-      break;
-    }
-    case toolkit::ListView::Change::Text:
-      SaveSettingsButton.SetEnabled(true);
-      break;
-    case toolkit::ListView::Change::Image:
-      break;
-  }
-}
-
-void TMainForm::ExcludedClassListKeyUp(WORD key) {
-  int selected = ExcludedClassList.Selected();
-  if (selected < 0) return;
-  if (key == VK_DELETE) {
-    if (toolkit::ShowMessageBox(Handle(), "Confirm deletion of entry", "Confirm",
-                                MB_ICONQUESTION | MB_YESNO) != IDYES)
-      return;
-    excludedClassRows_.Delete(selected);
-    excludedClassIndex_.Invalidate();
-    if (selected > excludedClassRows_.Count() - 1) selected = selected - 1;
-    if (selected >= 0) ExcludedClassList.Select(selected);
-    RefreshWindowList();
-  } else if (key == VK_ESCAPE) {
-    ExcludedClassList.Deselect(selected);
-  }
-}
-
-void TMainForm::ExcludedClassListWindowPosChanging() {
-  // One column sized to the list: a horizontal bar would only ever scroll by the border width.
-  ShowScrollBar(ExcludedClassList.Handle(), SB_HORZ, FALSE);
-}
-
-void TMainForm::AddDefaultExcludedClasses() {
-  for (const char* caption : {"TApplication", "THintWindow"})
-    excludedClassRows_.Append(caption, {}, true, 1);
-}
 
 void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
   if (rules == rules_ && rememberMarks == rememberMarks_) return;

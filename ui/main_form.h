@@ -17,7 +17,6 @@
 
 #include "core/command_line.h"
 #include "core/event_log.h"
-#include "core/excluded_class_index.h"
 #include "core/inventory.h"
 #include "core/process_queries.h"
 #include "core/program_names.h"
@@ -27,6 +26,7 @@
 #include "core/window_rules.h"
 #include "core/window_system.h"
 #include "desktop/list_view_rows.h"
+#include "platform/program_log.h"
 #include "settings/settings_file_rules.h"
 #include "settings/settings_location.h"
 #include "settings/settings_service.h"
@@ -48,6 +48,7 @@ class TIdleForm;
 class SettingsWorker;
 namespace ui {
 class TAboutForm;
+class ExcludedClassEditor;
 class TMoreOptionsForm;
 }
 
@@ -117,10 +118,12 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The caption of the window in front, read without a message to it; UTF-8.
   std::string FrontCaption() const;
   // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
-  void LogEvent(std::string_view event, std::string_view details = {});
+  void LogEvent(std::string_view event, std::string_view details = {}) {
+    log_.Event(event, details);
+  }
 
   // Errors nobody was shown: those of ticks in the tray and those that came while a box was open.
-  const toolkit::LastErrorRecord& ErrorLog() const { return errorLog_; }
+  const toolkit::LastErrorRecord& ErrorLog() const { return log_.Errors(); }
   // Windows that did not come to the front or run with higher rights, the last ones.
   const RecentReports& ShowReports() const { return session_->ShowReports(); }
 
@@ -130,7 +133,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
 
  private:
   class IdleNoticeLink;
-  class ErrorLogLink;
   class TimerLinks;
 
   void CreateControls();
@@ -189,12 +191,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void ExcludeMinimizedOptionClick();
   void IncludeNewWindowsOptionClick();
 
-  void ExcludedClassEditKeyPress(char& key);
-  void ExcludedClassListChange(int item, toolkit::ListView::Change change);
-  void ExcludedClassListKeyUp(WORD key);
-  void ExcludedClassListWindowPosChanging();
-  void AddDefaultExcludedClasses();
-
   // The row's window as rules see it, texts in UTF-8.
   struct RowWindow {
     WindowHandle handle = 0;
@@ -209,10 +205,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
-  // "Keep A Log" turned on or off: the log is opened or dropped.
-  void SetKeepLog(bool keepLog);
-  // Once: the program closes or Windows ends the session.
-  void LogEnd(std::string_view details);
 
   // The settings service's wake-up: only a signal, its parameters are never read.
   static constexpr UINT kSettingsWakeMessage = WM_APP + 0x31;
@@ -228,8 +220,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // While the start-up read has not come: the settings' controls greyed, Save and Begin Rotation
   // waiting.
   void ShowReadingSettings(bool reading);
-  // The default excluded classes in place of the rows, as no change by the user.
-  void ShowDefaultExcludedClasses();
   // A reload that came while a dialog was open, once it has closed.
   void ApplyHeldSettings();
   void StopSettingsWatcher();
@@ -244,14 +234,9 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // No question and no box: a failure keeps Save enabled and is recorded in the error log.
   void SaveSettingsQuietly();
 
-  toolkit::LastErrorRecord errorLog_;
-  // The error sink: errorLog_ and the log's "error" lines.
-  std::unique_ptr<ErrorLogLink> errorLink_;
+  // The error sink and "Keep A Log".
+  platform::ProgramLog log_;
   StartOptions startOptions_;
-  // Null while "Keep A Log" is off.
-  std::unique_ptr<EventLog> eventLog_;
-  bool keepLog_ = false;
-  bool ended_ = false;
   toolkit::Application& application_;
   WindowSystem& system_;
   ProcessQueries* processes_;
@@ -273,9 +258,8 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // "hours=" as typed, also when it cannot be read (then the rotation always goes on).
   std::string hours_;
   ListViewRows windowRows_;
-  ListViewRows excludedClassRows_;
-  // Read again only after the rows change, not by every pass.
-  ExcludedClassIndex excludedClassIndex_{excludedClassRows_};
+  // The exclude group's edit and list, once they are created.
+  std::unique_ptr<ui::ExcludedClassEditor> excludedClasses_;
   std::unique_ptr<IdleNoticeLink> idleNotice_;
   std::unique_ptr<TimerLinks> timerLinks_;
   std::unique_ptr<ui::SessionWatch> sessionWatch_;

@@ -17,6 +17,7 @@
 #include "settings/settings_merge.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
+#include "ui/excluded_class_editor.h"
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
@@ -53,17 +54,8 @@ void TMainForm::LoadSettings() {
     return;
   }
   // The window comes with the defaults, greyed, and takes the file's settings when they come.
-  ShowDefaultExcludedClasses();
+  excludedClasses_->ShowDefaults();
   ShowReadingSettings(true);
-}
-
-void TMainForm::ShowDefaultExcludedClasses() {
-  // Loading rows is not a change by the user: no Save, no pass.
-  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-  excludedClassIndex_.Invalidate();
-  for (int i = excludedClassRows_.Count() - 1; i >= 0; --i) excludedClassRows_.Delete(i);
-  AddDefaultExcludedClasses();
-  ExcludedClassList.onChange = std::move(changeHandler);
 }
 
 void TMainForm::ShowReadingSettings(bool reading) {
@@ -91,17 +83,8 @@ void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
   ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
   IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
   SecondsSelector.SetPosition(loaded.seconds);
-  // Loading rows is not a change by the user: no Save, no pass.
-  auto changeHandler = std::exchange(ExcludedClassList.onChange, nullptr);
-  {
-    const toolkit::ListView::RedrawPause pause(ExcludedClassList);
-    for (int i = excludedClassRows_.Count() - 1; i >= 0; --i) excludedClassRows_.Delete(i);
-    for (const ExcludedClass& entry : loaded.classes)
-      excludedClassRows_.Append(entry.caption, {}, entry.checked, entry.checked ? 1 : 0);
-  }
-  excludedClassIndex_.Invalidate();
-  ExcludedClassList.onChange = std::move(changeHandler);
-  SetKeepLog(loaded.keepLog);
+  excludedClasses_->Load(loaded.classes);
+  log_.SetKept(loaded.keepLog);
 }
 
 void TMainForm::OnSettingsNews() {
@@ -118,9 +101,9 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       return;
     case SettingsSession::Do::KeepDefaults: {
       if (result.outcome == SettingsReadOutcome::Unreadable)
-        LogEvent("settings unreadable",
+        log_.Event("settings unreadable",
                  result.path + ": " + toolkit::SystemErrorText(result.lastError));
-      ShowDefaultExcludedClasses();
+      excludedClasses_->ShowDefaults();
       break;
     }
     case SettingsSession::Do::ApplyFile: {
@@ -129,21 +112,21 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       ApplyLoadedSettings(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
-        LogEvent("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
+        log_.Event("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
       }
-      LogEvent("settings read", result.path);
+      log_.Event("settings read", result.path);
       // The rotation then goes on at all hours; More Options shows why in red.
       if (!loaded.hoursIgnored.empty())
-        LogEvent("settings read", "hours ignored: " + loaded.hoursIgnored);
+        log_.Event("settings read", "hours ignored: " + loaded.hoursIgnored);
       break;
     }
     case SettingsSession::Do::LogUnreadable:
       // The settings in force stay; the worker tries again at its next check.
-      LogEvent("settings unreadable",
+      log_.Event("settings unreadable",
                result.path + ": " + toolkit::SystemErrorText(result.lastError));
       return;
     case SettingsSession::Do::Saved:
-      LogEvent("settings saved", result.path);
+      log_.Event("settings saved", result.path);
       if (result.save == settingsSession_.LastSaveAsked()) fileValues_ = savingValues_;
       if (closeAfterSave_ == result.save) {
         // The close question's Yes: the window closes once its save is in the file.
@@ -160,11 +143,11 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       // A close that waited for this save does not happen: the changes would be lost.
       if (closeAfterSave_ == result.save) closeAfterSave_.reset();
       const std::string reason = toolkit::SystemErrorText(result.lastError);
-      LogEvent("save failed", result.path + ": " + reason);
+      log_.Event("save failed", result.path + ": " + reason);
       SaveSettingsButton.SetEnabled(true);
       if (result.quiet) {
         // Kept for the program; the log has its own line for it, not an "error" one.
-        errorLog_.Record("Error saving " + result.path + "\n" + reason);
+        log_.Errors().Record("Error saving " + result.path + "\n" + reason);
       } else {
         toolkit::ShowErrorReport(Handle(), "Error saving " + result.path + "\n" + reason,
                                  "Save Settngs Failed!");
@@ -184,7 +167,7 @@ void TMainForm::TakeSettingsResult(const SettingsResult& result) {
       session_->SetMainSecondsFromNextInterval(*seconds);
     FollowHoldOptions(true);
   }
-  ExcludedClassListWindowPosChanging();
+  excludedClasses_->HideHorizontalBar();
   if (inventory_) RefreshWindowList();
   if (starting && std::exchange(rotationWaitsForSettings_, false)) BeginRotation(false);
 }
@@ -197,15 +180,14 @@ void TMainForm::StopSettingsWatcher() { settingsWorker_.reset(); }
 
 SettingsValues TMainForm::CurrentSettingsValues() {
   SettingsValues values;
-  for (int i = 0; i < excludedClassRows_.Count(); ++i)
-    values.classes.push_back({excludedClassRows_.Caption(i), excludedClassRows_.Checked(i)});
+  values.classes = excludedClasses_->Classes();
   values.excludeMinimized = ExcludeMinimizedOption.Checked();
   // Written only when off: the files of those who never cleared it stay byte for byte.
   values.includeNewWindows = IncludeNewWindowsOption.Checked();
   values.secondsText = SecondsEdit.Text();
   values.rules = rules_;
   values.rememberMarks = rememberMarks_;
-  values.keepLog = keepLog_;
+  values.keepLog = log_.Kept();
   values.pauseOnUseSeconds = pauseOnUse_ ? resumeSeconds_ : 0;
   values.keepDisplayOn = keepDisplayOn_;
   values.perMonitor = perMonitor_;
@@ -303,7 +285,7 @@ void TMainForm::MoreOptionsMenuClick() {
   shown.keepDisplayOn = keepDisplayOn_;
   shown.perMonitor = perMonitor_;
   shown.hours = hours_;
-  shown.keepLog = keepLog_;
+  shown.keepLog = log_.Kept();
   shown.startWithWindows = StartsWithWindows();
   shown.startsForEveryUser = StartsWithWindowsForEveryUser();
   shown.settingsPath = ShownSettingsPath(settingsSession_.Location());
@@ -316,8 +298,8 @@ void TMainForm::MoreOptionsMenuClick() {
   if (!applied) return;
   ApplyRules(MergeRuleEdits(shown.rules, values.rules, rules_),
              MergedEdit(shown.rememberMarks, values.rememberMarks, rememberMarks_));
-  if (values.keepLog != shown.keepLog && values.keepLog != keepLog_) {
-    SetKeepLog(values.keepLog);
+  if (values.keepLog != shown.keepLog && values.keepLog != log_.Kept()) {
+    log_.SetKept(values.keepLog);
     SaveSettingsButton.SetEnabled(true);
   }
   // Only a change by the user rewrites the Run value: it may name another settings file than
