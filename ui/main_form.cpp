@@ -25,6 +25,7 @@
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
+#include "ui/window_list_menu.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
@@ -37,8 +38,6 @@ constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
-// In the main window's own menus, where Ctrl+O opens it too.
-constexpr char kMoreOptionsItem[] = "More Options...\tCtrl+O";
 // Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
@@ -266,18 +265,21 @@ void TMainForm::CreateControls() {
   TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
   TrayPopupMenu.AddSeparator();
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
-  WindowListPopupMenu.Add("Display Time...", [this] { DisplayTimeMenuClick(); });
-  WindowListPopupMenu.AddSeparator();
-  WindowListPopupMenu.Add("Check All", [this] { CheckAllMenuClick(); });
-  WindowListPopupMenu.Add("Clear All", [this] { ClearAllMenuClick(); });
-  WindowListPopupMenu.AddSeparator();
-  WindowListPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
-  BackgroundPopupMenu.Add(kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
+  windowListMenu_ = std::make_unique<ui::WindowListMenu>(
+      Handle(), WindowList, windowRows_,
+      ui::WindowListMenu::Host{
+          .programOf = [this](WindowHandle window) { return ProgramNameOf(window); },
+          .rememberMarks = [this] { return rememberMarks_; },
+          .rules = [this]() -> const std::vector<WindowRule>& { return rules_; },
+          .remembered =
+              [this](std::vector<WindowRule> rules) {
+                ApplyRules(std::move(rules), rememberMarks_);
+                SaveSettingsQuietly();
+              },
+          .displayTime = [this](const ui::ListedWindow& window) { DisplayTime(window); },
+          .moreOptions = [this] { MoreOptionsMenuClick(); }});
+  BackgroundPopupMenu.Add(ui::kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
-  WindowList.onContextMenu = [this](POINT screen) { WindowListContextMenu(screen); };
-  WindowList.onChange = [this](int item, toolkit::ListView::Change change) {
-    WindowListChange(item, change);
-  };
 }
 
 void TMainForm::FormCreate() {
@@ -432,11 +434,11 @@ void TMainForm::RefreshWindowList() {
   const std::vector<std::string>& lines = inventory_->WindowLines();
   session_->TakeWindowLines(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
-  const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
-    return session_->JoinCheckMark(handle, includeNewWindows);
+  windowListMenu_->SetMarksQuietly([&] {
+    MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
+      return session_->JoinCheckMark(handle, includeNewWindows);
+    });
   });
-  settingMarks_ = wasSettingMarks;
   session_->ListMerged();
 }
 
@@ -658,66 +660,6 @@ void TMainForm::OnBackgroundContextMenu(LPARAM at) {
     ClientToScreen(Handle(), &screen);
   }
   BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
-}
-
-void TMainForm::WindowListContextMenu(POINT screen) {
-  // The row the list opened the menu on: the one under the pointer is focused by the click, and
-  // the keyboard's is the focused one.
-  int row = WindowList.Focused();
-  if (row < 0) row = WindowList.Selected();
-  contextMenuWindow_ = row >= 0 ? windowRows_.SubItem(row, kHandleColumn) : std::string();
-  WindowListPopupMenu.Popup(Handle(), screen.x, screen.y);
-}
-
-// The rotation reads the marks from the list at each tick. "Remember My Check Marks" counts the
-// menu's changes as the user's own, one rule per changed row and one save for them all.
-void TMainForm::CheckAllMenuClick() { SetAllMarks(true); }
-
-void TMainForm::ClearAllMenuClick() { SetAllMarks(false); }
-
-void TMainForm::SetAllMarks(bool checked) {
-  std::vector<int> changed;
-  for (int i = 0; i < windowRows_.Count(); ++i)
-    if (windowRows_.Checked(i) != checked) changed.push_back(i);
-  // One rule per row is many rules at once: asked once, before the marks change. No changes the
-  // marks as without the option.
-  const bool remember =
-      rememberMarks_ && !changed.empty() &&
-      toolkit::ShowMessageBox(Handle(),
-                              "Remember the mark of all " + std::to_string(changed.size()) +
-                                  " windows?",
-                              kMainWindowTitle, MB_ICONQUESTION | MB_YESNO) == IDYES;
-  const bool wasSettingMarks = std::exchange(settingMarks_, true);
-  WindowList.SetAllChecked(checked);
-  settingMarks_ = wasSettingMarks;
-  if (remember) RememberMarksOf(changed);
-}
-
-void TMainForm::WindowListChange(int item, toolkit::ListView::Change change) {
-  // A click on the check box or Space: the list has already changed the mark.
-  if (change != toolkit::ListView::Change::State || settingMarks_) return;
-  RememberMarksOf({item});
-}
-
-TMainForm::RowWindow TMainForm::WindowOfRow(int row) {
-  RowWindow window;
-  const std::string handleText = windowRows_.SubItem(row, kHandleColumn);
-  window.handle = WindowHandleOfText(handleText).value_or(0);
-  window.program = ProgramNameOf(window.handle);
-  window.windowClass = windowRows_.SubItem(row, kClassColumn);
-  window.caption = windowRows_.SubItem(row, kTitleColumn);
-  return window;
-}
-
-void TMainForm::RememberMarksOf(const std::vector<int>& rows) {
-  if (!rememberMarks_ || rows.empty()) return;
-  std::vector<WindowRule> rules = rules_;
-  for (int row : rows) {
-    const RowWindow window = WindowOfRow(row);
-    RememberCheckMark(rules, window.Subject(), windowRows_.Checked(row));
-  }
-  ApplyRules(std::move(rules), rememberMarks_);
-  SaveSettingsQuietly();
 }
 
 HWND TMainForm::OpenDialog() const {

@@ -49,6 +49,8 @@ class SettingsWorker;
 namespace ui {
 class TAboutForm;
 class ExcludedClassEditor;
+class WindowListMenu;
+struct ListedWindow;
 class TMoreOptionsForm;
 }
 
@@ -175,33 +177,18 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void NextMenuClick();
   void CloseMenuClick();
   void WindowsProcessedLabelClick();
-  void WindowListContextMenu(POINT screen);
   // WM_CONTEXTMENU's point; -1 from the keyboard.
   void OnBackgroundContextMenu(LPARAM at);
-  void CheckAllMenuClick();
-  void ClearAllMenuClick();
-  // Check All and Clear All; with "Remember My Check Marks" on, asks before it makes the rules.
-  void SetAllMarks(bool checked);
-  void DisplayTimeMenuClick();
+  // Display Time... on the window of the list's row: the Window Rule dialog for the rule that
+  // applies to it.
+  void DisplayTime(const ui::ListedWindow& window);
   void MoreOptionsMenuClick();
-  void WindowListChange(int item, toolkit::ListView::Change change);
 
   void SecondsEditKeyPress(char& key);
   void SecondsSelectorChangingEx(bool& allow, int newValue, toolkit::UpDown::Direction direction);
   void ExcludeMinimizedOptionClick();
   void IncludeNewWindowsOptionClick();
 
-  // The row's window as rules see it, texts in UTF-8.
-  struct RowWindow {
-    WindowHandle handle = 0;
-    std::string program;
-    std::string windowClass;
-    std::string caption;
-    RuleSubject Subject() const { return {program, windowClass, caption}; }
-  };
-  RowWindow WindowOfRow(int row);
-  // "Remember My Check Marks": the rows' marks as the user set them become rules, saved at once.
-  void RememberMarksOf(const std::vector<int>& rows);
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
@@ -320,14 +307,9 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   int minimizeItem_ = 0;
   int pauseItem_ = 0;
   int nextItem_ = 0;
-  toolkit::PopupMenu WindowListPopupMenu;
   toolkit::PopupMenu BackgroundPopupMenu;
-  // The window whose row the list's context menu was opened on, by its handle text: a tick may
-  // move or remove rows while the menu is open.
-  std::string contextMenuWindow_;
-  // Set while the program itself changes the window list's marks (a merge, Check All, Clear All),
-  // so that only the user's own changes reach "Remember My Check Marks".
-  bool settingMarks_ = false;
+  // The list's context menu and "Remember My Check Marks", once the list is created.
+  std::unique_ptr<ui::WindowListMenu> windowListMenu_;
   // While one of them is open; its window (or the Window Rule dialog it opened) is the one the
   // user works with.
   ui::TMoreOptionsForm* moreOptionsForm_ = nullptr;

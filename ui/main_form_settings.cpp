@@ -21,6 +21,7 @@
 #include "ui/main_window_identity.h"
 #include "ui/more_options_form.h"
 #include "platform/start_with_windows.h"
+#include "ui/window_list_menu.h"
 #include "ui/window_rule_dialog.h"
 
 namespace gyrandel {
@@ -236,13 +237,8 @@ void TMainForm::SaveSettingsQuietly() {
   WriteSettings(true);
 }
 
-void TMainForm::DisplayTimeMenuClick() {
-  int row = -1;
-  for (int i = 0; i < windowRows_.Count() && row < 0; ++i)
-    if (windowRows_.SubItem(i, kHandleColumn) == contextMenuWindow_) row = i;
-  // The window went away while the menu was open.
-  if (row < 0 || OpenDialog()) return;
-  const RowWindow window = WindowOfRow(row);
+void TMainForm::DisplayTime(const ui::ListedWindow& window) {
+  if (OpenDialog()) return;
   const int matched = FirstMatchingRule(rules_, window.Subject());
   // The rule that applies now is the one to change; without one, a rule for exactly this window.
   std::optional<WindowRule> matchedRule;

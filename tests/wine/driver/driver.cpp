@@ -306,10 +306,13 @@ void PostTrayClick(HWND mainWindow, UINT mouseMessage) {
 }
 
 bool MoveCursor(int x, int y) {
-  SetCursorPos(x, y);
+  // A window that has just opened under the pointer can report the pointer's old place late and
+  // take it back there (seen with a menu opened by a click): set it again until it is there.
   return WaitFor([&] {
     POINT at{};
-    return GetCursorPos(&at) && at.x == x && at.y == y;
+    if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
+    SetCursorPos(x, y);
+    return false;
   });
 }
 

@@ -74,6 +74,13 @@ void WriteRunValue(const std::optional<std::string>& command, HKEY root = HKEY_C
 }
 
 
+// The Run value once it reads `expected`, or as it stands after a wait: the program writes it
+// after the More Options window has gone, so the window's going is no sign that it is written.
+std::optional<std::string> RunValueOnceItIs(const std::optional<std::string>& expected) {
+  WaitFor([&] { return ReadRunValue() == expected; });
+  return ReadRunValue();
+}
+
 // Opens More Options, reads the option, sets it to `on` and presses OK. Answers what it showed.
 std::optional<bool> SetStartWithWindows(Gyrandel& g, bool on) {
   HWND form = OpenMoreOptionsByMenu(g);
@@ -297,9 +304,10 @@ TEST(CmdlineE2E, StartWithWindowsWritesAndDeletesTheRunValue) {
     SCOPED_TRACE("started plainly");
     Gyrandel g(Started(""));
     EXPECT_EQ(SetStartWithWindows(g, true), false);
-    EXPECT_EQ(ReadRunValue(), "\"" + g.ExePath() + "\" /rotate");
+    const std::string written = "\"" + g.ExePath() + "\" /rotate";
+    EXPECT_EQ(RunValueOnceItIs(written), written);
     EXPECT_EQ(SetStartWithWindows(g, false), true) << "the written value was not seen as ours";
-    EXPECT_EQ(ReadRunValue(), std::nullopt);
+    EXPECT_EQ(RunValueOnceItIs(std::nullopt), std::nullopt);
   }
   {
     SCOPED_TRACE("started with /settings");
@@ -308,8 +316,9 @@ TEST(CmdlineE2E, StartWithWindowsWritesAndDeletesTheRunValue) {
     ASSERT_NE(g.Main(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return g.MainVisible(); }, 10s));
     EXPECT_EQ(SetStartWithWindows(g, true), false);
-    EXPECT_EQ(ReadRunValue(), "\"" + g.ExePath() + "\" /rotate /settings \"" + g.Folder() +
-                                  "\\lobby screens.ini\"");
+    const std::string written =
+        "\"" + g.ExePath() + "\" /rotate /settings \"" + g.Folder() + "\\lobby screens.ini\"";
+    EXPECT_EQ(RunValueOnceItIs(written), written);
   }
   {
     SCOPED_TRACE("another program's value");

@@ -110,10 +110,12 @@ inline HWND OpenMoreOptionsByMenu(Gyrandel& g) {
   HWND menu = WaitPopupMenu(g.Pid());
   if (!menu || !MoveCursor(2, 2)) return nullptr;
   // The menu opens under the pointer: its moves must reach the menu before the keys do, or the
-  // item under the click stays selected and the keys count from it.
-  for (int settled = 0, i = 0; settled < 10 && i < 200; ++i) {
+  // item under the click stays selected and the keys count from it. A late report of the old
+  // place can still take the pointer back onto the menu: it goes away again until it stays.
+  for (int settled = 0, i = 0; settled < 10 && i < 300; ++i) {
     POINT at{};
     settled = GetCursorPos(&at) && at.x == 2 && at.y == 2 ? settled + 1 : 0;
+    if (settled == 0) SetCursorPos(2, 2);
     Sleep(10);
   }
   PickMenuItem(menu, kSystemMenuMoreOptions);
