@@ -274,6 +274,8 @@ void ListView::Create(Form& form, const ListArgs& args) {
   CreateControl(
       form,
       {.className = WC_LISTVIEWA, .style = style, .exStyle = WS_EX_CLIENTEDGE, .subclass = true});
+  listProc_ = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Handle(), GCLP_WNDPROC));
+  listThread_ = GetCurrentThreadId();
   DWORD extended = 0;
   if (args.checkBoxes) extended |= LVS_EX_CHECKBOXES;
   if (args.fullRowSelect) extended |= LVS_EX_FULLROWSELECT;
@@ -307,29 +309,36 @@ namespace {
 // Titles and class names hold at most 255 characters; a longer text only costs another round.
 constexpr int kFirstTextBuffer = 260;
 
+}  // namespace
+
+LRESULT ListView::Ask(UINT message, WPARAM wParam, LPARAM lParam) const {
+  if (!Handle()) return 0;
+  if (listProc_ && listThread_ == GetCurrentThreadId())
+    return CallWindowProcW(listProc_, Handle(), message, wParam, lParam);
+  return SendMessageW(Handle(), message, wParam, lParam);
+}
+
 // LVM_SETITEMSTATE takes item -1 for every item: a row index never asks for that.
-bool SetRowState(HWND list, int index, UINT state, UINT mask) {
+bool ListView::SetRowState(int index, UINT state, UINT mask) {
   if (index < 0) return false;
   LVITEMW item{};
   item.state = state;
   item.stateMask = mask;
-  return SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+  return Ask(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) !=
+         FALSE;
 }
 
-}  // namespace
-
 int ListView::ColumnCount() const {
-  HWND header = reinterpret_cast<HWND>(SendMessageW(Handle(), LVM_GETHEADER, 0, 0));
+  HWND header = reinterpret_cast<HWND>(Ask(LVM_GETHEADER));
   return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
 }
 
 bool ListView::Select(int index) {
-  return SetRowState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  return SetRowState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 bool ListView::Deselect(int index) {
-  return SetRowState(Handle(), index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  return SetRowState(index, 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 int ListView::InsertRow(int index, const std::string& caption, LPARAM data) {
@@ -339,13 +348,11 @@ int ListView::InsertRow(int index, const std::string& caption, LPARAM data) {
   item.iItem = index;
   item.pszText = text.data();
   item.lParam = data;
-  return static_cast<int>(
-      SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  return static_cast<int>(Ask(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 bool ListView::DeleteRow(int index) {
-  return index >= 0 &&
-         SendMessageW(Handle(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0) != FALSE;
+  return index >= 0 && Ask(LVM_DELETEITEM, static_cast<WPARAM>(index), 0) != FALSE;
 }
 
 std::string ListView::CellText(int index, int column) const {
@@ -357,8 +364,8 @@ std::string ListView::CellText(int index, int column) const {
     item.iSubItem = column;
     item.pszText = buffer.data();
     item.cchTextMax = size;
-    const int length = static_cast<int>(SendMessageW(
-        Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+    const int length = static_cast<int>(
+        Ask(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
     if (length < size - 1 || size >= (1 << 20)) {
       buffer.resize(static_cast<std::size_t>(std::clamp(length, 0, size)));
       return Utf8FromWide(buffer);
@@ -372,20 +379,20 @@ bool ListView::SetCellText(int index, int column, const std::string& text) {
   LVITEMW item{};
   item.iSubItem = column;
   item.pszText = wide.data();
-  return SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+  return Ask(LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) !=
+         FALSE;
 }
 
 bool ListView::Checked(int index) const {
   if (index < 0) return false;
-  const auto state = static_cast<UINT>(SendMessageW(Handle(), LVM_GETITEMSTATE,
-                                                    static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+  const auto state =
+      static_cast<UINT>(Ask(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
   // State image 1 is the empty box, 2 the checked one.
   return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
 }
 
 bool ListView::SetChecked(int index, bool checked) {
-  return SetRowState(Handle(), index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+  return SetRowState(index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 
 bool ListView::SetAllChecked(bool checked) {
@@ -393,15 +400,15 @@ bool ListView::SetAllChecked(bool checked) {
   LVITEMW item{};
   item.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
   item.stateMask = LVIS_STATEIMAGEMASK;
-  return SendMessageW(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>(&item)) != FALSE;
+  return Ask(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item)) !=
+         FALSE;
 }
 
 std::optional<LPARAM> ListView::RowData(int index) const {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = index;
-  if (index < 0 || !SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+  if (index < 0 || !Ask(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
     return std::nullopt;
   return item.lParam;
 }
@@ -411,8 +418,7 @@ bool ListView::SetRowData(int index, LPARAM data) {
   item.mask = LVIF_PARAM;
   item.iItem = index;
   item.lParam = data;
-  return index >= 0 &&
-         SendMessageW(Handle(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+  return index >= 0 && Ask(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
 void ListView::OnSetFocus() {

@@ -195,7 +195,7 @@ class ListView final : public Control {
   // created in its place.
   void SizeColumns(const Form& form);
 
-  int Count() const { return ListView_GetItemCount(Handle()); }
+  int Count() const { return static_cast<int>(Ask(LVM_GETITEMCOUNT)); }
   int ColumnCount() const;
   int Selected() const { return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); }
   int Focused() const { return ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED); }
@@ -261,9 +261,16 @@ class ListView final : public Control {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The rows' own messages go straight to the list's procedure: through comctl32's subclass
+  // chain each one cost about 0.15 ms under Wine (its property look-ups), and loading or reading
+  // 4096 excluded classes took seconds. Our subclass handles none of them; another thread sends.
+  LRESULT Ask(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  bool SetRowState(int index, UINT state, UINT mask);
   void OnSetFocus();
   void OnContextMenu(LPARAM lParam);
   std::vector<Column> columns_;
+  WNDPROC listProc_ = nullptr;
+  DWORD listThread_ = 0;
 };
 
 // A plain panel drawn by us: raised bevel, caption centred in its own font.

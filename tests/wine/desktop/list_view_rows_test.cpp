@@ -102,33 +102,45 @@ TEST_F(ListViewRowsTest, OnlyCheckMarkChangesAreReportedAsStateChanges) {
   EXPECT_EQ(stateChanges, statesAfterAppend + 1);
 }
 
-LRESULT CALLBACK RefuseInsertions(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR) {
-  if (message == LVM_INSERTITEMW) return -1;
-  return DefSubclassProc(window, message, wParam, lParam);
+// The list's own procedure refuses, as a list out of memory would: the wrapper asks the list's
+// procedure itself for its rows, past any subclass.
+WNDPROC listProcedure = nullptr;
+bool refuseInsertions = false;
+
+LRESULT CALLBACK RefuseInsertions(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (refuseInsertions && message == LVM_INSERTITEMW) return -1;
+  return CallWindowProcW(listProcedure, window, message, wParam, lParam);
 }
 
 // A list that cannot take another row (out of memory) answers -1: the adapter passes that on and
 // touches no row with it (to the list, row -1 is every row: SetChecked would mark them all).
 TEST_F(ListViewRowsTest, ARefusedRowIsReportedAndNoOtherRowChanges) {
-  for (const char* caption : {"TApplication", "THintWindow"}) classes.Append(caption, {}, false, 0);
-  HWND list = classList.Handle();
-  ASSERT_TRUE(SetWindowSubclass(list, &RefuseInsertions, 9, 0));
-  EXPECT_EQ(classes.Append("TRefused", {}, true, 1), -1);
-  EXPECT_EQ(classList.InsertRow(0, "TRefused"), -1);
-  RemoveWindowSubclass(list, &RefuseInsertions, 9);
-  ASSERT_EQ(classes.Count(), 2);
-  EXPECT_FALSE(classes.Checked(0));
-  EXPECT_FALSE(classes.Checked(1));
+  // Lists created while the class holds RefuseInsertions run it as their procedure.
+  listProcedure = reinterpret_cast<WNDPROC>(SetClassLongPtrW(
+      classList.Handle(), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RefuseInsertions)));
+  ASSERT_NE(listProcedure, nullptr);
+  toolkit::ListView refusingList;
+  refusingList.Create(form, {.columns = {{"", 0}}, .columnHeaders = false});
+  SetClassLongPtrW(classList.Handle(), GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProcedure));
+  ListViewRows rows(refusingList);
+  for (const char* caption : {"TApplication", "THintWindow"}) rows.Append(caption, {}, false, 0);
+  ASSERT_EQ(rows.Count(), 2);
+  refuseInsertions = true;
+  EXPECT_EQ(rows.Append("TRefused", {}, true, 1), -1);
+  EXPECT_EQ(refusingList.InsertRow(0, "TRefused"), -1);
+  refuseInsertions = false;
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_FALSE(rows.Checked(0));
+  EXPECT_FALSE(rows.Checked(1));
   // A row index of -1 reaches no row either.
-  classes.SetChecked(-1, true);
-  classes.SetData(-1, 5);
-  classes.Delete(-1);
-  EXPECT_FALSE(classList.SetChecked(-1, true));
-  ASSERT_EQ(classes.Count(), 2);
-  EXPECT_FALSE(classes.Checked(0));
-  EXPECT_FALSE(classes.Checked(1));
-  EXPECT_EQ(classes.Data(0), 0u);
+  rows.SetChecked(-1, true);
+  rows.SetData(-1, 5);
+  rows.Delete(-1);
+  EXPECT_FALSE(refusingList.SetChecked(-1, true));
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_FALSE(rows.Checked(0));
+  EXPECT_FALSE(rows.Checked(1));
+  EXPECT_EQ(rows.Data(0), 0u);
 }
 
 TEST_F(ListViewRowsTest, ContextMenuIsAskedForOnRowsOnly) {

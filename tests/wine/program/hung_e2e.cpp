@@ -58,8 +58,14 @@ TEST(HungE2E, WindowsThatStopAnsweringNeverStopTheOthersTurns) {
   ASSERT_TRUE(WaitFor([&] { return IsHungAppWindow(hungFromStart) != FALSE; }, 10s))
       << "the helper window did not hang";
   const std::vector<HWND> checked = Joined(helpers.Windows(), stalling.Windows());
+  // The main window out of the foreground first: hidden while active, it hands the activation
+  // to the window next in z-order, which may be the one that hangs after its turn (the stalling
+  // threads race to create their windows). Armed then, it would hang before a turn of its own.
+  ASSERT_TRUE(WaitFor([&] {
+    if (GetForegroundWindow() != helpers[0]) SetForegroundWindow(helpers[0]);
+    return GetForegroundWindow() == helpers[0];
+  }));
   BeginRotation(g, checked, "2");
-  // Armed only now: hiding the main window may have activated it before its turn.
   stalling.Arm(1);
   // The first turn may start with Alt+Esc, from a foreground that is not listed.
   ASSERT_TRUE(WaitFor([&] { return Contains(checked, GetForegroundWindow()); }, 3s));
