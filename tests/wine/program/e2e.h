@@ -17,6 +17,19 @@ inline bool Contains(const std::vector<HWND>& windows, HWND w) {
   return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
+// Waits until the foreground is one of `windows` other than `other`; null when it does not come.
+inline HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        HWND now = GetForegroundWindow();
+        if (now != other && Contains(windows, now)) found = now;
+        return found != nullptr;
+      },
+      timeout);
+  return found;
+}
+
 // The row of window `w` in rows of {handle, class, title}; -1 when it is not listed.
 inline int RowOf(const std::vector<std::vector<std::string>>& rows, HWND w) {
   for (size_t i = 0; i < rows.size(); ++i) {

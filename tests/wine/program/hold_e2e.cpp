@@ -27,18 +27,6 @@ std::string Settings(int seconds, int pauseOnUse) {
   return text;
 }
 
-HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        HWND now = GetForegroundWindow();
-        if (now != other && Contains(windows, now)) found = now;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
-
 // A real move of the pointer, as a mouse makes it.
 void MoveMouseTo(int x, int y) {
   INPUT input{};

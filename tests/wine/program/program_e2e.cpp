@@ -24,19 +24,6 @@ std::vector<HWND> InListOrder(Gyrandel& g, const std::vector<HWND>& windows) {
   return ordered;
 }
 
-// Waits until the foreground is one of `windows` other than `other`.
-HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        HWND f = GetForegroundWindow();
-        if (f != other && Contains(windows, f)) found = f;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
-
 TEST(ProgramE2E, ListsForeignWindowsWithHandleClassAndTitle) {
   HelperWindows helpers({kAlpha, kBeta});
   Gyrandel g;

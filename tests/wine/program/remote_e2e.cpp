@@ -61,18 +61,6 @@ Outcome Command(Gyrandel& g, const std::string& arguments, Millis timeout = 10s)
   return RunRedirected(g.ExePath(), arguments, g.Folder(), timeout);
 }
 
-HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        HWND now = GetForegroundWindow();
-        if (now != other && Contains(windows, now)) found = now;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
-
 // Rotating `helpers` in the tray, one of them in front and staying there for a second: hiding the
 // main window may put one forward before the first tick shows the next.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {

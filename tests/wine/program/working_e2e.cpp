@@ -26,18 +26,6 @@ bool TipShown(const std::string& tip) {
   return std::find(tips.begin(), tips.end(), tip) != tips.end();
 }
 
-HWND WaitForegroundAmong(const std::vector<HWND>& windows, HWND other, Millis timeout) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        HWND now = GetForegroundWindow();
-        if (now != other && Contains(windows, now)) found = now;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
-
 // Rotating `helpers` every second; answers right after a helper came forward.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   if (!g.WaitListed(helpers.Windows())) return nullptr;
