@@ -1,5 +1,7 @@
 #include "tests/wine/driver/menu_look.h"
 
+#include <algorithm>
+
 #include "tests/wine/driver/threads.h"
 
 namespace gyrandel::driver {
@@ -9,6 +11,20 @@ namespace {
 HWND OwnVisibleMenu() {
   const auto menus = TopLevelWindows(GetCurrentProcessId(), "#32768", true);
   return menus.empty() ? nullptr : menus.front();
+}
+
+DWORD ScreenPixel(int colourIndex) {
+  const COLORREF c = GetSysColor(colourIndex);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// Until its first paint reaches the screen, a shown menu's place still shows what was there
+// (seen under load): drawn is mostly the menu's background with some text on it.
+bool LooksDrawn(const Capture& look) {
+  if (look.width <= 0) return false;
+  const auto background = std::count(look.pixels.begin(), look.pixels.end(), ScreenPixel(COLOR_MENU));
+  const auto text = std::count(look.pixels.begin(), look.pixels.end(), ScreenPixel(COLOR_MENUTEXT));
+  return background * 2 > static_cast<std::ptrdiff_t>(look.pixels.size()) && text > 0;
 }
 
 }  // namespace
@@ -43,13 +59,16 @@ Capture LookOfMenuLines(const std::vector<MenuLine>& lines) {
   if (WaitFor([&] { return (shown = OwnVisibleMenu()) != nullptr; })) {
     RECT place{};
     GetWindowRect(shown, &place);
-    // Painted once two pictures in a row agree.
+    // Painted once it looks drawn and five pictures in a row agree.
     Capture previous;
-    WaitFor([&] {
+    int same = 0;
+    const bool drawn = WaitFor([&] {
       previous = std::move(look);
       look = CaptureScreen(place);
-      return look.width > 0 && look == previous;
+      same = LooksDrawn(look) && look == previous ? same + 1 : 0;
+      return same >= 4;
     });
+    if (!drawn) look = {};
   }
   if (shown) CloseMenu(shown);
   if (!WaitFor([] { return OwnVisibleMenu() == nullptr; })) EndMenu();

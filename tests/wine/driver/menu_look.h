@@ -10,7 +10,7 @@
 
 namespace gyrandel::driver {
 
-// Empty when the menu did not show.
+// Empty when the menu did not show, or did not come to look drawn.
 Capture LookOfMenu(const std::vector<std::string>& items);
 
 // One line of a menu: an item, greyed or not, checked or not, or (with no text) a separator.
@@ -21,8 +21,8 @@ struct MenuLine {
 };
 Capture LookOfMenuLines(const std::vector<MenuLine>& lines);
 
-// Whether the open menu `menu` comes to look as `look` within `within` (it paints after it shows).
-bool MenuLooksLike(HWND menu, const Capture& look,
-                   std::chrono::milliseconds within = std::chrono::milliseconds(2000));
+// Whether the open menu `menu` comes to look as `look` within `within`: it paints after it shows,
+// and on a loaded machine its picture can reach the screen seconds later.
+bool MenuLooksLike(HWND menu, const Capture& look, std::chrono::milliseconds within = kWait);
 
 }  // namespace gyrandel::driver

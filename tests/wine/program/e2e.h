@@ -96,6 +96,19 @@ inline Capture SettledView(HWND viewer) {
   return last;
 }
 
+// The viewer's settled picture once it is no longer `before`: a change is painted some time after
+// the state that tells of it (a button enabled, a key handled), so the old picture may still show.
+inline Capture SettledViewOtherThan(HWND viewer, const Capture& before) {
+  Capture now;
+  WaitFor([&] { return (now = SettledView(viewer)) != before; });
+  return now;
+}
+
+// Whether the viewer comes to show `look` within `within`, for the same reason.
+inline bool ViewShows(HWND viewer, const Capture& look, Millis within = kWait) {
+  return WaitFor([&] { return CaptureClient(viewer) == look; }, within);
+}
+
 // The system menu of the main window: Move, a separator, More Options..., Close.
 inline constexpr int kSystemMenuMoreOptions = 2;
 

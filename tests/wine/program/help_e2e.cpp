@@ -140,15 +140,15 @@ TEST(HelpE2E, BackAndNextFollowTheHistory) {
 
   ClickAt(viewer, 20, 9);  // the link, first on the first line
   EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "after following a link";
-  const Capture second = SettledView(viewer);
+  const Capture second = SettledViewOtherThan(viewer, first);
   EXPECT_FALSE(second == first) << "the link was not followed";
 
   Click(back);
   EXPECT_TRUE(WaitFor([&] { return !IsEnabled(back) && IsEnabled(next); })) << "after Back";
-  EXPECT_TRUE(SettledView(viewer) == first);
+  EXPECT_TRUE(ViewShows(viewer, first));
   Click(next);
   EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "after Next";
-  EXPECT_TRUE(SettledView(viewer) == second);
+  EXPECT_TRUE(ViewShows(viewer, second));
 }
 
 // Alt+key typed on the keyboard into the help window, wherever its focus is: the Alt key must
@@ -192,14 +192,14 @@ TEST(HelpE2E, KeyboardFollowsLinksWalksTheHistoryAndCloses) {
     const Capture start = SettledView(viewer);
 
     PressKey(viewer, VK_TAB);
-    const Capture onFirst = SettledView(viewer);
+    const Capture onFirst = SettledViewOtherThan(viewer, start);
     EXPECT_FALSE(onFirst == start) << "no focus rectangle on the first link";
     PressKey(viewer, VK_TAB);
-    const Capture onSecond = SettledView(viewer);
+    const Capture onSecond = SettledViewOtherThan(viewer, onFirst);
     EXPECT_FALSE(onSecond == onFirst) << "the focus did not move on";
     PressKey(viewer, VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return IsEnabled(back) && !IsEnabled(next); })) << "Enter followed nothing";
-    second = SettledView(viewer);
+    second = SettledViewOtherThan(viewer, onSecond);
 
     const struct {
       const char* key;
@@ -222,7 +222,7 @@ TEST(HelpE2E, KeyboardFollowsLinksWalksTheHistoryAndCloses) {
       SCOPED_TRACE(step.key);
       step.press();
       EXPECT_TRUE(WaitFor([&] { return IsEnabled(back) == step.back && IsEnabled(next) == step.next; }));
-      EXPECT_TRUE(SettledView(viewer) == *step.view);
+      EXPECT_TRUE(ViewShows(viewer, *step.view));
     }
 
     PressKey(viewer, VK_ESCAPE);

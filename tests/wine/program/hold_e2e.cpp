@@ -156,7 +156,7 @@ void PickTrayItem(Gyrandel& g, const Capture& look, int downs) {
   PostTrayClick(g.Main(), WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr) << "no tray menu";
-  EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms)) << "the tray menu does not look as expected";
+  EXPECT_TRUE(MenuLooksLike(menu, look)) << "the tray menu does not look as expected";
   PickMenuItem(menu, downs);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
 }

@@ -152,7 +152,7 @@ TEST_F(MainWindowE2E, RightClickOnARowOffersCheckAllAndClearAll) {
     GetWindowRect(menu, &place);
     EXPECT_LE(std::abs(place.left - at.x), 2) << "the menu opens at the pointer";
     EXPECT_LE(std::abs(place.top - at.y), 2);
-    EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms))
+    EXPECT_TRUE(MenuLooksLike(menu, look))
         << "the menu does not look like one with its four items, none greyed";
     PickMenuItem(menu, s.downs);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));

@@ -272,6 +272,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
   const Capture whenShown = menuLook(true);
   const Capture inTray = menuLook(false);
   ASSERT_GT(whenShown.width, 0) << "the driver's own menu did not show";
+  ASSERT_GT(inTray.width, 0);
   struct Step {
     const char* state;
     const Capture& look;
@@ -289,10 +290,7 @@ TEST(ProgramE2E, TrayMenuEnablesItemsByState) {
     PostTrayClick(g.Main(), WM_RBUTTONUP);
     HWND menu = WaitPopupMenu(g.Pid());
     ASSERT_NE(menu, nullptr) << "no tray menu";
-    RECT place{};
-    GetWindowRect(menu, &place);
-    EXPECT_TRUE(WaitFor([&] { return CaptureScreen(place) == s.look; }, 2000ms))
-        << "the menu does not show its items so enabled";
+    EXPECT_TRUE(MenuLooksLike(menu, s.look)) << "the menu does not show its items so enabled";
     PickMenuItem(menu, s.pick);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
     EXPECT_TRUE(WaitFor([&] { return g.MainVisible() == s.visibleAfter; }, 1000ms));

@@ -154,7 +154,7 @@ TEST(RulesE2E, MoreOptionsFromTheTrayMenuHoldsTheRotationAndIsNeverRotated) {
   PostTrayClick(g.Main(), WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr) << "no tray menu";
-  EXPECT_TRUE(MenuLooksLike(menu, look, 1000ms))
+  EXPECT_TRUE(MenuLooksLike(menu, look))
       << "the tray menu does not look like Restore, Minimize (grey), Pause Rotation, Next Window, "
          "More Options..., Close";
   PickMenuItem(menu, 5);

@@ -136,7 +136,7 @@ TEST(WorkingE2E, ASecondStartStopsTheRotationAsTheTrayIconDoes) {
   PostTrayClick(g.Main(), WM_RBUTTONUP);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr) << "no tray menu";
-  EXPECT_TRUE(MenuLooksLike(menu, shownLook, 1000ms)) << "the tray menu is not that of a shown window";
+  EXPECT_TRUE(MenuLooksLike(menu, shownLook)) << "the tray menu is not that of a shown window";
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
@@ -204,7 +204,7 @@ TEST(WorkingE2E, MoreOptionsIsInTheMainWindowsMenusAndOnCtrlO) {
     HWND menu = WaitPopupMenu(g.Pid());
     ASSERT_NE(menu, nullptr) << "no menu";
     ASSERT_TRUE(MoveCursor(2, 2));
-    EXPECT_TRUE(MenuLooksLike(menu, way.look, 1000ms)) << "the menu does not look as expected";
+    EXPECT_TRUE(MenuLooksLike(menu, way.look)) << "the menu does not look as expected";
     PickMenuItem(menu, way.downs);
     HWND form = WaitMoreOptions(g);
     ASSERT_NE(form, nullptr) << "no More Options window";
