@@ -780,7 +780,12 @@ Gyrandel::Gyrandel(const LaunchOptions& options) {
     CopyFileA(source.c_str(), (folder_ + "\\" + name).c_str(), FALSE);
   process_ = Process::Start(exe_, options.arguments, folder_, options.showCommand);
   // The message loop shows the window once start-up is over: then every control exists.
-  if (options.waitForMainWindow) WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);
+  if (!options.waitForMainWindow) return;
+  WaitFor([&] { return Main() != nullptr && IsWindowVisible(Main()); }, 10000ms);
+  if (options.waitForSettings) {
+    WaitFor([&] { return FindDescendant(Main(), "Button", " Reading settings... ") == nullptr; },
+            10000ms);
+  }
 }
 
 Gyrandel::~Gyrandel() {

@@ -258,6 +258,9 @@ struct LaunchOptions {
   // {source path, file name}: files copied beside the exe before the start.
   std::vector<std::pair<std::string, std::string>> extraFiles;
   bool waitForMainWindow = true;
+  // With waitForMainWindow: also until the start-up read is in force. One that takes longer than
+  // half a second (a loaded machine) comes after the window, which shows the defaults until then.
+  bool waitForSettings = true;
   // Runs with the program's folder once the files are in place, right before the program starts.
   std::function<void(const std::string& folder)> beforeStart;
 };

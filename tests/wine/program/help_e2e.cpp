@@ -161,12 +161,13 @@ void PressAltKey(HWND help, WORD vk) {
   SendKeyChord({VK_MENU, vk});
 }
 
-// Tab typed until `target` has the focus.
+// Tab typed until `target` has the focus, each Tab's move waited for (a second Tab sent while the
+// first is on its way steps past the target).
 bool TabTo(HWND help, HWND target) {
   for (int i = 0; i < 10 && KeyboardFocus(help) != target; ++i) {
     HWND focus = KeyboardFocus(help);
     SendKeyChord({VK_TAB});
-    WaitFor([&] { return KeyboardFocus(help) != focus; }, 500ms);
+    WaitFor([&] { return KeyboardFocus(help) != focus; });
   }
   return KeyboardFocus(help) == target;
 }

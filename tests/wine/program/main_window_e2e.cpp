@@ -65,14 +65,15 @@ class MainWindowE2E : public ::testing::Test {
     return left;
   }
 
-  // Tabs through the form until the list has the keyboard focus.
+  // Tabs through the form until the list has the keyboard focus, each Tab's move waited for (a
+  // second Tab sent while the first is on its way steps past the list).
   bool TabToTheList() {
     for (int i = 0; i < 30; ++i) {
       HWND focus = KeyboardFocus(g.Main());
       if (focus == list->Handle()) return true;
       if (focus == nullptr) return false;
       PressKey(focus, VK_TAB);
-      WaitFor([&] { return KeyboardFocus(g.Main()) != focus; }, 500ms);
+      WaitFor([&] { return KeyboardFocus(g.Main()) != focus; });
     }
     return KeyboardFocus(g.Main()) == list->Handle();
   }

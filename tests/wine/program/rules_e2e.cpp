@@ -28,11 +28,11 @@ bool WaitGone(HWND window) { return WaitFor([&] { return !IsWindowVisible(window
 // Keys typed right after a dialog closed reach the control that had the focus in it until the
 // window under it has taken the focus back: wait for that first.
 bool WaitFocusIn(HWND form) {
-  return WaitFor([&] { return IsChild(form, KeyboardFocus(form)) != FALSE; }, 2000ms);
+  return WaitFor([&] { return IsChild(form, KeyboardFocus(form)) != FALSE; });
 }
 
 bool WaitFocus(HWND window, HWND focus) {
-  return WaitFor([&] { return KeyboardFocus(window) == focus; }, 2000ms);
+  return WaitFor([&] { return KeyboardFocus(window) == focus; });
 }
 
 // The main window in front, the pointer off every menu.
@@ -79,14 +79,15 @@ std::unique_ptr<RemoteList> RuleList(HWND moreOptions) {
   return std::make_unique<RemoteList>(lists[0]);
 }
 
-// Tab through a form until `target` has the keyboard focus.
+// Tab through a form until `target` has the keyboard focus. Each Tab's move is waited for: a
+// second Tab sent while the first is still on its way steps past the target.
 bool TabTo(HWND form, HWND target) {
   for (int i = 0; i < 30; ++i) {
     HWND focus = KeyboardFocus(form);
     if (focus == target) return true;
     if (focus == nullptr) return false;
     SendKeyChord({VK_TAB});
-    WaitFor([&] { return KeyboardFocus(form) != focus; }, 500ms);
+    WaitFor([&] { return KeyboardFocus(form) != focus; });
   }
   return KeyboardFocus(form) == target;
 }

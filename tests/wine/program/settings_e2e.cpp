@@ -347,6 +347,7 @@ class HeldAtStart {
  public:
   LaunchOptions Options() {
     LaunchOptions options = WithSettings(kHeldSettings);
+    options.waitForSettings = false;  // the window comes while start-up still tries to read
     options.beforeStart = [this](const std::string& folder) {
       hold_.reset(CreateFileA((folder + "\\Gyrandel.ini").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
