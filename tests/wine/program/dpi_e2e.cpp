@@ -1,6 +1,7 @@
 // The program at a high DPI on a small screen: each of its windows fits the work area, the lists
-// of the main window and of More Options giving up room. Wine's work area is its whole desktop,
-// so the test runs itself again inside a desktop of each size (a screen less its task bar).
+// of the main window, of More Options and of the help giving up room. Wine's work area is its
+// whole desktop, so the test runs itself again inside a desktop of each size (a screen less its
+// task bar).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +58,8 @@ void Print(const std::string& what, const RECT& r) {
 struct Screen {
   DWORD dpi;
   int width, height;  // the work area
+  // Whether the main window's groups below its list can close up far enough across.
+  bool mainFitsAcross = true;
 };
 
 constexpr char kDesktopPrefix[] = "GyrFit";
@@ -161,8 +164,9 @@ void ExpectInsideWorkArea(const char* what, HWND window) {
 
 // The main window, More Options, Window Rule, the help and the idle notice on the screen it runs
 // on, each inside its work area with every control of the main window and of the help visible.
-void ExpectEveryWindowFits() {
+void ExpectEveryWindowFits(bool mainFitsAcross) {
   Gyrandel g;
+  // Its size and its controls' places are settled before it shows.
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
   const RECT work = WorkArea();
   Print("work area", work);
@@ -170,16 +174,27 @@ void ExpectEveryWindowFits() {
   std::printf("DPI %d\n", GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
 
-  ExpectInsideWorkArea("main window", g.Main());
-  EXPECT_GT(ExpectControlsVisible("main window", g.Main()), 20u);
+  if (mainFitsAcross) {
+    ExpectInsideWorkArea("main window", g.Main());
+    EXPECT_GT(ExpectControlsVisible("main window", g.Main()), 20u);
+  } else {
+    // It fits down, and keeps its caption and its left edge on the screen.
+    const RECT frame = FrameOf(g.Main());
+    Print("main window", frame);
+    EXPECT_GE(frame.top, work.top);
+    EXPECT_LE(frame.bottom, work.bottom);
+    EXPECT_GE(frame.left, work.left);
+  }
   // The list keeps room for a few windows.
   const RECT list = FrameOf(g.WindowList()->Handle());
+  Print("window list", list);
   EXPECT_GT(list.bottom - list.top, 80);
   EXPECT_GT(list.right - list.left, 300);
 
-  // The notice is made hidden, in its place.
-  HWND idle = g.IdleNotice();
-  ASSERT_NE(idle, nullptr);
+  // The notice is made hidden, right after the main window, and then fitted.
+  HWND idle = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (idle = g.IdleNotice()) != nullptr; }));
+  WaitFor([&] { return Inside(FrameOf(idle), work); });
   ExpectInsideWorkArea("idle notice", idle);
 
   HWND form = OpenMoreOptionsByMenu(g);
@@ -220,14 +235,25 @@ void ExpectEveryWindowFits() {
   ExpectControlsVisible("help", help);
 }
 
-// The screens of a 1024 x 768 and an 800 x 600 display less a task bar, at 144 and 192 DPI.
+// A 1024 x 768 display less a task bar, at 144 and 192 DPI.
 constexpr Screen kScreens[] = {
     {144, 1024, 740},
+    {192, 1024, 740, false},
 };
+
+Screen ScreenOfThisDesktop() {
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  for (const Screen& screen : kScreens) {
+    if (static_cast<int>(screen.dpi) == dpi) return screen;
+  }
+  return {static_cast<DWORD>(dpi), 0, 0};
+}
 
 TEST(DpiE2E, EveryWindowFitsTheWorkAreaAtAHighDpi) {
   if (InASmallDesktop()) {
-    ExpectEveryWindowFits();
+    ExpectEveryWindowFits(ScreenOfThisDesktop().mainFitsAcross);
     return;
   }
   for (const Screen& screen : kScreens) {
@@ -238,10 +264,10 @@ TEST(DpiE2E, EveryWindowFitsTheWorkAreaAtAHighDpi) {
   }
 }
 
-// Prints the sizes on the screens where not every window fits; a measurement, not a test.
+// Prints the sizes on more screens, 800 x 600 among them; a measurement, not a test.
 TEST(DpiE2E, DISABLED_Measure) {
   if (InASmallDesktop()) {
-    ExpectEveryWindowFits();
+    ExpectEveryWindowFits(true);
     return;
   }
   for (const Screen& screen :
