@@ -206,7 +206,8 @@ TEST(HoldE2E, NextWindowSwitchesAtOnceAndStartsItsIntervalAfresh) {
 
   // While paused: the next window comes, and the pause stays.
   PickTrayItem(g, TrayMenuLook(false), kPauseItem);
-  shown = GetForegroundWindow();
+  // The main window has the foreground while its menu is open; the helper gets it back after.
+  ASSERT_TRUE(WaitFor([&] { return Contains(helpers.Windows(), shown = GetForegroundWindow()); }));
   PickTrayItem(g, TrayMenuLook(true), kNextItem);
   next = WaitForegroundAmong(helpers.Windows(), shown, 700ms);
   ASSERT_NE(next, nullptr) << "no switch at once while paused";
