@@ -568,6 +568,27 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+bool WaitForFile(const std::string& path, const std::function<bool(const std::string&)>& done,
+                 Millis timeout) {
+  // Asking for the attributes opens no handle that could stand in a save's way.
+  std::optional<std::pair<ULONGLONG, ULONGLONG>> seen;
+  bool found = false;
+  WaitFor(
+      [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+        const std::pair<ULONGLONG, ULONGLONG> stamp{
+            (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                data.ftLastWriteTime.dwLowDateTime};
+        if (seen == stamp) return false;
+        seen = stamp;
+        return found = done(ReadFile(path));
+      },
+      timeout);
+  return found;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);

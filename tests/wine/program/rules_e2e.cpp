@@ -462,9 +462,9 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   ASSERT_TRUE(box.has_value()) << "Check All made its rules without a question";
   EXPECT_EQ(box->text, "Remember the mark of all 2 windows?");
   ASSERT_TRUE(Answer(*box, IDYES));
-  ASSERT_TRUE(WaitFor([&] {
-    return RuleLines(ReadFile(g.SettingsPath())).size() == 5u;
-  }, 2000ms)) << testing::PrintToString(RuleLines(ReadFile(g.SettingsPath())));
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+    return RuleLines(text).size() == 5u;
+  })) << testing::PrintToString(RuleLines(ReadFile(g.SettingsPath())));
   // Alpha's rule is new and goes on top; Beta's is the one that matches it.
   EXPECT_EQ(RuleLines(ReadFile(g.SettingsPath())),
             (std::vector<std::string>{"rules=2", "rule0=|Y|" + program + "|GyrHelperA|Helper Alpha",
@@ -632,9 +632,9 @@ TEST(RulesE2E, ARememberedMarkHoldsAfterARestart) {
     list->Select(row);
     ASSERT_TRUE(WaitFor([&] { return list->Focused(row); }));
     PressKey(list->Handle(), VK_SPACE);
-    ASSERT_TRUE(WaitFor([&] { return RuleLines(settings = ReadFile(g.SettingsPath())).size() > 1; },
-                        2000ms))
-        << "the mark was not saved at once";
+    ASSERT_TRUE(WaitForFile(g.SettingsPath(), [&](const std::string& text) {
+      return RuleLines(settings = text).size() > 1;
+    })) << "the mark was not saved at once";
   }
   Gyrandel restarted(WithSettings(settings));
   ASSERT_TRUE(restarted.WaitListed(helpers.Windows()));

@@ -130,8 +130,9 @@ TEST(SettingsReloadE2E, TheProgramsOwnSaveIsNotReadBack) {
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
   Enter(g.SecondsEdit(), "6");
   Click(g.Button(kSave));
-  ASSERT_TRUE(
-      WaitFor([&] { return ReadFile(g.SettingsPath()).find("seconds=6") != std::string::npos; }));
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+    return text.find("seconds=6") != std::string::npos;
+  }));
   ASSERT_TRUE(WaitFor([&] { return !IsEnabled(g.Button(kSave)); }));
   // Typed after the save and not entered: a reload of the saved file would put 6 back.
   SetText(g.SecondsEdit(), "8");
@@ -178,8 +179,9 @@ TEST(SettingsReloadE2E, AFileHeldAtStartUpIsAppliedOnceItCanBeRead) {
   // Read now, it is no longer a file that start-up could not read: Save asks nothing.
   Enter(g.SecondsEdit(), "6");
   Click(g.Button(kSave));
-  EXPECT_TRUE(
-      WaitFor([&] { return ReadFile(g.SettingsPath()).find("seconds=6") != std::string::npos; }));
+  EXPECT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+    return text.find("seconds=6") != std::string::npos;
+  }));
   EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "Save asked about the file";
 }
 

@@ -427,9 +427,9 @@ TEST(WorkingE2E, ARememberedMarkSavesOnlyTheRules) {
   const int row = RowOf(g.Rows(), helpers[0]);
   ASSERT_GE(row, 0);
   list->SetChecked(row, false);
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(g.SettingsPath()).find("rule0=") != std::string::npos; },
-                      2000ms))
-      << "the mark was not saved at once";
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+    return text.find("rule0=") != std::string::npos;
+  })) << "the mark was not saved at once";
   Pause(500ms);  // the save's news
   const std::vector<std::string> keys = KeyLines(ReadFile(g.SettingsPath()));
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 3),
