@@ -736,6 +736,9 @@ HelperWindows::HelperWindows(std::vector<HelperSpec> specs, const std::string& m
   if (!specs.empty() && specs.back().minimized) {
     WaitFor([&] { return IsIconic(windows_.back()) != FALSE; });
   }
+  // Visible is not yet done: until the helper has handled its start (activations, first paints)
+  // its windows can still move in the Z order over what the test shows next.
+  WaitForInputIdle(process_.Handle(), 5000);
 }
 
 std::optional<int> RunHelperMode(int argc, char** argv) {
