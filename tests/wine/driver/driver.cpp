@@ -568,21 +568,23 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
-bool WaitForFile(const std::string& path, const std::function<bool(const std::string&)>& done,
-                 Millis timeout) {
-  // Asking for the attributes opens no handle that could stand in a save's way.
-  std::optional<std::pair<ULONGLONG, ULONGLONG>> seen;
+FileStamp StampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {(static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+          (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+              data.ftLastWriteTime.dwLowDateTime};
+}
+
+bool WaitForFile(const std::string& path, const FileStamp& before,
+                 const std::function<bool(const std::string&)>& done, Millis timeout) {
+  FileStamp seen = before;
   bool found = false;
   WaitFor(
       [&] {
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-        const std::pair<ULONGLONG, ULONGLONG> stamp{
-            (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-            (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                data.ftLastWriteTime.dwLowDateTime};
-        if (seen == stamp) return false;
-        seen = stamp;
+        const FileStamp now = StampOf(path);
+        if (now == seen) return false;
+        seen = now;
         return found = done(ReadFile(path));
       },
       timeout);

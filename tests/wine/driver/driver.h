@@ -200,11 +200,19 @@ void RemoveFolder(const std::string& path);
 bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
-// Until the file at `path` reads as `done` wants. It is read only when its size or time has
-// changed since the last read: the program saves by moving a new file over the old, which fails
-// while another program holds the file open, so a reader polling it made saves fail (seen).
-bool WaitForFile(const std::string& path, const std::function<bool(const std::string&)>& done,
-                 Millis timeout = kWait);
+// A file's size and time of last write, asked without opening it; all zero when it is missing.
+struct FileStamp {
+  ULONGLONG size = 0;
+  ULONGLONG written = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+// Until the file at `path` reads as `done` wants, read only once it differs from `before` and
+// again at each later change. The program saves by moving a new file over the old, which fails
+// while another program holds the file open: a test that polled it made saves fail (seen), so
+// take `before` ahead of what makes the program save.
+bool WaitForFile(const std::string& path, const FileStamp& before,
+                 const std::function<bool(const std::string&)>& done, Millis timeout = kWait);
 std::vector<std::string> Lines(const std::string& text);  // split on CR LF, LF or CR
 
 class Process {

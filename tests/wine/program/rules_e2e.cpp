@@ -456,13 +456,14 @@ TEST(RulesE2E, RememberedMarksAreWrittenAtOnce) {
   PressKey(list->Handle(), VK_APPS);
   HWND menu = WaitPopupMenu(g.Pid());
   ASSERT_NE(menu, nullptr);
+  const FileStamp beforeCheckAll = StampOf(g.SettingsPath());
   PickMenuItem(menu, 2);
   // Asked once, for the two rows that change.
   const auto box = WaitMessageBox(g.Pid());
   ASSERT_TRUE(box.has_value()) << "Check All made its rules without a question";
   EXPECT_EQ(box->text, "Remember the mark of all 2 windows?");
   ASSERT_TRUE(Answer(*box, IDYES));
-  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), beforeCheckAll, [](const std::string& text) {
     return RuleLines(text).size() == 5u;
   })) << testing::PrintToString(RuleLines(ReadFile(g.SettingsPath())));
   // Alpha's rule is new and goes on top; Beta's is the one that matches it.
@@ -631,8 +632,9 @@ TEST(RulesE2E, ARememberedMarkHoldsAfterARestart) {
     ASSERT_GE(row, 0);
     list->Select(row);
     ASSERT_TRUE(WaitFor([&] { return list->Focused(row); }));
+    const FileStamp before = StampOf(g.SettingsPath());
     PressKey(list->Handle(), VK_SPACE);
-    ASSERT_TRUE(WaitForFile(g.SettingsPath(), [&](const std::string& text) {
+    ASSERT_TRUE(WaitForFile(g.SettingsPath(), before, [&](const std::string& text) {
       return RuleLines(settings = text).size() > 1;
     })) << "the mark was not saved at once";
   }

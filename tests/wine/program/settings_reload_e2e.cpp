@@ -129,8 +129,9 @@ TEST(SettingsReloadE2E, TheProgramsOwnSaveIsNotReadBack) {
   Gyrandel g(WithSettings(Settings("3")));
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
   Enter(g.SecondsEdit(), "6");
+  const FileStamp before = StampOf(g.SettingsPath());
   Click(g.Button(kSave));
-  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), before, [](const std::string& text) {
     return text.find("seconds=6") != std::string::npos;
   }));
   ASSERT_TRUE(WaitFor([&] { return !IsEnabled(g.Button(kSave)); }));
@@ -178,8 +179,9 @@ TEST(SettingsReloadE2E, AFileHeldAtStartUpIsAppliedOnceItCanBeRead) {
   EXPECT_EQ(classes->Text(0, 0), "TLate");
   // Read now, it is no longer a file that start-up could not read: Save asks nothing.
   Enter(g.SecondsEdit(), "6");
+  const FileStamp before = StampOf(g.SettingsPath());
   Click(g.Button(kSave));
-  EXPECT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+  EXPECT_TRUE(WaitForFile(g.SettingsPath(), before, [](const std::string& text) {
     return text.find("seconds=6") != std::string::npos;
   }));
   EXPECT_FALSE(FindMessageBox(g.Pid()).has_value()) << "Save asked about the file";

@@ -426,8 +426,9 @@ TEST(WorkingE2E, ARememberedMarkSavesOnlyTheRules) {
 
   const int row = RowOf(g.Rows(), helpers[0]);
   ASSERT_GE(row, 0);
+  const FileStamp unsaved = StampOf(g.SettingsPath());
   list->SetChecked(row, false);
-  ASSERT_TRUE(WaitForFile(g.SettingsPath(), [](const std::string& text) {
+  ASSERT_TRUE(WaitForFile(g.SettingsPath(), unsaved, [](const std::string& text) {
     return text.find("rule0=") != std::string::npos;
   })) << "the mark was not saved at once";
   Pause(500ms);  // the save's news
