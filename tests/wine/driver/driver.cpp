@@ -584,8 +584,11 @@ bool WaitForFile(const std::string& path, const FileStamp& before,
       [&] {
         const FileStamp now = StampOf(path);
         if (now == seen) return false;
+        const std::string text = ReadFile(path);
+        // A read that failed, or that a change overtook, is made again at the next poll.
+        if (text.size() != now.size || !(StampOf(path) == now)) return false;
         seen = now;
-        return found = done(ReadFile(path));
+        return found = done(text);
       },
       timeout);
   return found;
