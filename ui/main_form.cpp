@@ -3,28 +3,25 @@
 #include <windowsx.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "core/rotation_list.h"
-#include "core/rule_texts.h"
-#include "platform/settings_worker.h"
+#include "platform/desktop_shortcut.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
-#include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/own_windows.h"
-#include "toolkit/system_error_text.h"
 #include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "ui/excluded_class_editor.h"
-#include "platform/desktop_shortcut.h"
-#include "platform/program_log.h"
 #include "ui/idle_form.h"
-#include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
-#include "ui/more_options_form.h"
+#include "ui/main_window_settings.h"
 #include "ui/option_dialogs.h"
+#include "ui/options_in_force.h"
+#include "ui/rotation_link.h"
 #include "ui/window_list_menu.h"
 
 namespace gyrandel {
@@ -41,6 +38,8 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
+constexpr char kReadingSettings[] = " Reading settings... ";
+constexpr char kOptionsCaption[] = " Options ";
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -48,56 +47,10 @@ WindowHandle ToWindowHandle(HWND window) {
 
 }  // namespace
 
-// The rotation step's view of the idle notice, which exists only after the main window.
-class TMainForm::IdleNoticeLink final : public IdleNotice {
- public:
-  void Attach(TIdleForm& form) { form_ = &form; }
-  void Show() override {
-    if (form_) form_->ShowNotice();
-  }
-  void Hide() override {
-    if (form_) form_->HideNotice();
-  }
-  bool IsVisible() const override { return form_ && form_->Visible(); }
-  WindowHandle Handle() const override { return form_ ? ToWindowHandle(form_->Handle()) : 0; }
-
- private:
-  TIdleForm* form_ = nullptr;
-};
-
-// The session's timers over the form's.
-class TMainForm::TimerLinks final {
- public:
-  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck,
-             toolkit::Timer& hours)
-      : main_(main), showCheck_(showCheck), useCheck_(useCheck), hours_(hours) {}
-  RotationTimers Timers() { return {main_, showCheck_, useCheck_, &hours_}; }
-
- private:
-  class Link final : public RotationTimer {
-   public:
-    explicit Link(toolkit::Timer& timer) : timer_(timer) {}
-    void SetInterval(unsigned ms) override { timer_.SetInterval(ms); }
-    void SetEnabled(bool enabled) override { timer_.SetEnabled(enabled); }
-
-   private:
-    toolkit::Timer& timer_;
-  };
-  Link main_;
-  Link showCheck_;
-  Link useCheck_;
-  Link hours_;
-};
-
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
-    : startOptions_(std::move(startOptions)),
-      application_(application),
-      system_(system),
-      processes_(processes),
-      publishHandle_(std::move(publishHandle)),
-      idleNotice_(std::make_unique<IdleNoticeLink>()) {
+    : application_(application) {
   toolkit::SetErrorSink(&log_);
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
@@ -109,42 +62,27 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  timerLinks_ =
-      std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
-  sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
-  RotationSessionHost& host = *this;
-  session_ = std::make_unique<RotationSession>(RotationSession::Parts{
-      .system = system_,
-      .windowList = windowRows_,
-      .idleNotice = *idleNotice_,
-      .timers = timerLinks_->Timers(),
-      .host = host,
-      .processes = processes_,
-      .log = [this] { return log_.Log(); },
-      .sessionQuery = sessionWatch_.get(),
-      .localTime = ui::LocalWallClock});
-  FormCreate();
+  CreateParts(system, processes, startOptions.settingsPath);
+  FormCreate(publishHandle, startOptions.rotate);
 }
 
 TMainForm::~TMainForm() {
   toolkit::SetOwnWindowsListener(nullptr);
-  sessionWatch_->Stop();
-  StopSettingsWatcher();
+  rotation_->StopSessionWatch();
+  settings_->Stop();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
 }
 
-void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
-  idleForm_ = &idleForm;
-  idleNotice_->Attach(idleForm);
-}
+RotationSession& TMainForm::Session() const { return rotation_->Session(); }
+
+void TMainForm::AttachIdleForm(TIdleForm& idleForm) { rotation_->AttachIdleForm(idleForm); }
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
   trayIcon_.Add();
   // A locked session waits; so does one that is locked already.
-  const toolkit::SessionNotifications::State state = sessionWatch_->Start();
-  session_->SessionStarted(state.locked, state.disconnected);
+  rotation_->StartSessionWatch();
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -252,10 +190,6 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
-  Timer.onTimer = [this] { session_->TimerExpire(); };
-  ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
-  UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
-  HoursTimer.onTimer = [this] { session_->HoursCheck(); };
   restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
   minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
@@ -264,51 +198,84 @@ void TMainForm::CreateControls() {
   TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
   TrayPopupMenu.AddSeparator();
   TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
-  optionDialogs_ = std::make_unique<ui::OptionDialogs>(
-      Handle(), startOptions_.settingsPath,
-      ui::OptionDialogs::Host{
-          .current = [this] { return OptionValues(); },
-          .settingsPath = [this] { return ShownSettingsPath(settingsSession_.Location()); },
-          .closed = [this] { ApplyHeldSettings(); },
-          .apply = [this](const ui::MoreOptionsValues& merged,
-                          const std::function<void()>& runValue) { ApplyOptions(merged, runValue); },
-          .applyRules =
-              [this](std::vector<WindowRule> rules) {
-                ApplyRules(std::move(rules), rememberMarks_);
-              }});
-  windowListMenu_ = std::make_unique<ui::WindowListMenu>(
-      Handle(), WindowList, windowRows_,
-      ui::WindowListMenu::Host{
-          .programOf = [this](WindowHandle window) { return ProgramNameOf(window); },
-          .rememberMarks = [this] { return rememberMarks_; },
-          .rules = [this]() -> const std::vector<WindowRule>& { return rules_; },
-          .remembered =
-              [this](std::vector<WindowRule> rules) {
-                ApplyRules(std::move(rules), rememberMarks_);
-                SaveSettingsQuietly();
-              },
-          .displayTime =
-              [this](const ui::ListedWindow& window) { optionDialogs_->DisplayTime(window); },
-          .moreOptions = [this] { MoreOptionsMenuClick(); }});
   BackgroundPopupMenu.Add(ui::kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
+                            const std::string& settingsPath) {
+  RotationSessionHost& host = *this;
+  rotation_ = std::make_unique<ui::RotationLink>(
+      ui::RotationLink::Parts{.form = *this,
+                              .system = system,
+                              .processes = processes,
+                              .windowList = windowRows_,
+                              .main = Timer,
+                              .showCheck = ShowCheckTimer,
+                              .useCheck = UseCheckTimer,
+                              .hours = HoursTimer,
+                              .host = host,
+                              .log = [this] { return log_.Log(); }});
+  options_ = std::make_unique<ui::OptionsInForce>(
+      ui::OptionsInForce::Parts{.session = Session(),
+                                .log = log_,
+                                .changed = [this] { SaveSettingsButton.SetEnabled(true); },
+                                .rotating = [this] { return !Visible(); }});
+  settings_ = std::make_unique<ui::MainWindowSettings>(
+      Handle(), settingsPath, log_,
+      ui::MainWindowSettings::Host{
+          .current = [this] { return CurrentSettingsValues(); },
+          .apply = [this](const LoadedSettings& loaded) { ApplyLoadedSettings(loaded); },
+          .showDefaults = [this] { excludedClasses_->ShowDefaults(); },
+          .showReading = [this](bool reading) { ShowReadingSettings(reading); },
+          .enableSave = [this](bool enabled) { SaveSettingsButton.SetEnabled(enabled); },
+          .dialogOpen = [this] { return OpenDialog() != nullptr; },
+          .reloaded = [this] { SettingsReloaded(); },
+          .close = [this] { Close(); },
+          .beginRotation = [this] { BeginRotation(false); }});
+  optionDialogs_ = std::make_unique<ui::OptionDialogs>(
+      Handle(), settingsPath,
+      ui::OptionDialogs::Host{
+          .current = [this]() -> const OptionSettings& { return options_->Values(); },
+          .settingsPath = [this] { return ShownSettingsPath(settings_->Location()); },
+          .closed = [this] { settings_->ApplyHeld(); },
+          .apply = [this](const OptionSettings& merged, const std::function<void()>& runValue) {
+            options_->Apply(merged, runValue);
+          },
+          .applyRules = [this](std::vector<WindowRule> rules) {
+            options_->ApplyRules(std::move(rules));
+          }});
+  windowListMenu_ = std::make_unique<ui::WindowListMenu>(
+      Handle(), WindowList, windowRows_,
+      ui::WindowListMenu::Host{
+          .programOf = [this](WindowHandle window) { return Session().ProgramNameOf(window); },
+          .rememberMarks = [this] { return options_->Values().rememberMarks; },
+          .rules = [this]() -> const std::vector<WindowRule>& { return options_->Values().rules; },
+          .remembered =
+              [this](std::vector<WindowRule> rules) {
+                options_->ApplyRules(std::move(rules));
+                settings_->SaveQuietly();
+              },
+          .displayTime =
+              [this](const ui::ListedWindow& window) { optionDialogs_->DisplayTime(window); },
+          .moreOptions = [this] { MoreOptionsMenuClick(); }});
+}
+
+void TMainForm::FormCreate(const std::function<void(std::uint32_t)>& publishHandle, bool rotate) {
   // 1. Publish the handle for a second copy to find, with the caption it looks for: before any
   // file is touched, as reading the settings from a share may take long.
   SetCaption(kMainWindowTitle);
-  if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
+  if (publishHandle) publishHandle(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
   trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kMainWindowTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
-  session_->Start(kDefaultSeconds);
+  Session().Start(kDefaultSeconds);
   // While a window or menu of ours is open the rotation leaves the window in front alone.
   toolkit::SetOwnWindowsListener(
-      [this](bool open) { session_->SetHeld(HoldReason::OwnWindow, open); });
+      [this](bool open) { Session().SetHeld(HoldReason::OwnWindow, open); });
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -324,7 +291,7 @@ void TMainForm::FormCreate() {
   inventory_ = std::make_unique<WindowInventory>();
 
   // 7.
-  LoadSettings();
+  settings_->Load();
 
   // 8.
   application_.onMinimize = [this] { return StartRotating(); };
@@ -343,39 +310,23 @@ void TMainForm::FormCreate() {
 
   // A start with /rotate goes to the tray before the message loop would show the window, and
   // begins once the loop runs, when the idle notice exists.
-  if (startOptions_.rotate) {
+  if (rotate) {
     application_.Minimize();
     PostMessageW(Handle(), WM_BEGIN_ROTATION, 0, 0);
   }
 }
 
-bool TMainForm::AskToSaveBeforeClose() {
-  // Unattended screens must close: /close and a close while rotating in the tray never ask.
-  if (closeRequested_ || saveBeforeCloseDone_ || !Visible() || IsIconic(Handle()) ||
-      !SaveSettingsButton.Enabled())
-    return true;
-  switch (toolkit::ShowMessageBox(Handle(), "Save the changed settings before Gyrandel closes?",
-                                  kMainWindowTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
-    case IDYES:
-      // The save runs on the settings thread: the window closes when it has succeeded, and a
-      // failed one shows its box and leaves the window open with the changes.
-      if (SaveSettings()) closeAfterSave_ = settingsSession_.LastSaveAsked();
-      return false;
-    case IDNO:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool TMainForm::FormCloseQuery() {
-  if (!AskToSaveBeforeClose()) return false;
-  StopSettingsWatcher();
+  // Unattended screens must close: /close and a close while rotating in the tray never ask.
+  const bool asks = !closeRequested_ && Visible() && !IsIconic(Handle()) &&
+                    SaveSettingsButton.Enabled();
+  if (asks && !settings_->AskBeforeClose()) return false;
+  settings_->Stop();
   toolkit::SetOwnWindowsListener(nullptr);
-  session_->Shutdown();
+  Session().Shutdown();
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
-  sessionWatch_->Stop();
+  rotation_->StopSessionWatch();
   log_.End({});
   trayIcon_.Remove();
   inventory_.reset();
@@ -412,19 +363,19 @@ bool TMainForm::MinimizeToTray() {
   const bool wasVisible = Visible();
   trayIcon_.Add();
   Hide();
-  session_->GoToTray(*seconds, wasVisible);
+  Session().GoToTray(*seconds, wasVisible);
   return true;
 }
 
 bool TMainForm::StartRotating() {
   if (!MinimizeToTray()) return false;
-  FollowHoldOptions(true);
+  options_->FollowHoldOptions(true);
   return true;
 }
 
 void TMainForm::RestoreFromTray() {
   // The main window is about to take the foreground.
-  session_->BackFromTray();
+  Session().BackFromTray();
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -437,21 +388,21 @@ void TMainForm::RefreshWindowList() {
   InventoryInputs inputs;
   inputs.mainWindow = ToWindowHandle(Handle());
   inputs.applicationWindow = ToWindowHandle(application_.Handle());
-  inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
+  inputs.idleWindow = rotation_->IdleWindow();
   inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
   inputs.excludedClasses = &excludedClasses_->Index();
-  inventory_->Take(session_->System(), inputs);
+  inventory_->Take(Session().System(), inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   const std::vector<std::string>& lines = inventory_->WindowLines();
-  session_->TakeWindowLines(lines);
+  Session().TakeWindowLines(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
   windowListMenu_->SetMarksQuietly([&] {
     MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
-      return session_->JoinCheckMark(handle, includeNewWindows);
+      return Session().JoinCheckMark(handle, includeNewWindows);
     });
   });
-  session_->ListMerged();
+  Session().ListMerged();
 }
 
 void TMainForm::ShowTrayTip(const std::string& tip) { trayIcon_.SetTip(tip); }
@@ -468,9 +419,9 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
     return 0;
   }
-  if (message == kSettingsWakeMessage) {
+  if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
-    OnSettingsNews();
+    settings_->OnNews();
     return 0;
   }
   if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
@@ -482,7 +433,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_TIMECHANGE:
       // The clock or the time zone changed: the hours are looked at again at once.
-      session_->HoursCheck();
+      Session().HoursCheck();
       break;
     case WM_START_REQUESTS:
       if (laterCopies_.run) laterCopies_.run();
@@ -494,7 +445,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       BeginRotation(false);
       return 0;
     case WM_WTSSESSION_CHANGE:
-      session_->SessionChanged(static_cast<std::uint32_t>(wParam));
+      Session().SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -550,7 +501,7 @@ void TMainForm::OnTrayIcon(UINT mouseMessage) {
       TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
       TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
       TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
-      TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
+      TrayPopupMenu.SetItemChecked(pauseItem_, Session().Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
       HWND inFront = GetForegroundWindow();
       SetForegroundWindow(Handle());
@@ -596,11 +547,11 @@ void TMainForm::CloseRequested() {
 }
 
 void TMainForm::PauseRequested() {
-  if (!session_->Paused()) session_->TogglePause();
+  if (!Session().Paused()) Session().TogglePause();
 }
 
 void TMainForm::ResumeRequested() {
-  if (session_->Paused()) session_->TogglePause();
+  if (Session().Paused()) Session().TogglePause();
 }
 
 std::string TMainForm::FrontCaption() const {
@@ -616,10 +567,7 @@ void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
 
 void TMainForm::BeginRotation(bool ask) {
   // The file's settings first: it begins once they are read.
-  if (settingsSession_.Reading()) {
-    rotationWaitsForSettings_ = true;
-    return;
-  }
+  if (!settings_->BeginRotationNow()) return;
   // The seconds first: a refused field leaves everything as it was.
   if (!TraySeconds()) return;
   if (ask && CountEligibleWindows(windowRows_) == 0 &&
@@ -627,7 +575,7 @@ void TMainForm::BeginRotation(bool ask) {
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
   if (!StartRotating()) return;
-  session_->TimerExpire();
+  Session().TimerExpire();
 }
 
 void TMainForm::ExitButtonClick() { Close(); }
@@ -639,21 +587,17 @@ void TMainForm::AboutButtonClick() {
 
 void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
 
-void TMainForm::SaveSettingsButtonClick() { SaveSettings(); }
+void TMainForm::SaveSettingsButtonClick() { settings_->Save(); }
 
 void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
 
 void TMainForm::MinimizeMenuClick() { StartRotating(); }
 
-void TMainForm::PauseMenuClick() { session_->TogglePause(); }
+void TMainForm::PauseMenuClick() { Session().TogglePause(); }
 
-void TMainForm::NextMenuClick() { session_->Next(); }
+void TMainForm::NextMenuClick() { Session().Next(); }
 
-void TMainForm::SetDisplayRequired(bool required) {
-  if (required == displayRequired_) return;
-  displayRequired_ = required;
-  SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
-}
+void TMainForm::SetDisplayRequired(bool required) { rotation_->RequireDisplay(required); }
 
 void TMainForm::CloseMenuClick() { Close(); }
 
@@ -678,32 +622,12 @@ HWND TMainForm::OpenDialog() const { return optionDialogs_ ? optionDialogs_->Fro
 
 void TMainForm::MoreOptionsMenuClick() { optionDialogs_->MoreOptions(); }
 
-void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
-  if (pauseOnUse == pauseOnUse_ && resumeSeconds == resumeSeconds_ &&
-      keepDisplayOn == keepDisplayOn_)
-    return;
-  pauseOnUse_ = pauseOnUse;
-  resumeSeconds_ = resumeSeconds;
-  keepDisplayOn_ = keepDisplayOn;
-  session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
-  // More Options may be open from the tray while the rotation runs.
-  FollowHoldOptions(!Visible());
-  SaveSettingsButton.SetEnabled(true);
-}
-
-void TMainForm::ApplyHours(std::string hours) {
-  if (hours == hours_) return;
-  hours_ = std::move(hours);
-  session_->SetHours(ReadOpeningHours(hours_).hours);
-  SaveSettingsButton.SetEnabled(true);
-}
-
 void TMainForm::SecondsEditKeyPress(char& key) {
   if (key == '\r') {
     key = 0;
     const int seconds = SecondsOnEnter(SecondsEdit.Text());
     SecondsEdit.SetText(std::to_string(seconds));
-    SetMainSeconds(seconds);
+    Session().SetMainSeconds(seconds);
     SaveSettingsButton.SetEnabled(true);
     return;
   }
@@ -714,7 +638,7 @@ void TMainForm::SecondsEditKeyPress(char& key) {
 void TMainForm::SecondsSelectorChangingEx(bool& /*allow*/, int newValue,
                                           toolkit::UpDown::Direction /*direction*/) {
   if (!SelectorValueSetsInterval(newValue)) return;
-  SetMainSeconds(newValue);
+  Session().SetMainSeconds(newValue);
   SaveSettingsButton.SetEnabled(true);
 }
 
@@ -725,16 +649,45 @@ void TMainForm::ExcludeMinimizedOptionClick() {
 
 void TMainForm::IncludeNewWindowsOptionClick() { SaveSettingsButton.SetEnabled(true); }
 
-void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
-  if (rules == rules_ && rememberMarks == rememberMarks_) return;
-  rules_ = std::move(rules);
-  rememberMarks_ = rememberMarks;
-  RulesChanged();
-  SaveSettingsButton.SetEnabled(true);
+SettingsValues TMainForm::CurrentSettingsValues() const {
+  SettingsValues values;
+  values.classes = excludedClasses_->Classes();
+  values.excludeMinimized = ExcludeMinimizedOption.Checked();
+  // Written only when off: the files of those who never cleared it stay byte for byte.
+  values.includeNewWindows = IncludeNewWindowsOption.Checked();
+  values.secondsText = SecondsEdit.Text();
+  PutOptions(options_->Values(), values);
+  return values;
 }
 
-void TMainForm::RulesChanged() { session_->SetRules(rules_); }
+void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
+  options_->Load(loaded);
+  ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
+  IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
+  SecondsSelector.SetPosition(loaded.seconds);
+  excludedClasses_->Load(loaded.classes);
+}
 
-std::string TMainForm::ProgramNameOf(WindowHandle window) { return session_->ProgramNameOf(window); }
+void TMainForm::ShowReadingSettings(bool reading) {
+  OptionsGroup.SetText(reading ? kReadingSettings : kOptionsCaption);
+  for (toolkit::Control* control :
+       std::initializer_list<toolkit::Control*>{&ExcludedClassEdit, &ExcludedClassList,
+                                                &ExcludeMinimizedOption, &SecondsEdit,
+                                                &SecondsSelector, &BeginRotationButton})
+    control->SetEnabled(!reading);
+  if (reading) SaveSettingsButton.SetEnabled(false);
+}
+
+void TMainForm::SettingsReloaded() {
+  // Rotating in the tray, the new seconds take over from the next interval on: the one running
+  // ends as it began.
+  if (!Visible()) {
+    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
+      Session().SetMainSecondsFromNextInterval(*seconds);
+    options_->FollowHoldOptions(true);
+  }
+  excludedClasses_->HideHorizontalBar();
+  if (inventory_) RefreshWindowList();
+}
 
 }  // namespace gyrandel

@@ -26,7 +26,8 @@ void OptionDialogs::MoreOptions() {
     return;
   }
   TMoreOptionsForm form(owner_);
-  MoreOptionsValues shown = host_.current();
+  MoreOptionsValues shown;
+  static_cast<OptionSettings&>(shown) = host_.current();
   shown.startWithWindows = StartsWithWindows();
   shown.startsForEveryUser = StartsWithWindowsForEveryUser();
   shown.settingsPath = host_.settingsPath();
@@ -37,19 +38,7 @@ void OptionDialogs::MoreOptions() {
   // A reload meanwhile first; only what the user changed goes on top of it.
   host_.closed();
   if (!applied) return;
-  const MoreOptionsValues current = host_.current();
-  MoreOptionsValues merged;
-  merged.rules = MergeRuleEdits(shown.rules, values.rules, current.rules);
-  merged.rememberMarks = MergedEdit(shown.rememberMarks, values.rememberMarks,
-                                    current.rememberMarks);
-  merged.keepLog = MergedEdit(shown.keepLog, values.keepLog, current.keepLog);
-  merged.pauseOnUse = MergedEdit(shown.pauseOnUse, values.pauseOnUse, current.pauseOnUse);
-  merged.resumeSeconds =
-      MergedEdit(shown.resumeSeconds, values.resumeSeconds, current.resumeSeconds);
-  merged.keepDisplayOn =
-      MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, current.keepDisplayOn);
-  merged.perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, current.perMonitor);
-  merged.hours = MergedEdit(shown.hours, values.hours, current.hours);
+  const OptionSettings merged = MergeOptionEdits(shown, values, host_.current());
   host_.apply(merged, [&] {
     // Only a change by the user rewrites the Run value: it may name another settings file than
     // this start's, and that stays.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/window_rules.h"
+#include "settings/option_settings.h"
 #include "ui/more_options_form.h"
 #include "ui/window_list_menu.h"
 
@@ -17,16 +18,15 @@ namespace gyrandel::ui {
 class OptionDialogs {
  public:
   struct Host {
-    // The settings More Options edits, as in force now; the Run value's fields are not read.
-    std::function<MoreOptionsValues()> current;
+    // The settings More Options edits, as in force now.
+    std::function<const OptionSettings&()> current;
     // The settings file in use, shown.
     std::function<std::string()> settingsPath;
     // A dialog closed: a reload that came while it was open goes first.
     std::function<void()> closed;
     // More Options' edits merged over `current` after the reload: the host puts them in force,
     // the Run value's change (`runValue`) after the rules and the log, as before the rest.
-    std::function<void(const MoreOptionsValues& merged, const std::function<void()>& runValue)>
-        apply;
+    std::function<void(const OptionSettings& merged, const std::function<void()>& runValue)> apply;
     // Display Time...'s edited rule in its place among the rules in force.
     std::function<void(std::vector<WindowRule> rules)> applyRules;
   };
