@@ -1,5 +1,8 @@
 #include "app/start_request_link.h"
 
+#include <iterator>
+
+#include "toolkit/wide_text.h"
 #include "ui/start_reply.h"
 
 namespace gyrandel {
@@ -30,6 +33,13 @@ HeldBy HeldByOf(HoldReason reason) {
   return HeldBy::SessionLocked;
 }
 }  // namespace
+
+std::string StartRequestLink::FrontCaption() const {
+  // The window in front may belong to a program that does not respond.
+  wchar_t caption[256] = {};
+  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
+  return toolkit::Utf8FromWide(caption);
+}
 
 StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*this) {
   form_.SetLaterCopyPort(

@@ -32,7 +32,7 @@ class StartRequestLink final : private StartRequestTarget, private RemoteTarget 
   void Resume() override { form_.ResumeRequested(); }
   void Next() override { form_.NextRequested(); }
   std::optional<HeldBy> Hold() const override;
-  std::string FrontCaption() const override { return form_.FrontCaption(); }
+  std::string FrontCaption() const override;
 
   TMainForm& form_;
   StartRequests requests_;

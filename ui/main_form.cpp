@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <utility>
 
 #include "core/rotation_list.h"
@@ -13,7 +12,6 @@
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/own_windows.h"
-#include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "ui/excluded_class_editor.h"
 #include "ui/idle_form.h"
@@ -22,13 +20,13 @@
 #include "ui/option_dialogs.h"
 #include "ui/options_in_force.h"
 #include "ui/rotation_link.h"
+#include "ui/tray.h"
 #include "ui/window_list_menu.h"
 
 namespace gyrandel {
 
 namespace {
 
-constexpr UINT WM_TRAYICON = WM_USER + 1;
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
@@ -38,8 +36,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 constexpr UINT WM_START_REQUESTS = WM_APP + 1;
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
-constexpr char kReadingSettings[] = " Reading settings... ";
-constexpr char kOptionsCaption[] = " Options ";
 
 WindowHandle ToWindowHandle(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
@@ -52,7 +48,6 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      StartOptions startOptions)
     : application_(application) {
   toolkit::SetErrorSink(&log_);
-  taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   CreateForm({.className = kMainWindowClass,
@@ -80,7 +75,7 @@ void TMainForm::AttachIdleForm(TIdleForm& idleForm) { rotation_->AttachIdleForm(
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
-  trayIcon_.Add();
+  tray_->Add();
   // A locked session waits; so does one that is locked already.
   rotation_->StartSessionWatch();
   // Only a pointer that rests shows one, long after this.
@@ -190,20 +185,28 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
-  restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
-  minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
-  TrayPopupMenu.AddSeparator();
-  pauseItem_ = TrayPopupMenu.Add("Pause Rotation", [this] { PauseMenuClick(); });
-  nextItem_ = TrayPopupMenu.Add("Next Window", [this] { NextMenuClick(); });
-  TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
-  TrayPopupMenu.AddSeparator();
-  TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
   BackgroundPopupMenu.Add(ui::kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
 }
 
 void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
                             const std::string& settingsPath) {
+  tray_ = std::make_unique<ui::Tray>(
+      Handle(), ui::Tray::Host{.openWindow =
+                                   [this] {
+                                     // While the help window is up it stays the window in front.
+                                     if (aboutForm_ && aboutForm_->IsShowing())
+                                       return aboutForm_->Handle();
+                                     return OpenDialog();
+                                   },
+                               .shown = [this] { return Visible(); },
+                               .paused = [this] { return Session().Paused(); },
+                               .restore = [this] { RestoreMenuClick(); },
+                               .minimize = [this] { MinimizeMenuClick(); },
+                               .pause = [this] { PauseMenuClick(); },
+                               .next = [this] { NextMenuClick(); },
+                               .moreOptions = [this] { MoreOptionsMenuClick(); },
+                               .close = [this] { CloseMenuClick(); }});
   RotationSessionHost& host = *this;
   rotation_ = std::make_unique<ui::RotationLink>(
       ui::RotationLink::Parts{.form = *this,
@@ -223,12 +226,16 @@ void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
                                 .rotating = [this] { return !Visible(); }});
   settings_ = std::make_unique<ui::MainWindowSettings>(
       Handle(), settingsPath, log_,
+      ui::MainWindowSettings::Fields{.optionsGroup = OptionsGroup,
+                                     .excludeMinimized = ExcludeMinimizedOption,
+                                     .includeNewWindows = IncludeNewWindowsOption,
+                                     .seconds = SecondsEdit,
+                                     .secondsSelector = SecondsSelector,
+                                     .classes = *excludedClasses_,
+                                     .save = SaveSettingsButton,
+                                     .beginRotation = BeginRotationButton,
+                                     .options = *options_},
       ui::MainWindowSettings::Host{
-          .current = [this] { return CurrentSettingsValues(); },
-          .apply = [this](const LoadedSettings& loaded) { ApplyLoadedSettings(loaded); },
-          .showDefaults = [this] { excludedClasses_->ShowDefaults(); },
-          .showReading = [this](bool reading) { ShowReadingSettings(reading); },
-          .enableSave = [this](bool enabled) { SaveSettingsButton.SetEnabled(enabled); },
           .dialogOpen = [this] { return OpenDialog() != nullptr; },
           .reloaded = [this] { SettingsReloaded(); },
           .close = [this] { Close(); },
@@ -268,7 +275,7 @@ void TMainForm::FormCreate(const std::function<void(std::uint32_t)>& publishHand
   if (publishHandle) publishHandle(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kMainWindowTitle);
+  tray_->Create(smallIcon_.get(), kMainWindowTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
@@ -328,7 +335,7 @@ bool TMainForm::FormCloseQuery() {
   SetDisplayRequired(false);
   rotation_->StopSessionWatch();
   log_.End({});
-  trayIcon_.Remove();
+  tray_->Remove();
   inventory_.reset();
   return true;
 }
@@ -361,7 +368,7 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  trayIcon_.Add();
+  tray_->Add();
   Hide();
   Session().GoToTray(*seconds, wasVisible);
   return true;
@@ -405,7 +412,7 @@ void TMainForm::RefreshWindowList() {
   Session().ListMerged();
 }
 
-void TMainForm::ShowTrayTip(const std::string& tip) { trayIcon_.SetTip(tip); }
+void TMainForm::ShowTrayTip(const std::string& tip) { tray_->SetTip(tip); }
 
 void TMainForm::TickFailed() {
   if (Visible()) throw;
@@ -415,17 +422,10 @@ void TMainForm::TickFailed() {
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TRAYICON) {
-    if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
-    return 0;
-  }
+  if (tray_ && tray_->OnMessage(message, wParam, lParam)) return 0;
   if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
     settings_->OnNews();
-    return 0;
-  }
-  if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
-    OnTaskbarCreated();
     return 0;
   }
   switch (message) {
@@ -483,48 +483,6 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return Form::WndProc(message, wParam, lParam);
 }
 
-void TMainForm::OnTrayIcon(UINT mouseMessage) {
-  // While the help window is up it stays the window the user works with.
-  if (aboutForm_ && aboutForm_->IsShowing()) {
-    SetForegroundWindow(aboutForm_->Handle());
-    return;
-  }
-  if (HWND dialog = OpenDialog()) {
-    SetForegroundWindow(dialog);
-    return;
-  }
-  switch (mouseMessage) {
-    case WM_LBUTTONUP:
-      RestoreFromTray();
-      break;
-    case WM_RBUTTONUP: {
-      TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
-      TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
-      TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
-      TrayPopupMenu.SetItemChecked(pauseItem_, Session().Paused());
-      TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
-      HWND inFront = GetForegroundWindow();
-      SetForegroundWindow(Handle());
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
-      PostMessageW(Handle(), WM_NULL, 0, 0);
-      // The menu took the foreground for the hidden window; a rotation that stays where it was
-      // (paused, or nothing chosen while held) gives it back to the window the user sees.
-      if (!Visible() && GetForegroundWindow() == Handle() && inFront && IsWindow(inFront))
-        SetForegroundWindow(inFront);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void TMainForm::OnTaskbarCreated() {
-  // Explorer restarted: its new tray knows nothing of our icon.
-  trayIcon_.Add();
-}
-
 bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
   if (!laterCopies_.received || (data.cbData > 0 && data.lpData == nullptr)) return false;
   return laterCopies_.received(
@@ -552,13 +510,6 @@ void TMainForm::PauseRequested() {
 
 void TMainForm::ResumeRequested() {
   if (Session().Paused()) Session().TogglePause();
-}
-
-std::string TMainForm::FrontCaption() const {
-  // The window in front may belong to a program that does not respond.
-  wchar_t caption[256] = {};
-  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
-  return toolkit::Utf8FromWide(caption);
 }
 
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
@@ -648,35 +599,6 @@ void TMainForm::ExcludeMinimizedOptionClick() {
 }
 
 void TMainForm::IncludeNewWindowsOptionClick() { SaveSettingsButton.SetEnabled(true); }
-
-SettingsValues TMainForm::CurrentSettingsValues() const {
-  SettingsValues values;
-  values.classes = excludedClasses_->Classes();
-  values.excludeMinimized = ExcludeMinimizedOption.Checked();
-  // Written only when off: the files of those who never cleared it stay byte for byte.
-  values.includeNewWindows = IncludeNewWindowsOption.Checked();
-  values.secondsText = SecondsEdit.Text();
-  PutOptions(options_->Values(), values);
-  return values;
-}
-
-void TMainForm::ApplyLoadedSettings(const LoadedSettings& loaded) {
-  options_->Load(loaded);
-  ExcludeMinimizedOption.SetChecked(loaded.excludeMinimized);
-  IncludeNewWindowsOption.SetChecked(loaded.includeNewWindows);
-  SecondsSelector.SetPosition(loaded.seconds);
-  excludedClasses_->Load(loaded.classes);
-}
-
-void TMainForm::ShowReadingSettings(bool reading) {
-  OptionsGroup.SetText(reading ? kReadingSettings : kOptionsCaption);
-  for (toolkit::Control* control :
-       std::initializer_list<toolkit::Control*>{&ExcludedClassEdit, &ExcludedClassList,
-                                                &ExcludeMinimizedOption, &SecondsEdit,
-                                                &SecondsSelector, &BeginRotationButton})
-    control->SetEnabled(!reading);
-  if (reading) SaveSettingsButton.SetEnabled(false);
-}
 
 void TMainForm::SettingsReloaded() {
   // Rotating in the tray, the new seconds take over from the next interval on: the one running

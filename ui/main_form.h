@@ -3,8 +3,6 @@
 // buttons, the timer that drives the rotation step and the tray icon.
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstdint>
 #include <deque>
@@ -28,13 +26,10 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "ui/start_options.h"
-#include "ui/tray_icon.h"
 
 namespace gyrandel {
 
 class TIdleForm;
-struct LoadedSettings;
-struct SettingsValues;
 namespace ui {
 class TAboutForm;
 class ExcludedClassEditor;
@@ -43,6 +38,7 @@ class OptionDialogs;
 class OptionsInForce;
 class MainWindowSettings;
 class RotationLink;
+class Tray;
 }
 
 class TMainForm final : public toolkit::Form, private RotationSessionHost {
@@ -96,8 +92,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void NextRequested() { NextMenuClick(); }
   // Whether the rotation is held for `reason`.
   bool HeldFor(HoldReason reason) const { return Session().HeldFor(reason); }
-  // The caption of the window in front, read without a message to it; UTF-8.
-  std::string FrontCaption() const;
   // Writes a line to the log when "Keep A Log" is on; never fails, never shows a box.
   void LogEvent(std::string_view event, std::string_view details = {}) {
     log_.Event(event, details);
@@ -130,8 +124,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void SetDisplayRequired(bool required) override;
   void TickFailed() override;
 
-  void OnTrayIcon(UINT mouseMessage);
-  void OnTaskbarCreated();
   // A later copy's request; false for anything that is not one.
   bool OnCopyData(const COPYDATASTRUCT& data);
 
@@ -163,21 +155,16 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
 
-  // The settings' side of the window: what Save writes of its fields and the options, a file's
-  // settings put into them, the controls greyed while the start-up read has not come, and what
-  // the running window does with a file read again.
-  SettingsValues CurrentSettingsValues() const;
-  void ApplyLoadedSettings(const LoadedSettings& loaded);
-  void ShowReadingSettings(bool reading);
+  // What the running window does with a settings file read again.
   void SettingsReloaded();
 
   // The error sink and "Keep A Log".
   platform::ProgramLog log_;
   toolkit::Application& application_;
-  UINT taskbarCreatedMessage_ = 0;
   toolkit::unique_hicon icon_;
   toolkit::unique_hicon smallIcon_;
-  ui::TrayIcon trayIcon_;
+  // The icon in the notification area and its menu.
+  std::unique_ptr<ui::Tray> tray_;
   std::unique_ptr<WindowInventory> inventory_;
   ListViewRows windowRows_;
   // The exclude group's edit and list, once they are created.
@@ -221,11 +208,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   toolkit::Timer UseCheckTimer;
   // At most a second apart while the rotation's hours are set.
   toolkit::Timer HoursTimer;
-  toolkit::PopupMenu TrayPopupMenu;
-  int restoreItem_ = 0;
-  int minimizeItem_ = 0;
-  int pauseItem_ = 0;
-  int nextItem_ = 0;
   toolkit::PopupMenu BackgroundPopupMenu;
   // The list's context menu and "Remember My Check Marks", once the list is created.
   std::unique_ptr<ui::WindowListMenu> windowListMenu_;

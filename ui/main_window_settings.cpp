@@ -1,6 +1,7 @@
 #include "ui/main_window_settings.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/settings_file.h"
@@ -19,12 +20,18 @@ namespace {
 // A local file is read in milliseconds; a share that takes longer must not keep the window from
 // appearing.
 constexpr std::chrono::milliseconds kStartupReadWait{500};
+constexpr char kReadingSettings[] = " Reading settings... ";
+constexpr char kOptionsCaption[] = " Options ";
 
 }  // namespace
 
 MainWindowSettings::MainWindowSettings(HWND owner, std::string givenPath,
-                                       platform::ProgramLog& log, Host host)
-    : owner_(owner), givenPath_(std::move(givenPath)), log_(log), host_(std::move(host)) {}
+                                       platform::ProgramLog& log, Fields fields, Host host)
+    : owner_(owner),
+      givenPath_(std::move(givenPath)),
+      log_(log),
+      fields_(fields),
+      host_(std::move(host)) {}
 
 MainWindowSettings::~MainWindowSettings() = default;
 
@@ -46,8 +53,8 @@ void MainWindowSettings::Load() {
     return;
   }
   // The window comes with the defaults, greyed, and takes the file's settings when they come.
-  host_.showDefaults();
-  host_.showReading(true);
+  fields_.classes.ShowDefaults();
+  ShowReading(true);
 }
 
 void MainWindowSettings::OnNews() {
@@ -66,13 +73,13 @@ void MainWindowSettings::Take(const SettingsResult& result) {
       if (result.outcome == SettingsReadOutcome::Unreadable)
         log_.Event("settings unreadable",
                    result.path + ": " + toolkit::SystemErrorText(result.lastError));
-      host_.showDefaults();
+      fields_.classes.ShowDefaults();
       break;
     }
     case SettingsSession::Do::ApplyFile: {
       // The file is the authority: it replaces unsaved edits, so there is nothing left to save.
       const LoadedSettings loaded = DecodeSettingsFile(result.text, codePage_);
-      host_.apply(loaded);
+      Apply(loaded);
       if (starting) {
         // The option comes from the file: the log begins once it is read.
         log_.Event("start", std::string(GYRANDEL_VERSION_TEXT) + '\t' + result.path);
@@ -93,14 +100,14 @@ void MainWindowSettings::Take(const SettingsResult& result) {
       // The close question's Yes: the window closes once its save is in the file.
       if (saves_.Saved(result.save, session_.LastSaveAsked())) host_.close();
       // Changes made while the save ran are still to be saved.
-      if (saves_.NothingLeft(result.save, session_.LastSaveAsked(), host_.current()))
-        host_.enableSave(false);
+      if (saves_.NothingLeft(result.save, session_.LastSaveAsked(), Current()))
+        fields_.save.SetEnabled(false);
       return;
     case SettingsSession::Do::SaveFailed: {
       saves_.Failed(result.save);
       const std::string reason = toolkit::SystemErrorText(result.lastError);
       log_.Event("save failed", result.path + ": " + reason);
-      host_.enableSave(true);
+      fields_.save.SetEnabled(true);
       if (result.quiet) {
         // Kept for the program; the log has its own line for it, not an "error" one.
         log_.Errors().Record("Error saving " + result.path + "\n" + reason);
@@ -112,12 +119,41 @@ void MainWindowSettings::Take(const SettingsResult& result) {
     }
   }
   // The start-up read or a reload has been put in force.
-  host_.enableSave(false);
-  saves_.FileRead(host_.current());
-  if (starting) host_.showReading(false);
+  fields_.save.SetEnabled(false);
+  saves_.FileRead(Current());
+  if (starting) ShowReading(false);
   if (loadingAtStart_) return;
   host_.reloaded();
   if (starting && std::exchange(rotationWaits_, false)) host_.beginRotation();
+}
+
+SettingsValues MainWindowSettings::Current() const {
+  SettingsValues values;
+  values.classes = fields_.classes.Classes();
+  values.excludeMinimized = fields_.excludeMinimized.Checked();
+  // Written only when off: the files of those who never cleared it stay byte for byte.
+  values.includeNewWindows = fields_.includeNewWindows.Checked();
+  values.secondsText = fields_.seconds.Text();
+  PutOptions(fields_.options.Values(), values);
+  return values;
+}
+
+void MainWindowSettings::Apply(const LoadedSettings& loaded) {
+  fields_.options.Load(loaded);
+  fields_.excludeMinimized.SetChecked(loaded.excludeMinimized);
+  fields_.includeNewWindows.SetChecked(loaded.includeNewWindows);
+  fields_.secondsSelector.SetPosition(loaded.seconds);
+  fields_.classes.Load(loaded.classes);
+}
+
+void MainWindowSettings::ShowReading(bool reading) {
+  fields_.optionsGroup.SetText(reading ? kReadingSettings : kOptionsCaption);
+  fields_.classes.SetEnabled(!reading);
+  for (toolkit::Control* control : std::initializer_list<toolkit::Control*>{
+           &fields_.excludeMinimized, &fields_.seconds, &fields_.secondsSelector,
+           &fields_.beginRotation})
+    control->SetEnabled(!reading);
+  if (reading) fields_.save.SetEnabled(false);
 }
 
 void MainWindowSettings::ApplyHeld() {
@@ -150,7 +186,7 @@ bool MainWindowSettings::Save() {
 
 bool MainWindowSettings::Write(bool quiet) {
   if (!worker_) return false;
-  const SettingsValues values = saves_.Hand(host_.current(), quiet);
+  const SettingsValues values = saves_.Hand(Current(), quiet);
   worker_->Save(session_.SaveAsked(), EncodeSettingsFile(values, SettingsTimestamp(), codePage_),
                 quiet);
   return true;

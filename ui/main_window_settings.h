@@ -15,6 +15,9 @@
 #include "settings/settings_saves.h"
 #include "settings/settings_service.h"
 #include "settings/settings_text.h"
+#include "toolkit/controls.h"
+#include "ui/excluded_class_editor.h"
+#include "ui/options_in_force.h"
 
 namespace gyrandel {
 class SettingsWorker;
@@ -27,17 +30,21 @@ class MainWindowSettings {
   // The worker's wake-up: only a signal, its parameters are never read.
   static constexpr UINT kWakeMessage = WM_APP + 0x31;
 
+  // What Save writes and a file read sets: the main window's own fields (it keeps the controls,
+  // its layout names them) and the options of More Options.
+  struct Fields {
+    toolkit::GroupBox& optionsGroup;
+    toolkit::CheckBox& excludeMinimized;
+    toolkit::CheckBox& includeNewWindows;
+    toolkit::Edit& seconds;
+    toolkit::UpDown& secondsSelector;
+    ExcludedClassEditor& classes;
+    toolkit::Button& save;
+    // Greyed with the fields while the start-up read has not come.
+    toolkit::Button& beginRotation;
+    OptionsInForce& options;
+  };
   struct Host {
-    // The settings as Save writes them.
-    std::function<SettingsValues()> current;
-    // A file read, put in force: the fields, the excluded classes, the options.
-    std::function<void(const LoadedSettings&)> apply;
-    // No file to apply: the excluded classes' defaults shown.
-    std::function<void()> showDefaults;
-    // While the start-up read has not come: the settings' controls greyed, Save and Begin
-    // Rotation waiting.
-    std::function<void(bool reading)> showReading;
-    std::function<void(bool enabled)> enableSave;
     // A More Options or Window Rule dialog is open: a reload waits until it closes.
     std::function<bool()> dialogOpen;
     // A file put in force after the window's creation: what the running window does with it.
@@ -49,7 +56,8 @@ class MainWindowSettings {
   };
   // `owner` owns the boxes and gets kWakeMessage; `givenPath`: the command line's settings file,
   // or empty.
-  MainWindowSettings(HWND owner, std::string givenPath, platform::ProgramLog& log, Host host);
+  MainWindowSettings(HWND owner, std::string givenPath, platform::ProgramLog& log, Fields fields,
+                     Host host);
   ~MainWindowSettings();
 
   // Starts the worker and waits a moment for its start-up read, which is then put in force as
@@ -78,7 +86,14 @@ class MainWindowSettings {
   // the save succeeded (false now), No closes without, Cancel (false) stays.
   bool AskBeforeClose();
 
+  // The settings as Save writes them.
+  SettingsValues Current() const;
+
  private:
+  // A file read, put in force: the fields, the excluded classes, the options.
+  void Apply(const LoadedSettings& loaded);
+  // While the start-up read has not come: the fields greyed, Save and Begin Rotation waiting.
+  void ShowReading(bool reading);
   void Take(const SettingsResult& result);
   // Hands the current settings to the worker; the outcome comes back as news.
   bool Write(bool quiet);
@@ -86,6 +101,7 @@ class MainWindowSettings {
   HWND owner_;
   std::string givenPath_;
   platform::ProgramLog& log_;
+  Fields fields_;
   Host host_;
   gyrandel::SystemCodePage codePage_;
   // Where the file lives, the replace question, whether the start-up read has come.
