@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/work_area_fit.h"
 #include "toolkit/application.h"
 #include "toolkit/wide_text.h"
 #include "toolkit/controls.h"
@@ -32,6 +33,21 @@ SIZE DialogBaseUnits(HFONT font) {
       !GetTextMetricsW(dc.Dc(), &metrics) || letters.cx <= 0 || metrics.tmHeight <= 0)
     return {6, 13};
   return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Where a row lies in layout units from the form's client area: a row in a group box counts from
+// the group's origin. Groups are placed before their contents.
+POINT LayoutOrigin(const std::vector<LayoutRow>& layout, const LayoutRow& row) {
+  POINT origin{row.x, row.y};
+  if (!row.group) return origin;
+  for (const LayoutRow& group : layout) {
+    if (group.window == row.group) {
+      origin.x += group.x;
+      origin.y += group.y;
+      break;
+    }
+  }
+  return origin;
 }
 
 }  // namespace
@@ -119,21 +135,72 @@ void Form::SizeToFit() {
   shrink_.y = 0;
   RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
-  if (shrink_.row) {
-    for (const LayoutRow& row : layout_) {
-      if (row.window != shrink_.row) continue;
-      const RECT work = WorkArea();
-      const int excessX = (frame.right - frame.left) - (work.right - work.left);
-      const int excessY = (frame.bottom - frame.top) - (work.bottom - work.top);
-      const int roomX = PixelsX(row.width) - PixelsX(shrink_.minimum.cx);
-      const int roomY = PixelsY(row.height) - PixelsY(shrink_.minimum.cy);
-      shrink_.x = std::clamp(excessX, 0, std::max(roomX, 0));
-      shrink_.y = std::clamp(excessY, 0, std::max(roomY, 0));
-      break;
-    }
+  if (const LayoutRow* row = ShrinkingRow()) {
+    const RECT work = WorkArea();
+    const FitSize given = ShrinkToFit(
+        {frame.right - frame.left, frame.bottom - frame.top},
+        {work.right - work.left, work.bottom - work.top},
+        {RoomAcross(*row), PixelsY(row->height) - PixelsY(shrink_.minimum.cy)});
+    shrink_.x = given.across;
+    shrink_.y = given.down;
   }
   SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrink_.x,
                frame.bottom - frame.top - shrink_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+const LayoutRow* Form::ShrinkingRow() const {
+  if (!shrink_.row) return nullptr;
+  for (const LayoutRow& row : layout_) {
+    if (row.window == shrink_.row) return &row;
+  }
+  return nullptr;
+}
+
+std::optional<Form::RightEdge> Form::FollowedEdge(const LayoutRow& row) const {
+  if (const auto own = shrink_.followers.find(row.window); own != shrink_.followers.end())
+    return own->second;
+  if (const auto group = shrink_.followers.find(row.group);
+      row.group && group != shrink_.followers.end() && group->second != RightEdge::Stretches)
+    return group->second;
+  return std::nullopt;
+}
+
+RECT Form::MeasuredRect(const LayoutRow& row) const {
+  HWND window = row.window->Handle();
+  return RowRect(row, [window] { return TextExtent(window, WindowText(window)); });
+}
+
+int Form::RoomAcross(const LayoutRow& shrinking) const {
+  int room = PixelsX(shrinking.width) - PixelsX(shrink_.minimum.cx);
+  // A group box that narrows keeps the rows in it that stay where they are.
+  auto limitByGroup = [&](const Window* group) {
+    for (const LayoutRow& g : layout_) {
+      if (g.window != group) continue;
+      const RECT box = MeasuredRect(g);
+      int staticRight = box.left;
+      int margin = 0;
+      std::vector<int> moverLefts;
+      for (const LayoutRow& row : layout_) {
+        if (row.group != group || row.window == shrinking.window) continue;
+        const RECT place = MeasuredRect(row);
+        const std::optional<RightEdge> edge = FollowedEdge(row);
+        if (edge == RightEdge::Moves || edge == RightEdge::Centres) {
+          moverLefts.push_back(place.left);
+        } else if (!edge && place.right > staticRight) {
+          staticRight = place.right;
+          margin = place.left - box.left;
+        }
+      }
+      if (staticRight > box.left)
+        room = std::min(room, GroupRoomAcross(box.right, staticRight, moverLefts, margin));
+      return;
+    }
+  };
+  if (shrinking.group) limitByGroup(shrinking.group);
+  for (const auto& [window, how] : shrink_.followers) {
+    if (how == RightEdge::Stretches) limitByGroup(window);
+  }
+  return room;
 }
 
 void Form::SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight) {
@@ -148,7 +215,7 @@ void Form::FollowRightEdge(const Window& window, RightEdge how) {
   shrink_.followers[&window] = how;
   if (shrink_.x == 0) return;
   for (const LayoutRow& row : layout_) {
-    if (row.window == &window) PlaceRow(row);
+    if (row.window == &window || row.group == &window) PlaceRow(row);
   }
 }
 
@@ -231,18 +298,7 @@ RECT Form::PlannedPlace(const Window& window, const std::string& text, HFONT fon
 }
 
 RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const {
-  int x = row.x;
-  int y = row.y;
-  if (row.group) {
-    // Groups are placed before their contents; read back the group's 96-DPI origin.
-    for (const LayoutRow& g : layout_) {
-      if (g.window == row.group) {
-        x += g.x;
-        y += g.y;
-        break;
-      }
-    }
-  }
+  const POINT origin = LayoutOrigin(layout_, row);
   int width = PixelsX(row.width);
   int height = PixelsY(row.height);
   if (row.width == 0 || row.height == 0) {
@@ -250,27 +306,25 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  int left = PixelsX(x);
-  int top = PixelsY(y);
-  if (shrink_.x > 0 || shrink_.y > 0) {
-    // The shrinking row gives up room; what lies below it moves up as much, and what lies right
-    // of it (or follows its right edge) moves left.
-    for (const LayoutRow& s : layout_) {
-      if (s.window != shrink_.row) continue;
-      if (row.window == shrink_.row) {
-        width -= shrink_.x;
-        height -= shrink_.y;
-        break;
-      }
-      if (y >= s.y + s.height) top -= shrink_.y;
-      const auto follower = shrink_.followers.find(row.window);
-      if (x >= s.x + s.width ||
-          (follower != shrink_.followers.end() && follower->second == RightEdge::Moves)) {
-        left -= shrink_.x;
-      } else if (follower != shrink_.followers.end()) {
-        width -= shrink_.x;
-      }
-      break;
+  int left = PixelsX(origin.x);
+  int top = PixelsY(origin.y);
+  const LayoutRow* s = shrink_.x > 0 || shrink_.y > 0 ? ShrinkingRow() : nullptr;
+  if (s && (row.window == s->window || (s->group && row.window == s->group))) {
+    // The shrinking row gives up room, and the group box around it with it.
+    width -= shrink_.x;
+    height -= shrink_.y;
+  } else if (s) {
+    // What lies below it moves up as much, and what lies right of it (or follows its right
+    // edge) moves left.
+    const POINT shrinking = LayoutOrigin(layout_, *s);
+    if (origin.y >= shrinking.y + s->height) top -= shrink_.y;
+    const std::optional<RightEdge> edge = FollowedEdge(row);
+    if (origin.x >= shrinking.x + s->width || edge == RightEdge::Moves) {
+      left -= shrink_.x;
+    } else if (edge == RightEdge::Centres) {
+      left -= shrink_.x / 2;
+    } else if (edge == RightEdge::Stretches) {
+      width -= shrink_.x;
     }
   }
   return {left, top, left + width, top + height};
@@ -410,8 +464,6 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      // The size follows the layout at the new fonts, fitted to the new monitor.
-      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) {
         if (Control* control = row.window->AsControl()) {
           const bool bold = control->IsGroupBox();
@@ -419,6 +471,9 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                        reinterpret_cast<WPARAM>(bold ? BoldFont() : Font()), TRUE);
         }
       }
+      // The size follows the layout at the new fonts (its texts measured in them), fitted to
+      // the new monitor.
+      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) PlaceRow(row);
       for (auto& [id, control] : controls_) control->OnDpiChanged(*this);
       OnDpiChanged();
