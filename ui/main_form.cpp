@@ -35,8 +35,7 @@ constexpr int kListMinimumHeight = 60;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
-// Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
-constexpr UINT WM_START_REQUESTS = WM_APP + 1;
+// Posted to ourselves: begin the rotation of a start with /rotate (WM_APP + 1 is the entry's).
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
 
@@ -203,22 +202,8 @@ void TMainForm::CreateControls() {
 
 void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
                             const std::string& settingsPath) {
-  tray_ = std::make_unique<ui::Tray>(
-      Handle(), ui::Tray::Host{.openWindow =
-                                   [this] {
-                                     // While the help window is up it stays the window in front.
-                                     if (aboutForm_ && aboutForm_->IsShowing())
-                                       return aboutForm_->Handle();
-                                     return OpenDialog();
-                                   },
-                               .shown = [this] { return Visible(); },
-                               .paused = [this] { return Session().Paused(); },
-                               .restore = [this] { RestoreMenuClick(); },
-                               .minimize = [this] { MinimizeMenuClick(); },
-                               .pause = [this] { PauseMenuClick(); },
-                               .next = [this] { NextMenuClick(); },
-                               .moreOptions = [this] { MoreOptionsMenuClick(); },
-                               .close = [this] { CloseMenuClick(); }});
+  ui::Tray::Window& trayHost = *this;
+  tray_ = std::make_unique<ui::Tray>(Handle(), trayHost);
   RotationSessionHost& host = *this;
   rotation_ = std::make_unique<ui::RotationLink>(
       ui::RotationLink::Parts{.form = *this,
@@ -252,18 +237,8 @@ void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
           .reloaded = [this] { SettingsReloaded(); },
           .close = [this] { Close(); },
           .beginRotation = [this] { BeginRotation(false); }});
-  optionDialogs_ = std::make_unique<ui::OptionDialogs>(
-      Handle(), settingsPath,
-      ui::OptionDialogs::Host{
-          .current = [this]() -> const OptionSettings& { return options_->Values(); },
-          .settingsPath = [this] { return ShownSettingsPath(settings_->Location()); },
-          .closed = [this] { settings_->ApplyHeld(); },
-          .apply = [this](const OptionSettings& merged, const std::function<void()>& runValue) {
-            options_->Apply(merged, runValue);
-          },
-          .applyRules = [this](std::vector<WindowRule> rules) {
-            options_->ApplyRules(std::move(rules));
-          }});
+  optionDialogs_ =
+      std::make_unique<ui::OptionDialogs>(Handle(), settingsPath, *options_, *settings_);
   windowListMenu_ = std::make_unique<ui::WindowListMenu>(
       Handle(), WindowList, windowRows_,
       ui::WindowListMenu::Host{
@@ -434,30 +409,18 @@ void TMainForm::TickFailed() {
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (messageHook_)
+    if (const std::optional<LRESULT> answer = messageHook_(message, wParam, lParam)) return *answer;
   if (tray_ && tray_->OnMessage(message, wParam, lParam)) return 0;
+  if (rotation_ && rotation_->OnMessage(message, wParam)) return 0;
   if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
     settings_->OnNews();
     return 0;
   }
   switch (message) {
-    case WM_COPYDATA:
-      return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
-    case WM_TIMECHANGE:
-      // The clock or the time zone changed: the hours are looked at again at once.
-      Session().HoursCheck();
-      break;
-    case WM_START_REQUESTS:
-      if (laterCopies_.run) laterCopies_.run();
-      return 0;
-    case WM_ENABLE:
-      if (wParam && laterCopies_.enabled) laterCopies_.enabled();
-      break;
     case WM_BEGIN_ROTATION:
       BeginRotation(false);
-      return 0;
-    case WM_WTSSESSION_CHANGE:
-      Session().SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -494,14 +457,6 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return Form::WndProc(message, wParam, lParam);
 }
-
-bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
-  if (!laterCopies_.received || (data.cbData > 0 && data.lpData == nullptr)) return false;
-  return laterCopies_.received(
-      data.dwData, std::string_view(static_cast<const char*>(data.lpData), data.cbData));
-}
-
-void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
 
 void TMainForm::ShowRequested() {
   if (!Visible()) RestoreFromTray();
@@ -579,6 +534,12 @@ void TMainForm::OnBackgroundContextMenu(LPARAM at) {
     ClientToScreen(Handle(), &screen);
   }
   BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
+}
+
+HWND TMainForm::OpenWindow() const {
+  // While the help window is up it stays the window the user works with.
+  if (aboutForm_ && aboutForm_->IsShowing()) return aboutForm_->Handle();
+  return OpenDialog();
 }
 
 HWND TMainForm::OpenDialog() const { return optionDialogs_ ? optionDialogs_->Front() : nullptr; }

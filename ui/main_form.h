@@ -26,6 +26,7 @@
 #include "toolkit/form.h"
 #include "toolkit/handles.h"
 #include "ui/start_options.h"
+#include "ui/tray.h"
 
 namespace gyrandel {
 
@@ -38,10 +39,11 @@ class OptionDialogs;
 class OptionsInForce;
 class MainWindowSettings;
 class RotationLink;
-class Tray;
 }
 
-class TMainForm final : public toolkit::Form, private RotationSessionHost {
+class TMainForm final : public toolkit::Form,
+                        private RotationSessionHost,
+                        private ui::Tray::Window {
  public:
   // publishHandle puts the main window's handle into the shared block (the entry owns it).
   // Without processes, windows have no program names and nobody's rights are compared.
@@ -63,20 +65,14 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   // To the tray, where the rotation runs: Begin Rotation, Minimize.
   bool StartRotating();
 
-  // A later copy's messages go to the entry's start requests, set before the message loop runs.
-  struct LaterCopyPort {
-    // A WM_COPYDATA's marker and bytes; false for anything that is not a request of ours.
-    std::function<bool(std::uintptr_t marker, std::string_view bytes)> received;
-    // PostStartRequests came back through the message loop.
-    std::function<void()> run;
-    // A modal box of ours closed.
-    std::function<void()> enabled;
-  };
-  void SetLaterCopyPort(LaterCopyPort port) { laterCopies_ = std::move(port); }
+  // The entry's own messages, later copies' requests among them: each message the window gets
+  // is offered there first, and an answer is the window's. Set before the message loop runs.
+  using MessageHook =
+      std::function<std::optional<LRESULT>(UINT message, WPARAM wParam, LPARAM lParam)>;
+  void SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
   // What later copies' requests do. Every box of ours disables the main window while it is open
   // (the tray's are task-modal).
   bool TakesRequests() const { return IsWindowEnabled(Handle()) != FALSE; }
-  void PostStartRequests();
   // Back from the tray as a click on the tray icon brings it; nothing when shown already.
   void ShowRequested();
   // Begin Rotation without its question; hidden in the tray, it rotates already.
@@ -124,8 +120,6 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void SetDisplayRequired(bool required) override;
   void TickFailed() override;
 
-  // A later copy's request; false for anything that is not one.
-  bool OnCopyData(const COPYDATASTRUCT& data);
 
   // The seconds the tray would use; nothing, once a refused field has been reported.
   std::optional<int> TraySeconds();
@@ -137,15 +131,15 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   void AboutButtonClick();
   void CreateDesktopShortcutButtonClick();
   void SaveSettingsButtonClick();
-  void RestoreMenuClick();
-  void MinimizeMenuClick();
-  void PauseMenuClick();
-  void NextMenuClick();
-  void CloseMenuClick();
+  void RestoreMenuClick() override;
+  void MinimizeMenuClick() override;
+  void PauseMenuClick() override;
+  void NextMenuClick() override;
+  void CloseMenuClick() override;
   void WindowsProcessedLabelClick();
   // WM_CONTEXTMENU's point; -1 from the keyboard.
   void OnBackgroundContextMenu(LPARAM at);
-  void MoreOptionsMenuClick();
+  void MoreOptionsMenuClick() override;
 
   void SecondsEditKeyPress(char& key);
   void SecondsSelectorChangingEx(bool& allow, int newValue, toolkit::UpDown::Direction direction);
@@ -154,6 +148,10 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
 
   // The front window of an open More Options or Window Rule window; null when none is open.
   HWND OpenDialog() const;
+  // ui::Tray::Window
+  HWND OpenWindow() const override;
+  bool Shown() const override { return Visible(); }
+  bool Paused() const override { return Session().Paused(); }
 
   // What the running window does with a settings file read again.
   void SettingsReloaded();
@@ -177,7 +175,7 @@ class TMainForm final : public toolkit::Form, private RotationSessionHost {
   std::unique_ptr<ui::MainWindowSettings> settings_;
   // The help window, created on first use and kept; null until then.
   std::unique_ptr<ui::TAboutForm> aboutForm_;
-  LaterCopyPort laterCopies_;
+  MessageHook messageHook_;
   // A later copy's /close: the program ends from the tray without showing its window.
   bool closeRequested_ = false;
 

@@ -56,6 +56,20 @@ void RotationLink::StartSessionWatch() {
   session_.SessionStarted(state.locked, state.disconnected);
 }
 
+bool RotationLink::OnMessage(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_TIMECHANGE:
+      // The clock or the time zone changed.
+      session_.HoursCheck();
+      return false;
+    case WM_WTSSESSION_CHANGE:
+      session_.SessionChanged(static_cast<std::uint32_t>(wParam));
+      return true;
+    default:
+      return false;
+  }
+}
+
 void RotationLink::RequireDisplay(bool required) {
   if (required == displayRequired_) return;
   displayRequired_ = required;

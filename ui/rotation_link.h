@@ -53,6 +53,10 @@ class RotationLink {
   // Before the window is destroyed: no more notifications.
   void StopSessionWatch() { sessionWatch_.Stop(); }
 
+  // The clock's and the session's messages: WM_TIMECHANGE has the hours looked at again at once
+  // and is left to the window's default handling; WM_WTSSESSION_CHANGE is taken (true).
+  bool OnMessage(UINT message, WPARAM wParam);
+
   // ES_DISPLAY_REQUIRED while `required`; told to the system only when it changes.
   void RequireDisplay(bool required);
 

@@ -1,21 +1,19 @@
 #include "ui/tray.h"
 
-#include <utility>
-
 namespace gyrandel::ui {
 
-Tray::Tray(HWND window, Host host)
+Tray::Tray(HWND window, Window& host)
     : window_(window),
-      host_(std::move(host)),
+      host_(host),
       taskbarCreatedMessage_(RegisterWindowMessageW(L"TaskbarCreated")) {
-  restoreItem_ = TrayPopupMenu.Add("Restore", [this] { host_.restore(); });
-  minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { host_.minimize(); });
+  restoreItem_ = TrayPopupMenu.Add("Restore", [this] { host_.RestoreMenuClick(); });
+  minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { host_.MinimizeMenuClick(); });
   TrayPopupMenu.AddSeparator();
-  pauseItem_ = TrayPopupMenu.Add("Pause Rotation", [this] { host_.pause(); });
-  nextItem_ = TrayPopupMenu.Add("Next Window", [this] { host_.next(); });
-  TrayPopupMenu.Add("More Options...", [this] { host_.moreOptions(); });
+  pauseItem_ = TrayPopupMenu.Add("Pause Rotation", [this] { host_.PauseMenuClick(); });
+  nextItem_ = TrayPopupMenu.Add("Next Window", [this] { host_.NextMenuClick(); });
+  TrayPopupMenu.Add("More Options...", [this] { host_.MoreOptionsMenuClick(); });
   TrayPopupMenu.AddSeparator();
-  TrayPopupMenu.Add("Close", [this] { host_.close(); });
+  TrayPopupMenu.Add("Close", [this] { host_.CloseMenuClick(); });
 }
 
 void Tray::Create(HICON icon, const std::string& tip) {
@@ -37,20 +35,20 @@ bool Tray::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Tray::OnIcon(UINT mouseMessage) {
   // While the help window or a dialog is up it stays the window the user works with.
-  if (HWND open = host_.openWindow()) {
+  if (HWND open = host_.OpenWindow()) {
     SetForegroundWindow(open);
     return;
   }
   switch (mouseMessage) {
     case WM_LBUTTONUP:
-      host_.restore();
+      host_.RestoreMenuClick();
       break;
     case WM_RBUTTONUP: {
-      const bool shown = host_.shown();
+      const bool shown = host_.Shown();
       TrayPopupMenu.SetItemEnabled(restoreItem_, !shown);
       TrayPopupMenu.SetItemEnabled(minimizeItem_, shown);
       TrayPopupMenu.SetItemEnabled(pauseItem_, !shown);
-      TrayPopupMenu.SetItemChecked(pauseItem_, host_.paused());
+      TrayPopupMenu.SetItemChecked(pauseItem_, host_.Paused());
       TrayPopupMenu.SetItemEnabled(nextItem_, !shown);
       HWND inFront = GetForegroundWindow();
       SetForegroundWindow(window_);
@@ -60,7 +58,7 @@ void Tray::OnIcon(UINT mouseMessage) {
       PostMessageW(window_, WM_NULL, 0, 0);
       // The menu took the foreground for the hidden window; a rotation that stays where it was
       // (paused, or nothing chosen while held) gives it back to the window the user sees.
-      if (!host_.shown() && GetForegroundWindow() == window_ && inFront && IsWindow(inFront))
+      if (!host_.Shown() && GetForegroundWindow() == window_ && inFront && IsWindow(inFront))
         SetForegroundWindow(inFront);
       break;
     }

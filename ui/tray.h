@@ -4,7 +4,6 @@
 // icon added again when the shell restarts. What the menu's items do is the window's.
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "toolkit/controls.h"
@@ -14,22 +13,27 @@ namespace gyrandel::ui {
 
 class Tray {
  public:
-  struct Host {
+  // What the tray asks of the main window, and its menu's items.
+  class Window {
+   public:
     // A window of ours that the user works with (the help window, a dialog); null when none is
     // open. A click on the icon then brings it to the front and does nothing else.
-    std::function<HWND()> openWindow;
+    virtual HWND OpenWindow() const = 0;
     // The main window is shown (not in the tray).
-    std::function<bool()> shown;
-    std::function<bool()> paused;
-    std::function<void()> restore;
-    std::function<void()> minimize;
-    std::function<void()> pause;
-    std::function<void()> next;
-    std::function<void()> moreOptions;
-    std::function<void()> close;
+    virtual bool Shown() const = 0;
+    virtual bool Paused() const = 0;
+    virtual void RestoreMenuClick() = 0;
+    virtual void MinimizeMenuClick() = 0;
+    virtual void PauseMenuClick() = 0;
+    virtual void NextMenuClick() = 0;
+    virtual void MoreOptionsMenuClick() = 0;
+    virtual void CloseMenuClick() = 0;
+
+   protected:
+    ~Window() = default;
   };
   // The icon's messages come to `window`, which owns the menu.
-  Tray(HWND window, Host host);
+  Tray(HWND window, Window& host);
 
   // The record with its first tip; the icon is shown by Add.
   void Create(HICON icon, const std::string& tip);
@@ -47,7 +51,7 @@ class Tray {
   void OnIcon(UINT mouseMessage);
 
   HWND window_;
-  Host host_;
+  Window& host_;
   TrayIcon icon_;
   UINT taskbarCreatedMessage_;
   int restoreItem_ = 0;
