@@ -18,7 +18,7 @@
 #include "ui/main_window_identity.h"
 #include "ui/main_window_settings.h"
 #include "ui/option_dialogs.h"
-#include "ui/options_in_force.h"
+#include "settings/options_in_force.h"
 #include "ui/rotation_link.h"
 #include "ui/tray.h"
 #include "ui/window_list_menu.h"
@@ -216,11 +216,11 @@ void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
                               .hours = HoursTimer,
                               .host = host,
                               .log = [this] { return log_.Log(); }});
-  options_ = std::make_unique<ui::OptionsInForce>(
-      ui::OptionsInForce::Parts{.session = Session(),
-                                .log = log_,
-                                .changed = [this] { SaveSettingsButton.SetEnabled(true); },
-                                .rotating = [this] { return !Visible(); }});
+  options_ = std::make_unique<OptionsInForce>(
+      OptionsInForce::Parts{.session = Session(),
+                            .keepLog = [this](bool kept) { log_.SetKept(kept); },
+                            .changed = [this] { SaveSettingsButton.SetEnabled(true); },
+                            .rotating = [this] { return !Visible(); }});
   settings_ = std::make_unique<ui::MainWindowSettings>(
       Handle(), settingsPath, log_,
       ui::MainWindowSettings::Fields{.optionsGroup = OptionsGroup,

@@ -1,11 +1,13 @@
 #pragma once
 // The main window: the rotation list, the excluded class list, the options, the command
-// buttons, the timer that drives the rotation step and the tray icon.
+// buttons and the timers, their events and what the window shows. The parts that work for it
+// have their own classes: the rotation over its timers (ui/rotation_link.h), the options of More
+// Options in force (settings/options_in_force.h), the settings glue (ui/main_window_settings.h),
+// the tray (ui/tray.h), the dialogs (ui/option_dialogs.h), the list's menu and the exclude group.
 
 #include <windows.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,12 +33,12 @@
 namespace gyrandel {
 
 class TIdleForm;
+class OptionsInForce;
 namespace ui {
 class TAboutForm;
 class ExcludedClassEditor;
 class WindowListMenu;
 class OptionDialogs;
-class OptionsInForce;
 class MainWindowSettings;
 class RotationLink;
 }
@@ -170,7 +172,7 @@ class TMainForm final : public toolkit::Form,
   // The rotation over the window's timers, the idle notice and the session's notifications.
   std::unique_ptr<ui::RotationLink> rotation_;
   // What More Options edits, in force.
-  std::unique_ptr<ui::OptionsInForce> options_;
+  std::unique_ptr<OptionsInForce> options_;
   // The start-up read, reloads, saves and their questions.
   std::unique_ptr<ui::MainWindowSettings> settings_;
   // The help window, created on first use and kept; null until then.

@@ -17,7 +17,7 @@
 #include "settings/settings_text.h"
 #include "toolkit/controls.h"
 #include "ui/excluded_class_editor.h"
-#include "ui/options_in_force.h"
+#include "settings/options_in_force.h"
 
 namespace gyrandel {
 class SettingsWorker;

@@ -11,7 +11,7 @@
 #include "settings/option_settings.h"
 #include "ui/main_window_settings.h"
 #include "ui/more_options_form.h"
-#include "ui/options_in_force.h"
+#include "settings/options_in_force.h"
 #include "ui/window_list_menu.h"
 
 namespace gyrandel::ui {

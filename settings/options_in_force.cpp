@@ -1,10 +1,10 @@
-#include "ui/options_in_force.h"
+#include "settings/options_in_force.h"
 
 #include <utility>
 
 #include "core/opening_hours.h"
 
-namespace gyrandel::ui {
+namespace gyrandel {
 
 OptionsInForce::OptionsInForce(Parts parts) : parts_(std::move(parts)) {}
 
@@ -14,14 +14,14 @@ void OptionsInForce::Load(const LoadedSettings& loaded) {
   parts_.session.SetResumeSeconds(values_.PauseOnUseSeconds());
   parts_.session.SetPerMonitor(values_.perMonitor);
   parts_.session.SetHours(ReadOpeningHours(values_.hours).hours);
-  parts_.log.SetKept(values_.keepLog);
+  parts_.keepLog(values_.keepLog);
 }
 
 void OptionsInForce::Apply(const OptionSettings& merged, const std::function<void()>& runValue) {
   ApplyRules(merged.rules, merged.rememberMarks);
   if (merged.keepLog != values_.keepLog) {
     values_.keepLog = merged.keepLog;
-    parts_.log.SetKept(values_.keepLog);
+    parts_.keepLog(values_.keepLog);
     parts_.changed();
   }
   runValue();
@@ -61,4 +61,4 @@ void OptionsInForce::ApplyHours(std::string hours) {
   parts_.changed();
 }
 
-}  // namespace gyrandel::ui
+}  // namespace gyrandel

@@ -1,24 +1,25 @@
 #pragma once
 // The options of More Options as the running program has them: kept, put into the rotation and
 // the log as they change, and Save woken by a change the user made. What the main window's own
-// fields hold is not here.
+// fields hold is not here. Portable: the log and Save are the window's, behind callbacks.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/rotation_session.h"
 #include "core/window_rules.h"
-#include "platform/program_log.h"
 #include "settings/option_settings.h"
 #include "settings/settings_text.h"
 
-namespace gyrandel::ui {
+namespace gyrandel {
 
 class OptionsInForce {
  public:
   struct Parts {
     RotationSession& session;
-    platform::ProgramLog& log;
+    // "Keep A Log" in force: the log file opened or dropped.
+    std::function<void(bool kept)> keepLog;
     // The user changed an option: Save wakes up.
     std::function<void()> changed;
     // Whether the rotation runs (in the tray): More Options may be open from there.
@@ -31,7 +32,9 @@ class OptionsInForce {
   // A file read, in force at once; not a change by the user.
   void Load(const LoadedSettings& loaded);
   // An edit of the rules (Display Time..., Remember My Check Marks); the option stays.
-  void ApplyRules(std::vector<WindowRule> rules) { ApplyRules(std::move(rules), values_.rememberMarks); }
+  void ApplyRules(std::vector<WindowRule> rules) {
+    ApplyRules(std::move(rules), values_.rememberMarks);
+  }
   // More Options' edits, merged: the Run value's change (`runValue`) at its place among them,
   // after the rules and the log.
   void Apply(const OptionSettings& merged, const std::function<void()>& runValue);
@@ -51,4 +54,4 @@ class OptionsInForce {
   OptionSettings values_;
 };
 
-}  // namespace gyrandel::ui
+}  // namespace gyrandel
