@@ -206,7 +206,9 @@ void ExpectEveryWindowFits(bool moreOptionsFits) {
   for (HWND button : Descendants(form, "Button")) {
     RECT r = FrameOf(button);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    if (moreOptionsFits) EXPECT_LE(r.bottom, inside.bottom) << WindowText(button) << " is cut off";
+    if (moreOptionsFits) {
+      EXPECT_LE(r.bottom, inside.bottom) << WindowText(button) << " is cut off";
+    }
     EXPECT_LE(r.right, inside.right) << WindowText(button) << " is cut off";
   }
   const auto lists = Descendants(form, WC_LISTVIEWA);
