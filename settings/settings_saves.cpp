@@ -28,9 +28,8 @@ bool SettingsSaves::Saved(std::uint32_t save, std::uint32_t lastAsked) {
   return true;
 }
 
-bool SettingsSaves::NothingLeft(std::uint32_t save, std::uint32_t lastAsked,
-                                const SettingsValues& current) const {
-  return save == lastAsked && BuildSettingsText(current, {}) == handedText_;
+bool SettingsSaves::NothingLeft(const SettingsValues& current) const {
+  return BuildSettingsText(current, {}) == handedText_;
 }
 
 void SettingsSaves::Failed(std::uint32_t save) {

@@ -24,10 +24,9 @@ class SettingsSaves {
   // Save number `save` is in the file; `lastAsked`: the last one handed to the worker. True when
   // the window closes now: the close question's Yes waited for this save.
   bool Saved(std::uint32_t save, std::uint32_t lastAsked);
-  // Whether Save may go grey after save number `save`: it was the last one asked and nothing
-  // changed since it was handed (`current`: the settings in force now).
-  bool NothingLeft(std::uint32_t save, std::uint32_t lastAsked,
-                   const SettingsValues& current) const;
+  // After the last save asked is in the file: whether Save may go grey, as nothing changed since
+  // it was handed (`current`: the settings in force now).
+  bool NothingLeft(const SettingsValues& current) const;
   // Save number `save` failed: a close that waited for it does not happen, as the changes would
   // be lost.
   void Failed(std::uint32_t save);

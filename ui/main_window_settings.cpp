@@ -99,8 +99,8 @@ void MainWindowSettings::Take(const SettingsResult& result) {
       log_.Event("settings saved", result.path);
       // The close question's Yes: the window closes once its save is in the file.
       if (saves_.Saved(result.save, session_.LastSaveAsked())) host_.close();
-      // Changes made while the save ran are still to be saved.
-      if (saves_.NothingLeft(result.save, session_.LastSaveAsked(), Current()))
+      // Changes made while the save ran, or asked after it, are still to be saved.
+      if (result.save == session_.LastSaveAsked() && saves_.NothingLeft(Current()))
         fields_.save.SetEnabled(false);
       return;
     case SettingsSession::Do::SaveFailed: {

@@ -39,14 +39,17 @@ TEST(SettingsSaves, AQuietSaveWritesTheRulesAloneOverWhatTheFileHolds) {
   EXPECT_EQ(saves.Hand(current, false).secondsText, "12") << "Save writes everything";
 }
 
-TEST(SettingsSaves, SaveGoesGreyOnlyWhenTheLastSaveHoldsEverything) {
+TEST(SettingsSaves, SaveGoesGreyOnlyWhenTheSaveHoldsEverything) {
   SettingsSaves saves;
   const SettingsValues handed = Values("6");
   saves.Hand(handed, false);
   EXPECT_FALSE(saves.Saved(1, 1));
-  EXPECT_TRUE(saves.NothingLeft(1, 1, handed));
-  EXPECT_FALSE(saves.NothingLeft(1, 1, Values("7"))) << "changed while the save ran";
-  EXPECT_FALSE(saves.NothingLeft(1, 2, handed)) << "a later save is still on its way";
+  EXPECT_TRUE(saves.NothingLeft(handed));
+  EXPECT_FALSE(saves.NothingLeft(Values("7"))) << "changed while the save ran";
+  // What counts is the file's text: a rule the file cannot hold changes nothing in it.
+  SettingsValues same = handed;
+  same.rules.emplace_back().program = "a|b.exe";
+  EXPECT_TRUE(saves.NothingLeft(same));
 
   // The file then holds what the last save wrote: a quiet save keeps that.
   saves.Hand(Values("8"), false);
