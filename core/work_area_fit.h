@@ -3,6 +3,7 @@
 // gives up what the window lacks, down to a minimum, and the rows below and right of it close
 // up. Plain arithmetic on pixels; the forms measure and place.
 
+#include <functional>
 #include <vector>
 
 namespace gyrandel {
@@ -24,5 +25,11 @@ FitSize ShrinkToFit(FitSize window, FitSize workArea, FitSize room);
 // when those rows already fill it.
 int GroupRoomAcross(int groupRight, int staticRight, const std::vector<int>& moverLefts,
                     int margin);
+
+// How far a group box may narrow past a label in it whose text wraps: the most of `room` that
+// leaves the label a width (out of `width`, what it has before) at which its text, wrapped by
+// `wrapped`, is no wider than that width and no more than `extraHeight` taller than on one line
+// (what the row above it can give up). `wrapped(w)` measures the text wrapped at width w.
+int WrapRoom(int room, int width, int extraHeight, const std::function<FitSize(int)>& wrapped);
 
 }  // namespace gyrandel

@@ -7,6 +7,7 @@
 
 #include "core/work_area_fit.h"
 #include "toolkit/application.h"
+#include "toolkit/handles.h"
 #include "toolkit/wide_text.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
@@ -48,6 +49,17 @@ POINT LayoutOrigin(const std::vector<LayoutRow>& layout, const LayoutRow& row) {
     }
   }
   return origin;
+}
+
+// The label's text wrapped at `width` pixels, as the static control draws it.
+FitSize WrappedText(HWND label, int width) {
+  WindowDc dc(label);
+  SelectObjectGuard select(dc.Dc(), reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  const std::wstring text = WideFromUtf8(WindowText(label));
+  RECT place{0, 0, width, 0};
+  DrawTextW(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &place,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  return {static_cast<int>(place.right), static_cast<int>(place.bottom)};
 }
 
 }  // namespace
@@ -133,6 +145,8 @@ RECT Form::WorkArea() const {
 void Form::SizeToFit() {
   shrink_.x = 0;
   shrink_.y = 0;
+  shrink_.wrapWidth = 0;
+  shrink_.wrapExtra = 0;
   RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
   if (const LayoutRow* row = ShrinkingRow()) {
@@ -141,6 +155,20 @@ void Form::SizeToFit() {
         {frame.right - frame.left, frame.bottom - frame.top},
         {work.right - work.left, work.bottom - work.top},
         {RoomAcross(*row), PixelsY(row->height) - PixelsY(shrink_.minimum.cy)});
+    // The wrapping label's width in its narrower group, measured while the rows are as laid out.
+    const LayoutRow* label = RowOf(shrink_.wrapLabel);
+    const LayoutRow* group = label ? RowOf(label->group) : nullptr;
+    if (group && given.across > 0) {
+      const RECT box = MeasuredRect(*group);
+      const RECT place = MeasuredRect(*label);
+      const int width = box.right - given.across - (place.left - box.left) - place.left;
+      if (width < place.right - place.left) {
+        HWND window = label->window->Handle();
+        shrink_.wrapWidth = width;
+        shrink_.wrapExtra = std::max(
+            WrappedText(window, width).down - WrappedText(window, 1 << 20).down, 0);
+      }
+    }
     shrink_.x = given.across;
     shrink_.y = given.down;
   }
@@ -148,12 +176,20 @@ void Form::SizeToFit() {
                frame.bottom - frame.top - shrink_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-const LayoutRow* Form::ShrinkingRow() const {
-  if (!shrink_.row) return nullptr;
+const LayoutRow* Form::RowOf(const Window* window) const {
+  if (!window) return nullptr;
   for (const LayoutRow& row : layout_) {
-    if (row.window == shrink_.row) return &row;
+    if (row.window == window) return &row;
   }
   return nullptr;
+}
+
+const LayoutRow* Form::ShrinkingRow() const { return RowOf(shrink_.row); }
+
+void Form::WrapWithRightEdge(const Window& label, const Window& above, int aboveMinimumHeight) {
+  shrink_.wrapLabel = &label;
+  shrink_.wrapAbove = &above;
+  shrink_.wrapAboveMinimum = aboveMinimumHeight;
 }
 
 std::optional<Form::RightEdge> Form::FollowedEdge(const LayoutRow& row) const {
@@ -182,6 +218,7 @@ int Form::RoomAcross(const LayoutRow& shrinking) const {
       std::vector<int> moverLefts;
       for (const LayoutRow& row : layout_) {
         if (row.group != group || row.window == shrinking.window) continue;
+        if (row.window == shrink_.wrapLabel) continue;
         const RECT place = MeasuredRect(row);
         const std::optional<RightEdge> edge = FollowedEdge(row);
         if (edge == RightEdge::Moves || edge == RightEdge::Centres) {
@@ -193,6 +230,15 @@ int Form::RoomAcross(const LayoutRow& shrinking) const {
       }
       if (staticRight > box.left)
         room = std::min(room, GroupRoomAcross(box.right, staticRight, moverLefts, margin));
+      const LayoutRow* label = RowOf(shrink_.wrapLabel);
+      const LayoutRow* above = RowOf(shrink_.wrapAbove);
+      if (label && above && label->group == group) {
+        const RECT place = MeasuredRect(*label);
+        HWND window = label->window->Handle();
+        room = WrapRoom(room, box.right - (place.left - box.left) - place.left,
+                        PixelsY(above->height) - PixelsY(shrink_.wrapAboveMinimum),
+                        [window](int width) { return WrappedText(window, width); });
+      }
       return;
     }
   };
@@ -325,6 +371,16 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
       left -= shrink_.x / 2;
     } else if (edge == RightEdge::Stretches) {
       width -= shrink_.x;
+    }
+  }
+  if (s && shrink_.wrapWidth > 0) {
+    // The wrapped label grows upward into the row above it.
+    if (row.window == shrink_.wrapLabel) {
+      width = shrink_.wrapWidth;
+      height += shrink_.wrapExtra;
+      top -= shrink_.wrapExtra;
+    } else if (row.window == shrink_.wrapAbove) {
+      height -= shrink_.wrapExtra;
     }
   }
   return {left, top, left + width, top + height};

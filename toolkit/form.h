@@ -124,6 +124,10 @@ class Form : public Window {
   // room), or it moves half as far (a button centred in the form).
   enum class RightEdge { Moves, Stretches, Centres };
   void FollowRightEdge(const Window& window, RightEdge how);
+  // A label in a group box that narrows: once the group is narrower than its text, the text
+  // wraps and the label grows upward, taking the height from `above` (the row over it in the
+  // group), which keeps `aboveMinimumHeight` layout units.
+  void WrapWithRightEdge(const Window& label, const Window& above, int aboveMinimumHeight);
   // The pixels the shrinking row gave up, for a row that a form places itself.
   int ShrunkAcross() const { return shrink_.x; }
   int ShrunkDown() const { return shrink_.y; }
@@ -173,6 +177,7 @@ class Form : public Window {
   std::optional<RightEdge> FollowedEdge(const LayoutRow& row) const;
   // What the form's rows can give up across without covering one another.
   int RoomAcross(const LayoutRow& shrinking) const;
+  const LayoutRow* RowOf(const Window* window) const;
 
   int dpi_ = 96;
   Units units_ = Units::DesignPixels;
@@ -192,6 +197,13 @@ class Form : public Window {
     int x = 0;
     int y = 0;
     std::map<const Window*, RightEdge> followers;
+    // The wrapping label, and what it takes: its width and the height it gains (none: as laid
+    // out).
+    const Window* wrapLabel = nullptr;
+    const Window* wrapAbove = nullptr;
+    int wrapAboveMinimum = 0;  // layout units
+    int wrapWidth = 0;
+    int wrapExtra = 0;
   } shrink_;
   bool inButtonRun_ = false;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace gyrandel {
 namespace {
 
@@ -49,6 +52,46 @@ TEST(WorkAreaFit, AGroupKeepsItsStayingRowsInsideAndLeftOfTheMovingOnes) {
   for (const Case& c : cases) {
     EXPECT_EQ(GroupRoomAcross(c.groupRight, c.staticRight, c.moverLefts, c.margin), c.room)
         << c.what;
+  }
+}
+
+// Words of fixed widths on lines of 10 pixels, a space 2 wide: wraps as DrawText does.
+FitSize Wrapped(const std::vector<int>& words, int width) {
+  int lines = 1, line = 0, widest = 0;
+  for (int word : words) {
+    const int needed = line == 0 ? word : line + 2 + word;
+    if (line > 0 && needed > width) {
+      ++lines;
+      line = word;
+    } else {
+      line = needed;
+    }
+    widest = std::max(widest, line);
+  }
+  return {widest, lines * 10};
+}
+
+TEST(WorkAreaFit, AWrappingLabelLetsItsGroupNarrowAsFarAsTheRowAboveGivesUpLines) {
+  // "Clear checkmark to include class": 30 + 2 + 60 + 2 + 10 + 2 + 40 + 2 + 30 = 178 on one line.
+  const std::vector<int> words{30, 60, 10, 40, 30};
+  auto measure = [&](int width) { return Wrapped(words, width); };
+  struct Case {
+    const char* what;
+    int room, width, extraHeight, given;
+  } const cases[] = {
+      {"no room asked", 0, 178, 0, 0},
+      {"on one line it stays", 50, 178, 0, 0},
+      {"room enough for all it asks", 20, 200, 0, 20},
+      // Two lines: "30 60" (92) over "10 40 30" (84); at 91 it would take three.
+      {"one line more", 150, 178, 10, 86},
+      // Three lines: "30", "60 10", "40 30", each 72 at most.
+      {"two lines more", 150, 178, 20, 106},
+      // Never narrower than its widest word.
+      {"the widest word", 500, 178, 1000, 118},
+      {"no width at all", 10, 0, 1000, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapRoom(c.room, c.width, c.extraHeight, measure), c.given) << c.what;
   }
 }
 

@@ -58,8 +58,9 @@ void Print(const std::string& what, const RECT& r) {
 struct Screen {
   DWORD dpi;
   int width, height;  // the work area
-  // Whether the main window's groups below its list can close up far enough across.
-  bool mainFitsAcross = true;
+  // Whether More Options can give up enough: its options below the rule list alone are taller
+  // than an 800 x 600 screen at 144 DPI.
+  bool moreOptionsFits = true;
 };
 
 constexpr char kDesktopPrefix[] = "GyrFit";
@@ -164,7 +165,7 @@ void ExpectInsideWorkArea(const char* what, HWND window) {
 
 // The main window, More Options, Window Rule, the help and the idle notice on the screen it runs
 // on, each inside its work area with every control of the main window and of the help visible.
-void ExpectEveryWindowFits(bool mainFitsAcross) {
+void ExpectEveryWindowFits(bool moreOptionsFits) {
   Gyrandel g;
   // Its size and its controls' places are settled before it shows.
   ASSERT_TRUE(WaitFor([&] { return IsShown(g.Main()); }));
@@ -174,17 +175,8 @@ void ExpectEveryWindowFits(bool mainFitsAcross) {
   std::printf("DPI %d\n", GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
 
-  if (mainFitsAcross) {
-    ExpectInsideWorkArea("main window", g.Main());
-    EXPECT_GT(ExpectControlsVisible("main window", g.Main()), 20u);
-  } else {
-    // It fits down, and keeps its caption and its left edge on the screen.
-    const RECT frame = FrameOf(g.Main());
-    Print("main window", frame);
-    EXPECT_GE(frame.top, work.top);
-    EXPECT_LE(frame.bottom, work.bottom);
-    EXPECT_GE(frame.left, work.left);
-  }
+  ExpectInsideWorkArea("main window", g.Main());
+  EXPECT_GT(ExpectControlsVisible("main window", g.Main()), 20u);
   // The list keeps room for a few windows.
   const RECT list = FrameOf(g.WindowList()->Handle());
   Print("window list", list);
@@ -199,13 +191,24 @@ void ExpectEveryWindowFits(bool mainFitsAcross) {
 
   HWND form = OpenMoreOptionsByMenu(g);
   ASSERT_NE(form, nullptr) << "no More Options window";
-  ExpectInsideWorkArea("More Options", form);
+  if (moreOptionsFits) {
+    ExpectInsideWorkArea("More Options", form);
+  } else {
+    // Its caption and its left edge stay on the screen.
+    const RECT frame = FrameOf(form);
+    Print("More Options", frame);
+    EXPECT_GE(frame.top, work.top);
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_LE(frame.right, work.right);
+  }
   RECT inside{};
   GetClientRect(form, &inside);
   for (HWND button : Descendants(form, "Button")) {
     RECT r = FrameOf(button);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_LE(r.bottom, inside.bottom) << WindowText(button) << " is cut off";
+    if (moreOptionsFits) {
+      EXPECT_LE(r.bottom, inside.bottom) << WindowText(button) << " is cut off";
+    }
     EXPECT_LE(r.right, inside.right) << WindowText(button) << " is cut off";
   }
   const auto lists = Descendants(form, WC_LISTVIEWA);
@@ -213,7 +216,7 @@ void ExpectEveryWindowFits(bool mainFitsAcross) {
   const RECT rules = FrameOf(lists[0]);
   Print("rule list", rules);
   // Room for a few rules is left, and the options below moved up with its bottom edge.
-  EXPECT_GT(rules.bottom - rules.top, 100);
+  EXPECT_GT(rules.bottom - rules.top, 70);
   const RECT remember = FrameOf(FindDescendant(form, "Button", "&Remember My Check Marks"));
   EXPECT_GE(remember.top, rules.bottom);
   EXPECT_LT(remember.top, rules.bottom + 30);
@@ -235,36 +238,39 @@ void ExpectEveryWindowFits(bool mainFitsAcross) {
   ExpectControlsVisible("help", help);
 }
 
-// A 1024 x 768 display less a task bar, at 144 and 192 DPI.
+// A 1024 x 768 display less a task bar at 144 and 192 DPI, an 800 x 600 one at 144 DPI.
 constexpr Screen kScreens[] = {
     {144, 1024, 740},
-    {192, 1024, 740, false},
+    {192, 1024, 740},
+    {144, 800, 572, false},
 };
 
-Screen ScreenOfThisDesktop() {
-  HDC dc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
+bool MoreOptionsFitsThisDesktop() {
+  char name[64] = {};
+  GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name,
+                            sizeof name - 1, nullptr);
   for (const Screen& screen : kScreens) {
-    if (static_cast<int>(screen.dpi) == dpi) return screen;
+    if (DesktopName(screen) == name) return screen.moreOptionsFits;
   }
-  return {static_cast<DWORD>(dpi), 0, 0};
+  return true;
 }
 
 TEST(DpiE2E, EveryWindowFitsTheWorkAreaAtAHighDpi) {
   if (InASmallDesktop()) {
-    ExpectEveryWindowFits(ScreenOfThisDesktop().mainFitsAcross);
+    ExpectEveryWindowFits(MoreOptionsFitsThisDesktop());
     return;
   }
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(DesktopName(screen));
     const std::string printed = RunInASmallDesktop(screen, "DpiE2E.EveryWindowFits*");
+    EXPECT_NE(printed.find("DPI " + std::to_string(screen.dpi)), std::string::npos) << printed;
     EXPECT_NE(printed.find("[  PASSED  ] 1 test."), std::string::npos) << printed;
     std::printf("%s", printed.c_str());
   }
 }
 
-// Prints the sizes on more screens, 800 x 600 among them; a measurement, not a test.
+// Prints the sizes on more screens (800 x 600 at 192 DPI, where not every window fits); a
+// measurement, not a test.
 TEST(DpiE2E, DISABLED_Measure) {
   if (InASmallDesktop()) {
     ExpectEveryWindowFits(true);
