@@ -741,8 +741,8 @@ HelperWindows::HelperWindows(std::vector<HelperSpec> specs, const std::string& m
   if (!specs.empty() && specs.back().minimized) {
     WaitFor([&] { return IsIconic(windows_.back()) != FALSE; });
   }
-  // Visible is not yet done: until the helper has handled its start (activations, first paints)
-  // its windows can still move in the Z order over what the test shows next.
+  // Visible is not yet settled: the helper may still be handling its start (activations, first
+  // paints) while the test goes on to the program.
   WaitForInputIdle(process_.Handle(), 5000);
 }
 
