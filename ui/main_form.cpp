@@ -414,7 +414,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (rotation_ && rotation_->OnMessage(message, wParam)) return 0;
   if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
-    settings_->OnNews();
+    if (settings_) settings_->OnNews();
     return 0;
   }
   switch (message) {
