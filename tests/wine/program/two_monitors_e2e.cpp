@@ -272,43 +272,55 @@ TEST_F(TwoMonitorsE2E, ARulesMonitorMovesTheWindowThereAndFillTheMonitorCoversIt
   }
 }
 
-// The mouse moved on monitor 2 holds monitor 2 only, and the tray tip names it; monitor 1 goes on.
-// Three seconds without input later, monitor 2 goes on too.
+// Input on monitor 2 holds monitor 2 only, and the tray tip names it; monitor 1 goes on. Mouse
+// input is on the monitor under the pointer, keyboard input on the monitor of the window that
+// has the keyboard. Three seconds without input later, monitor 2 goes on too.
 TEST_F(TwoMonitorsE2E, InputOnMonitor2HoldsOnlyMonitor2AndTheTipSaysSo) {
   const std::string heldTip = "Gyrandel - paused while in use on monitor 2";
-  HelperWindows helpers({kAlpha, kBeta, kGamma, kDelta});
-  const std::vector<HWND> one = {helpers[0], helpers[1]};
-  const std::vector<HWND> two = {helpers[2], helpers[3]};
-  for (HWND window : two) ASSERT_TRUE(MoveToMonitor(window, 2));
-  Gyrandel g(WithSettings(Settings("permonitor=yes\r\npauseonuse=3\r\n")));
-  ASSERT_TRUE(BeginRotation(g, helpers.Windows()));
-  // Both monitors rotate.
-  ASSERT_TRUE(WaitFor([&] {
-    const auto log = log_.Entries();
-    return Of(log, one, begun_).size() >= 2 && Of(log, two, begun_).size() >= 2;
-  }, 4000ms));
-  EXPECT_FALSE(TipShown(heldTip));
-  const int x = kRestX + monitors_[2].area.left - monitors_[1].area.left;
-  ASSERT_EQ(MonitorOfPoint(x, kRestY), 2);
-  // Between two ticks: input right after a switch of ours is taken for the switch's own.
-  ASSERT_TRUE(WaitFor([&] {
-    const DWORD since = GetTickCount() - log_.Entries().back().tick;
-    return since >= 300 && since <= 600;
-  }, 3000ms));
-  ASSERT_TRUE(MoveMouseTo(x, kRestY));
-  const DWORD used = GetTickCount();
-  ASSERT_TRUE(WaitFor([&] { return TipShown(heldTip); }, 3000ms))
-      << "tips: " << (TrayTips().empty() ? std::string("none") : TrayTips().front());
-  const DWORD held = GetTickCount();
-  // Held: monitor 2 stays as it is while monitor 1 goes on, until three seconds without input.
-  ASSERT_TRUE(WaitFor([&] { return GetTickCount() - used >= 2500; }, 3000ms));
-  EXPECT_TRUE(TipShown(heldTip)) << "the hold ended early";
-  const std::vector<Activation> whileHeld = log_.Entries();
-  EXPECT_TRUE(Of(whileHeld, two, used).empty()) << "monitor 2 moved on while held";
-  EXPECT_GE(Of(whileHeld, one, held).size(), 1u) << "monitor 1 stopped";
-  EXPECT_TRUE(WaitFor([&] { return !TipShown(heldTip); }, 3000ms)) << "the hold did not end";
-  EXPECT_TRUE(WaitFor([&] { return !Of(log_.Entries(), two, held).empty(); }, 3000ms))
-      << "monitor 2 did not go on";
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "the mouse moved on monitor 2" : "a key for a window on monitor 2");
+    ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+    HelperWindows helpers({kAlpha, kBeta, kGamma, kDelta});
+    const std::vector<HWND> one = {helpers[0], helpers[1]};
+    const std::vector<HWND> two = {helpers[2], helpers[3]};
+    for (HWND window : two) ASSERT_TRUE(MoveToMonitor(window, 2));
+    Gyrandel g(WithSettings(Settings("permonitor=yes\r\npauseonuse=3\r\n")));
+    ASSERT_TRUE(BeginRotation(g, helpers.Windows()));
+    // Both monitors rotate.
+    ASSERT_TRUE(WaitFor([&] {
+      const auto log = log_.Entries();
+      return Of(log, one, begun_).size() >= 2 && Of(log, two, begun_).size() >= 2;
+    }, 4000ms));
+    EXPECT_FALSE(TipShown(heldTip));
+    const int x = kRestX + monitors_[2].area.left - monitors_[1].area.left;
+    ASSERT_EQ(MonitorOfPoint(x, kRestY), 2);
+    // Between two ticks (input right after a switch of ours is taken for the switch's own), and
+    // for the keys, while a window of monitor 2's has the keyboard.
+    ASSERT_TRUE(WaitFor([&] {
+      const Activation last = log_.Entries().back();
+      const DWORD since = GetTickCount() - last.tick;
+      return since >= 300 && since <= 600 &&
+             (mouse || (Contains(two, last.window) && GetForegroundWindow() == last.window));
+    }, 6000ms));
+    if (mouse) {
+      ASSERT_TRUE(MoveMouseTo(x, kRestY));
+    } else {
+      SendKeyChord({VK_SHIFT});
+    }
+    const DWORD used = GetTickCount();
+    ASSERT_TRUE(WaitFor([&] { return TipShown(heldTip); }, 3000ms))
+        << "tips: " << (TrayTips().empty() ? std::string("none") : TrayTips().front());
+    const DWORD held = GetTickCount();
+    // Held: monitor 2 stays as it is while monitor 1 goes on, until three seconds without input.
+    ASSERT_TRUE(WaitFor([&] { return GetTickCount() - used >= 2500; }, 3000ms));
+    EXPECT_TRUE(TipShown(heldTip)) << "the hold ended early";
+    const std::vector<Activation> whileHeld = log_.Entries();
+    EXPECT_TRUE(Of(whileHeld, two, used).empty()) << "monitor 2 moved on while held";
+    EXPECT_GE(Of(whileHeld, one, held).size(), 1u) << "monitor 1 stopped";
+    EXPECT_TRUE(WaitFor([&] { return !TipShown(heldTip); }, 3000ms)) << "the hold did not end";
+    EXPECT_TRUE(WaitFor([&] { return !Of(log_.Entries(), two, held).empty(); }, 3000ms))
+        << "monitor 2 did not go on";
+  }
 }
 
 }  // namespace
