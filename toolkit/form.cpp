@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/work_area_fit.h"
 #include "toolkit/application.h"
+#include "toolkit/handles.h"
 #include "toolkit/wide_text.h"
 #include "toolkit/controls.h"
 #include "toolkit/fonts.h"
@@ -32,6 +34,32 @@ SIZE DialogBaseUnits(HFONT font) {
       !GetTextMetricsW(dc.Dc(), &metrics) || letters.cx <= 0 || metrics.tmHeight <= 0)
     return {6, 13};
   return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Where a row lies in layout units from the form's client area: a row in a group box counts from
+// the group's origin. Groups are placed before their contents.
+POINT LayoutOrigin(const std::vector<LayoutRow>& layout, const LayoutRow& row) {
+  POINT origin{row.x, row.y};
+  if (!row.group) return origin;
+  for (const LayoutRow& group : layout) {
+    if (group.window == row.group) {
+      origin.x += group.x;
+      origin.y += group.y;
+      break;
+    }
+  }
+  return origin;
+}
+
+// The label's text wrapped at `width` pixels, as the static control draws it.
+FitSize WrappedText(HWND label, int width) {
+  WindowDc dc(label);
+  SelectObjectGuard select(dc.Dc(), reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  const std::wstring text = WideFromUtf8(WindowText(label));
+  RECT place{0, 0, width, 0};
+  DrawTextW(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &place,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  return {static_cast<int>(place.right), static_cast<int>(place.bottom)};
 }
 
 }  // namespace
@@ -117,23 +145,108 @@ RECT Form::WorkArea() const {
 void Form::SizeToFit() {
   shrink_.x = 0;
   shrink_.y = 0;
+  shrink_.wrapWidth = 0;
+  shrink_.wrapExtra = 0;
   RECT frame{0, 0, PixelsX(clientWidth_), PixelsY(clientHeight_)};
   AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
-  if (shrink_.row) {
-    for (const LayoutRow& row : layout_) {
-      if (row.window != shrink_.row) continue;
-      const RECT work = WorkArea();
-      const int excessX = (frame.right - frame.left) - (work.right - work.left);
-      const int excessY = (frame.bottom - frame.top) - (work.bottom - work.top);
-      const int roomX = PixelsX(row.width) - PixelsX(shrink_.minimum.cx);
-      const int roomY = PixelsY(row.height) - PixelsY(shrink_.minimum.cy);
-      shrink_.x = std::clamp(excessX, 0, std::max(roomX, 0));
-      shrink_.y = std::clamp(excessY, 0, std::max(roomY, 0));
-      break;
+  if (const LayoutRow* row = ShrinkingRow()) {
+    const RECT work = WorkArea();
+    const FitSize given = ShrinkToFit(
+        {frame.right - frame.left, frame.bottom - frame.top},
+        {work.right - work.left, work.bottom - work.top},
+        {RoomAcross(*row), PixelsY(row->height) - PixelsY(shrink_.minimum.cy)});
+    // The wrapping label's width in its narrower group, measured while the rows are as laid out.
+    const LayoutRow* label = RowOf(shrink_.wrapLabel);
+    const LayoutRow* group = label ? RowOf(label->group) : nullptr;
+    if (group && given.across > 0) {
+      const RECT box = MeasuredRect(*group);
+      const RECT place = MeasuredRect(*label);
+      const int width = box.right - given.across - (place.left - box.left) - place.left;
+      if (width < place.right - place.left) {
+        HWND window = label->window->Handle();
+        shrink_.wrapWidth = width;
+        shrink_.wrapExtra = std::max(
+            WrappedText(window, width).down - WrappedText(window, 1 << 20).down, 0);
+      }
     }
+    shrink_.x = given.across;
+    shrink_.y = given.down;
   }
   SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left - shrink_.x,
                frame.bottom - frame.top - shrink_.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+const LayoutRow* Form::RowOf(const Window* window) const {
+  if (!window) return nullptr;
+  for (const LayoutRow& row : layout_) {
+    if (row.window == window) return &row;
+  }
+  return nullptr;
+}
+
+const LayoutRow* Form::ShrinkingRow() const { return RowOf(shrink_.row); }
+
+void Form::WrapWithRightEdge(const Window& label, const Window& above, int aboveMinimumHeight) {
+  shrink_.wrapLabel = &label;
+  shrink_.wrapAbove = &above;
+  shrink_.wrapAboveMinimum = aboveMinimumHeight;
+}
+
+std::optional<Form::RightEdge> Form::FollowedEdge(const LayoutRow& row) const {
+  if (const auto own = shrink_.followers.find(row.window); own != shrink_.followers.end())
+    return own->second;
+  if (const auto group = shrink_.followers.find(row.group);
+      row.group && group != shrink_.followers.end() && group->second != RightEdge::Stretches)
+    return group->second;
+  return std::nullopt;
+}
+
+RECT Form::MeasuredRect(const LayoutRow& row) const {
+  HWND window = row.window->Handle();
+  return RowRect(row, [window] { return TextExtent(window, WindowText(window)); });
+}
+
+int Form::RoomAcross(const LayoutRow& shrinking) const {
+  int room = PixelsX(shrinking.width) - PixelsX(shrink_.minimum.cx);
+  // A group box that narrows keeps the rows in it that stay where they are.
+  auto limitByGroup = [&](const Window* group) {
+    for (const LayoutRow& g : layout_) {
+      if (g.window != group) continue;
+      const RECT box = MeasuredRect(g);
+      int staticRight = box.left;
+      int margin = 0;
+      std::vector<int> moverLefts;
+      for (const LayoutRow& row : layout_) {
+        if (row.group != group || row.window == shrinking.window) continue;
+        if (row.window == shrink_.wrapLabel) continue;
+        const RECT place = MeasuredRect(row);
+        const std::optional<RightEdge> edge = FollowedEdge(row);
+        if (edge == RightEdge::Moves || edge == RightEdge::Centres) {
+          moverLefts.push_back(place.left);
+        } else if (!edge && place.right > staticRight) {
+          staticRight = place.right;
+          margin = place.left - box.left;
+        }
+      }
+      if (staticRight > box.left)
+        room = std::min(room, GroupRoomAcross(box.right, staticRight, moverLefts, margin));
+      const LayoutRow* label = RowOf(shrink_.wrapLabel);
+      const LayoutRow* above = RowOf(shrink_.wrapAbove);
+      if (label && above && label->group == group) {
+        const RECT place = MeasuredRect(*label);
+        HWND window = label->window->Handle();
+        room = WrapRoom(room, box.right - (place.left - box.left) - place.left,
+                        PixelsY(above->height) - PixelsY(shrink_.wrapAboveMinimum),
+                        [window](int width) { return WrappedText(window, width); });
+      }
+      return;
+    }
+  };
+  if (shrinking.group) limitByGroup(shrinking.group);
+  for (const auto& [window, how] : shrink_.followers) {
+    if (how == RightEdge::Stretches) limitByGroup(window);
+  }
+  return room;
 }
 
 void Form::SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight) {
@@ -148,7 +261,7 @@ void Form::FollowRightEdge(const Window& window, RightEdge how) {
   shrink_.followers[&window] = how;
   if (shrink_.x == 0) return;
   for (const LayoutRow& row : layout_) {
-    if (row.window == &window) PlaceRow(row);
+    if (row.window == &window || row.group == &window) PlaceRow(row);
   }
 }
 
@@ -231,18 +344,7 @@ RECT Form::PlannedPlace(const Window& window, const std::string& text, HFONT fon
 }
 
 RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) const {
-  int x = row.x;
-  int y = row.y;
-  if (row.group) {
-    // Groups are placed before their contents; read back the group's 96-DPI origin.
-    for (const LayoutRow& g : layout_) {
-      if (g.window == row.group) {
-        x += g.x;
-        y += g.y;
-        break;
-      }
-    }
-  }
+  const POINT origin = LayoutOrigin(layout_, row);
   int width = PixelsX(row.width);
   int height = PixelsY(row.height);
   if (row.width == 0 || row.height == 0) {
@@ -250,27 +352,35 @@ RECT Form::RowRect(const LayoutRow& row, const std::function<SIZE()>& textSize) 
     if (row.width == 0) width = text.cx;
     if (row.height == 0) height = text.cy;
   }
-  int left = PixelsX(x);
-  int top = PixelsY(y);
-  if (shrink_.x > 0 || shrink_.y > 0) {
-    // The shrinking row gives up room; what lies below it moves up as much, and what lies right
-    // of it (or follows its right edge) moves left.
-    for (const LayoutRow& s : layout_) {
-      if (s.window != shrink_.row) continue;
-      if (row.window == shrink_.row) {
-        width -= shrink_.x;
-        height -= shrink_.y;
-        break;
-      }
-      if (y >= s.y + s.height) top -= shrink_.y;
-      const auto follower = shrink_.followers.find(row.window);
-      if (x >= s.x + s.width ||
-          (follower != shrink_.followers.end() && follower->second == RightEdge::Moves)) {
-        left -= shrink_.x;
-      } else if (follower != shrink_.followers.end()) {
-        width -= shrink_.x;
-      }
-      break;
+  int left = PixelsX(origin.x);
+  int top = PixelsY(origin.y);
+  const LayoutRow* s = shrink_.x > 0 || shrink_.y > 0 ? ShrinkingRow() : nullptr;
+  if (s && (row.window == s->window || (s->group && row.window == s->group))) {
+    // The shrinking row gives up room, and the group box around it with it.
+    width -= shrink_.x;
+    height -= shrink_.y;
+  } else if (s) {
+    // What lies below it moves up as much, and what lies right of it (or follows its right
+    // edge) moves left.
+    const POINT shrinking = LayoutOrigin(layout_, *s);
+    if (origin.y >= shrinking.y + s->height) top -= shrink_.y;
+    const std::optional<RightEdge> edge = FollowedEdge(row);
+    if (origin.x >= shrinking.x + s->width || edge == RightEdge::Moves) {
+      left -= shrink_.x;
+    } else if (edge == RightEdge::Centres) {
+      left -= shrink_.x / 2;
+    } else if (edge == RightEdge::Stretches) {
+      width -= shrink_.x;
+    }
+  }
+  if (s && shrink_.wrapWidth > 0) {
+    // The wrapped label grows upward into the row above it.
+    if (row.window == shrink_.wrapLabel) {
+      width = shrink_.wrapWidth;
+      height += shrink_.wrapExtra;
+      top -= shrink_.wrapExtra;
+    } else if (row.window == shrink_.wrapAbove) {
+      height -= shrink_.wrapExtra;
     }
   }
   return {left, top, left + width, top + height};
@@ -410,8 +520,6 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      // The size follows the layout at the new fonts, fitted to the new monitor.
-      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) {
         if (Control* control = row.window->AsControl()) {
           const bool bold = control->IsGroupBox();
@@ -419,6 +527,9 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                        reinterpret_cast<WPARAM>(bold ? BoldFont() : Font()), TRUE);
         }
       }
+      // The size follows the layout at the new fonts (its texts measured in them), fitted to
+      // the new monitor.
+      if (units_ == Units::DialogUnits || shrink_.row) SizeToFit();
       for (const LayoutRow& row : layout_) PlaceRow(row);
       for (auto& [id, control] : controls_) control->OnDpiChanged(*this);
       OnDpiChanged();

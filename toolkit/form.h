@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,23 @@ class Form : public Window {
   // Places every row and remembers them for a DPI change.
   void ApplyLayout(const std::vector<LayoutRow>& rows);
   // The row that gives up room when the form is larger than the work area of its monitor: it
-  // shrinks (down to `minimumWidth` x `minimumHeight` layout units); the rows below it move up
-  // with its bottom edge, the rows right of it move left with its right edge. Any form that does
-  // not fit is placed so that its caption stays on the screen.
+  // shrinks (down to `minimumWidth` x `minimumHeight` layout units), and so does the group box it
+  // sits in; the rows below it move up with its bottom edge, the rows right of it move left with
+  // its right edge. Any form that does not fit is placed so that its caption stays on the screen.
   void SetShrinkingRow(const Window& window, int minimumWidth, int minimumHeight);
   // A row below the shrinking one that follows its right edge all the same: it moves left (a
-  // button at the right), or its right edge does (a field across the form).
-  enum class RightEdge { Moves, Stretches };
+  // button at the right; the rows in a group box that moves go with it), its right edge does (a
+  // field across the form; a group box narrows only as far as the rows in it that stay leave
+  // room), or it moves half as far (a button centred in the form).
+  enum class RightEdge { Moves, Stretches, Centres };
   void FollowRightEdge(const Window& window, RightEdge how);
+  // A label in a group box that narrows: once the group is narrower than its text, the text
+  // wraps and the label grows upward, taking the height from `above` (the row over it in the
+  // group), which keeps `aboveMinimumHeight` layout units.
+  void WrapWithRightEdge(const Window& label, const Window& above, int aboveMinimumHeight);
+  // The pixels the shrinking row gave up, for a row that a form places itself.
+  int ShrunkAcross() const { return shrink_.x; }
+  int ShrunkDown() const { return shrink_.y; }
   // Rows given before their controls exist: each control is created in its place rather than
   // created and then moved; remembered for a DPI change as ApplyLayout's.
   void PlanLayout(const std::vector<LayoutRow>& rows);
@@ -160,6 +170,14 @@ class Form : public Window {
   // lacks.
   void SizeToFit();
   RECT WorkArea() const;
+  // A row's place in the form's pixels, its text measured in its own font.
+  RECT MeasuredRect(const LayoutRow& row) const;
+  const LayoutRow* ShrinkingRow() const;
+  // The edge a row follows: its own, else that of a group box it moves with.
+  std::optional<RightEdge> FollowedEdge(const LayoutRow& row) const;
+  // What the form's rows can give up across without covering one another.
+  int RoomAcross(const LayoutRow& shrinking) const;
+  const LayoutRow* RowOf(const Window* window) const;
 
   int dpi_ = 96;
   Units units_ = Units::DesignPixels;
@@ -179,6 +197,13 @@ class Form : public Window {
     int x = 0;
     int y = 0;
     std::map<const Window*, RightEdge> followers;
+    // The wrapping label, and what it takes: its width and the height it gains (none: as laid
+    // out).
+    const Window* wrapLabel = nullptr;
+    const Window* wrapAbove = nullptr;
+    int wrapAboveMinimum = 0;  // layout units
+    int wrapWidth = 0;
+    int wrapExtra = 0;
   } shrink_;
   bool inButtonRun_ = false;
   HWND tooltip_ = nullptr;  // owned by the form: the system destroys it with the form

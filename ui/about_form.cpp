@@ -22,6 +22,9 @@ constexpr const char* kHelpFileName = "Gyrandel.htm";
 constexpr const char* kFallbackBuild = "Build 1.24.08.N";
 // The build label's right edge stays at the viewer's right edge whatever its text.
 constexpr int kBuildLabelRight = 11 + 543;
+// The page keeps this much at least when the window gives up room on a small screen.
+constexpr int kViewerMinimumWidth = 300;
+constexpr int kViewerMinimumHeight = 120;
 
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(toolkit::WideFromUtf8(path).c_str());
@@ -132,6 +135,10 @@ TAboutForm::TAboutForm(HWND owner) : owner_(owner) {
       {&BuildLabel, nullptr, 483, 289, kBuildLabelRight - 483, 0},
       {&OKButton, nullptr, 246, 297, 75, 25},
   });
+  // On a small screen the page gives up room; it wraps and scrolls as ever.
+  FollowRightEdge(BuildLabel, RightEdge::Moves);
+  FollowRightEdge(OKButton, RightEdge::Centres);
+  SetShrinkingRow(Viewer, kViewerMinimumWidth, kViewerMinimumHeight);
   SetHint(HomeButton.Handle(), "Home");
   SetHint(BackButton.Handle(), "Back");
   SetHint(NextButton.Handle(), "Next");
@@ -194,10 +201,10 @@ void TAboutForm::PlaceBuildLabel() {
   GetTextExtentPoint32W(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc.Dc(), &metrics);
-  const int right = Scale(kBuildLabelRight);
+  const int right = Scale(kBuildLabelRight) - ShrunkAcross();
   const int width = std::max<int>(size.cx, Scale(kBuildLabelRight - 483));
-  SetWindowPos(BuildLabel.Handle(), nullptr, right - width, Scale(289), width, metrics.tmHeight,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(BuildLabel.Handle(), nullptr, right - width, Scale(289) - ShrunkDown(), width,
+               metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TAboutForm::CenterOnOwner() {

@@ -5,6 +5,9 @@ namespace gyrandel {
 namespace {
 constexpr int kClientWidth = 442;
 constexpr int kClientHeight = 311;
+// Room for its text when the notice gives up room on a small screen.
+constexpr int kPanelMinimumWidth = 380;
+constexpr int kPanelMinimumHeight = 150;
 }  // namespace
 
 TIdleForm::TIdleForm(HICON icon) {
@@ -17,6 +20,7 @@ TIdleForm::TIdleForm(HICON icon) {
   IdlePanel.SetFont("MS Sans Serif", 32, true);
   IdlePanel.onClick = [this] { IdlePanelClick(); };
   ApplyLayout({{&IdlePanel, nullptr, 0, 0, kClientWidth, kClientHeight}});
+  SetShrinkingRow(IdlePanel, kPanelMinimumWidth, kPanelMinimumHeight);
 }
 
 // Closing the notice only hides it; the next step with nothing eligible shows it again.

@@ -34,6 +34,10 @@ namespace {
 constexpr UINT WM_TRAYICON = WM_USER + 1;
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
+// The window list keeps this much at least when the window gives up room on a small screen.
+constexpr int kListMinimumWidth = 300;
+constexpr int kListMinimumHeight = 60;
+constexpr int kClassListMinimumHeight = 34;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
@@ -225,6 +229,16 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.Create(*this, "&Refresh Window List", IDI_GLYPH_REFRESH);
   BeginRotationButton.Create(*this, "&Begin Rotation", IDI_GLYPH_BEGIN);
   ExitButton.Create(*this, "E&xit Gyrandel", IDI_GLYPH_EXIT);
+  // On a screen too small for the layout the window list gives up room: the groups below follow
+  // its right edge, the class list narrowing, its label wrapping into the list's height.
+  FollowRightEdge(WindowsProcessedLabel, RightEdge::Moves);
+  FollowRightEdge(ExcludeGroup, RightEdge::Stretches);
+  FollowRightEdge(ExcludedClassEdit, RightEdge::Stretches);
+  FollowRightEdge(ExcludedClassList, RightEdge::Stretches);
+  FollowRightEdge(OptionsGroup, RightEdge::Moves);
+  FollowRightEdge(ControlGroup, RightEdge::Moves);
+  WrapWithRightEdge(ExcludedClassLabel, ExcludedClassList, kClassListMinimumHeight);
+  SetShrinkingRow(WindowList, kListMinimumWidth, kListMinimumHeight);
 
   SaveSettingsButton.SetEnabled(false);
   windowRows_.Bind(WindowList);

@@ -45,7 +45,7 @@ constexpr int kListWidth = 320;
 constexpr int kListHeight = 143;
 // The list keeps this much at least when the form gives up room on a small screen.
 constexpr int kListMinimumWidth = 160;
-constexpr int kListMinimumHeight = 48;
+constexpr int kListMinimumHeight = 30;
 constexpr int kSideX = kMargin + kListWidth + 7;
 constexpr int kButtonWidth = 59;
 constexpr int kButtonHeight = 14;

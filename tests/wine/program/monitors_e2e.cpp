@@ -107,7 +107,15 @@ TEST(MonitorsE2E, ShowAsMaximizedAndFillTheMonitorWhenTheWindowsTurnComes) {
     EXPECT_FALSE(betaBefore == monitor.rcMonitor);
     g.CheckOnly(helpers.Windows());
     BeginRotation(g);
-    EXPECT_TRUE(WaitFor([&] { return IsZoomed(helpers[0]) != FALSE; }, 4000ms))
+    // The style flips in Alpha's own thread before the move lands: wait for the rectangle too.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const RECT now = WindowRect(helpers[0]);
+          return IsZoomed(helpers[0]) != FALSE && now.left <= monitor.rcWork.left &&
+                 now.top <= monitor.rcWork.top && now.right >= monitor.rcWork.right &&
+                 now.bottom >= monitor.rcWork.bottom;
+        },
+        4000ms))
         << "Alpha was not maximized: " << Describe(WindowRect(helpers[0]));
     // The frame lies beyond the work area by the same width on every side it has one.
     const RECT zoomed = WindowRect(helpers[0]);
