@@ -1,8 +1,9 @@
 // "Rotate Each Monitor On Its Own" and a rule's monitor on a display with several monitors, seen
 // from outside. Wine shows several only on the X root window (scripts/wine-monitors.sh: monitor 2
-// right of monitor 1); elsewhere every case is skipped. There, Wine raises no window when it
-// comes forward, so what is in front on a monitor is the helper window on it that was activated
-// last, as the helper processes record it.
+// right of monitor 1); elsewhere every case is skipped. There, without a window manager, Wine
+// raises no window that comes forward, and two switches within milliseconds show in the
+// foreground as the second alone: what is in front on a monitor is the helper window on it that
+// was activated last, as the helper processes record it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
