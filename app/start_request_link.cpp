@@ -1,10 +1,15 @@
 #include "app/start_request_link.h"
 
+#include <iterator>
+
+#include "toolkit/wide_text.h"
 #include "ui/start_reply.h"
 
 namespace gyrandel {
 
 namespace {
+// Posted to the main window: run the later copies' requests.
+constexpr UINT kRunMessage = WM_APP + 1;
 // The later copy waits for the answer; one that does not take it costs no more than this.
 constexpr DWORD kReplyWaitMs = 1000;
 
@@ -31,15 +36,45 @@ HeldBy HeldByOf(HoldReason reason) {
 }
 }  // namespace
 
-StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*this) {
-  form_.SetLaterCopyPort(
-      {.received = [this](std::uintptr_t marker,
-                          std::string_view bytes) { return requests_.Receive(marker, bytes); },
-       .run = [this] { requests_.Run(); },
-       .enabled = [this] { requests_.WindowEnabled(); }});
+std::string StartRequestLink::FrontCaption() const {
+  // The window in front may belong to a program that does not respond.
+  wchar_t caption[256] = {};
+  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
+  return toolkit::Utf8FromWide(caption);
 }
 
-StartRequestLink::~StartRequestLink() { form_.SetLaterCopyPort({}); }
+StartRequestLink::StartRequestLink(TMainForm& form) : form_(form), requests_(*this) {
+  form_.SetMessageHook([this](UINT message, WPARAM wParam, LPARAM lParam) {
+    return OnMessage(message, wParam, lParam);
+  });
+}
+
+StartRequestLink::~StartRequestLink() { form_.SetMessageHook({}); }
+
+std::optional<LRESULT> StartRequestLink::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COPYDATA: {
+      // A later copy's request; false for anything that is not one.
+      const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data.cbData > 0 && data.lpData == nullptr) return FALSE;
+      return requests_.Receive(data.dwData, std::string_view(static_cast<const char*>(data.lpData),
+                                                             data.cbData))
+                 ? TRUE
+                 : FALSE;
+    }
+    case kRunMessage:
+      requests_.Run();
+      return 0;
+    case WM_ENABLE:
+      // A modal box of ours closed; the window handles the message as well.
+      if (wParam) requests_.WindowEnabled();
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+void StartRequestLink::PostRun() { PostMessageW(form_.Handle(), kRunMessage, 0, 0); }
 
 void StartRequestLink::Answer(std::uint32_t replyWindow, const StartReply& reply) {
   SendStartReply(replyWindow, reply, kReplyWaitMs);

@@ -1,6 +1,8 @@
 #pragma once
 // Later copies' requests carried out on the main window: the window hands over their messages,
 // and the requests act through the window's public calls.
+#include <optional>
+
 #include "app/start_requests.h"
 #include "ui/main_form.h"
 
@@ -16,7 +18,7 @@ class StartRequestLink final : private StartRequestTarget, private RemoteTarget 
 
  private:
   bool TakesRequests() const override { return form_.TakesRequests(); }
-  void PostRun() override { form_.PostStartRequests(); }
+  void PostRun() override;
   void Show() override { form_.ShowRequested(); }
   void Rotate() override { form_.RotateRequested(); }
   void Close() override { form_.CloseRequested(); }
@@ -32,7 +34,10 @@ class StartRequestLink final : private StartRequestTarget, private RemoteTarget 
   void Resume() override { form_.ResumeRequested(); }
   void Next() override { form_.NextRequested(); }
   std::optional<HeldBy> Hold() const override;
-  std::string FrontCaption() const override { return form_.FrontCaption(); }
+  std::string FrontCaption() const override;
+
+  // The window's messages that are ours: a request's WM_COPYDATA, PostRun's, WM_ENABLE.
+  std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   TMainForm& form_;
   StartRequests requests_;

@@ -32,6 +32,11 @@ class ExcludedClassEditor {
   void Load(const std::vector<ExcludedClass>& classes);
   void ShowDefaults();
   std::vector<ExcludedClass> Classes() const;
+  // The edit and the list greyed, or back.
+  void SetEnabled(bool enabled) {
+    edit_.SetEnabled(enabled);
+    list_.SetEnabled(enabled);
+  }
   // Once the rows are first loaded, which may have given the list a vertical bar and with it a
   // horizontal one: from then on the list has no horizontal bar.
   void KeepHorizontalBarHidden();

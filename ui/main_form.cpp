@@ -6,32 +6,27 @@
 #include <utility>
 
 #include "core/rotation_list.h"
-#include "core/rule_texts.h"
-#include "platform/settings_worker.h"
+#include "platform/desktop_shortcut.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
-#include "settings/settings_encoding.h"
 #include "settings/settings_text.h"
 #include "toolkit/error_report.h"
 #include "toolkit/own_windows.h"
-#include "toolkit/system_error_text.h"
-#include "toolkit/wide_text.h"
 #include "ui/about_form.h"
 #include "ui/excluded_class_editor.h"
-#include "platform/desktop_shortcut.h"
-#include "platform/program_log.h"
 #include "ui/idle_form.h"
-#include "ui/local_wall_clock.h"
 #include "ui/main_window_identity.h"
-#include "ui/more_options_form.h"
+#include "ui/main_window_settings.h"
 #include "ui/option_dialogs.h"
+#include "settings/options_in_force.h"
+#include "ui/rotation_link.h"
+#include "ui/tray.h"
 #include "ui/window_list_menu.h"
 
 namespace gyrandel {
 
 namespace {
 
-constexpr UINT WM_TRAYICON = WM_USER + 1;
 constexpr int kClientWidth = 688;
 constexpr int kClientHeight = 455;
 // The window list keeps this much at least when the window gives up room on a small screen.
@@ -41,8 +36,7 @@ constexpr int kClassListMinimumHeight = 34;
 // The system menu's "More Options...": below 0xF000, where the system's own commands start, and
 // a multiple of 16, as the system uses the low four bits of WM_SYSCOMMAND.
 constexpr UINT kMoreOptionsCommand = 0x0100;
-// Posted to ourselves: run the later copies' requests; begin the rotation of a start with /rotate.
-constexpr UINT WM_START_REQUESTS = WM_APP + 1;
+// Posted to ourselves: begin the rotation of a start with /rotate (WM_APP + 1 is the entry's).
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
 
@@ -52,58 +46,11 @@ WindowHandle ToWindowHandle(HWND window) {
 
 }  // namespace
 
-// The rotation step's view of the idle notice, which exists only after the main window.
-class TMainForm::IdleNoticeLink final : public IdleNotice {
- public:
-  void Attach(TIdleForm& form) { form_ = &form; }
-  void Show() override {
-    if (form_) form_->ShowNotice();
-  }
-  void Hide() override {
-    if (form_) form_->HideNotice();
-  }
-  bool IsVisible() const override { return form_ && form_->Visible(); }
-  WindowHandle Handle() const override { return form_ ? ToWindowHandle(form_->Handle()) : 0; }
-
- private:
-  TIdleForm* form_ = nullptr;
-};
-
-// The session's timers over the form's.
-class TMainForm::TimerLinks final {
- public:
-  TimerLinks(toolkit::Timer& main, toolkit::Timer& showCheck, toolkit::Timer& useCheck,
-             toolkit::Timer& hours)
-      : main_(main), showCheck_(showCheck), useCheck_(useCheck), hours_(hours) {}
-  RotationTimers Timers() { return {main_, showCheck_, useCheck_, &hours_}; }
-
- private:
-  class Link final : public RotationTimer {
-   public:
-    explicit Link(toolkit::Timer& timer) : timer_(timer) {}
-    void SetInterval(unsigned ms) override { timer_.SetInterval(ms); }
-    void SetEnabled(bool enabled) override { timer_.SetEnabled(enabled); }
-
-   private:
-    toolkit::Timer& timer_;
-  };
-  Link main_;
-  Link showCheck_;
-  Link useCheck_;
-  Link hours_;
-};
-
 TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
                      std::function<void(std::uint32_t)> publishHandle, ProcessQueries* processes,
                      StartOptions startOptions)
-    : startOptions_(std::move(startOptions)),
-      application_(application),
-      system_(system),
-      processes_(processes),
-      publishHandle_(std::move(publishHandle)),
-      idleNotice_(std::make_unique<IdleNoticeLink>()) {
+    : application_(application) {
   toolkit::SetErrorSink(&log_);
-  taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
   icon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXICON);
   smallIcon_ = toolkit::LoadIconResource(IDI_GYRANDEL, SM_CXSMICON);
   CreateForm({.className = kMainWindowClass,
@@ -113,42 +60,27 @@ TMainForm::TMainForm(toolkit::Application& application, WindowSystem& system,
               .icon = icon_.get(),
               .smallIcon = smallIcon_.get()});
   CreateControls();
-  timerLinks_ =
-      std::make_unique<TimerLinks>(Timer, ShowCheckTimer, UseCheckTimer, HoursTimer);
-  sessionWatch_ = std::make_unique<ui::SessionWatch>(*this);
-  RotationSessionHost& host = *this;
-  session_ = std::make_unique<RotationSession>(RotationSession::Parts{
-      .system = system_,
-      .windowList = windowRows_,
-      .idleNotice = *idleNotice_,
-      .timers = timerLinks_->Timers(),
-      .host = host,
-      .processes = processes_,
-      .log = [this] { return log_.Log(); },
-      .sessionQuery = sessionWatch_.get(),
-      .localTime = ui::LocalWallClock});
-  FormCreate();
+  CreateParts(system, processes, startOptions.settingsPath);
+  FormCreate(publishHandle, startOptions.rotate);
 }
 
 TMainForm::~TMainForm() {
   toolkit::SetOwnWindowsListener(nullptr);
-  sessionWatch_->Stop();
-  StopSettingsWatcher();
+  rotation_->StopSessionWatch();
+  settings_->Stop();
   DestroyWindowHandle();
   toolkit::SetErrorSink(nullptr);
 }
 
-void TMainForm::AttachIdleForm(TIdleForm& idleForm) {
-  idleForm_ = &idleForm;
-  idleNotice_->Attach(idleForm);
-}
+RotationSession& TMainForm::Session() const { return rotation_->Session(); }
+
+void TMainForm::AttachIdleForm(TIdleForm& idleForm) { rotation_->AttachIdleForm(idleForm); }
 
 void TMainForm::Started() {
   if (Visible()) UpdateWindow(Handle());
-  trayIcon_.Add();
+  tray_->Add();
   // A locked session waits; so does one that is locked already.
-  const toolkit::SessionNotifications::State state = sessionWatch_->Start();
-  session_->SessionStarted(state.locked, state.disconnected);
+  rotation_->StartSessionWatch();
   // Only a pointer that rests shows one, long after this.
   SetHints();
 }
@@ -266,63 +198,80 @@ void TMainForm::CreateControls() {
   RefreshWindowListButton.onClick = [this] { RefreshWindowListButtonClick(); };
   BeginRotationButton.onClick = [this] { BeginRotationButtonClick(); };
   ExitButton.onClick = [this] { ExitButtonClick(); };
-  Timer.onTimer = [this] { session_->TimerExpire(); };
-  ShowCheckTimer.onTimer = [this] { session_->ShowCheckExpire(); };
-  UseCheckTimer.onTimer = [this] { session_->UseCheckExpire(); };
-  HoursTimer.onTimer = [this] { session_->HoursCheck(); };
-  restoreItem_ = TrayPopupMenu.Add("Restore", [this] { RestoreMenuClick(); });
-  minimizeItem_ = TrayPopupMenu.Add("Minimize", [this] { MinimizeMenuClick(); });
-  TrayPopupMenu.AddSeparator();
-  pauseItem_ = TrayPopupMenu.Add("Pause Rotation", [this] { PauseMenuClick(); });
-  nextItem_ = TrayPopupMenu.Add("Next Window", [this] { NextMenuClick(); });
-  TrayPopupMenu.Add("More Options...", [this] { MoreOptionsMenuClick(); });
-  TrayPopupMenu.AddSeparator();
-  TrayPopupMenu.Add("Close", [this] { CloseMenuClick(); });
-  optionDialogs_ = std::make_unique<ui::OptionDialogs>(
-      Handle(), startOptions_.settingsPath,
-      ui::OptionDialogs::Host{
-          .current = [this] { return OptionValues(); },
-          .settingsPath = [this] { return ShownSettingsPath(settingsSession_.Location()); },
-          .closed = [this] { ApplyHeldSettings(); },
-          .apply = [this](const ui::MoreOptionsValues& merged,
-                          const std::function<void()>& runValue) { ApplyOptions(merged, runValue); },
-          .applyRules =
-              [this](std::vector<WindowRule> rules) {
-                ApplyRules(std::move(rules), rememberMarks_);
-              }});
-  windowListMenu_ = std::make_unique<ui::WindowListMenu>(
-      Handle(), WindowList, windowRows_,
-      ui::WindowListMenu::Host{
-          .programOf = [this](WindowHandle window) { return ProgramNameOf(window); },
-          .rememberMarks = [this] { return rememberMarks_; },
-          .rules = [this]() -> const std::vector<WindowRule>& { return rules_; },
-          .remembered =
-              [this](std::vector<WindowRule> rules) {
-                ApplyRules(std::move(rules), rememberMarks_);
-                SaveSettingsQuietly();
-              },
-          .displayTime =
-              [this](const ui::ListedWindow& window) { optionDialogs_->DisplayTime(window); },
-          .moreOptions = [this] { MoreOptionsMenuClick(); }});
   BackgroundPopupMenu.Add(ui::kMoreOptionsItem, [this] { MoreOptionsMenuClick(); });
   SetShortcuts({{FCONTROL, 'O', [this] { MoreOptionsMenuClick(); }}});
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
+                            const std::string& settingsPath) {
+  ui::Tray::Window& trayHost = *this;
+  tray_ = std::make_unique<ui::Tray>(Handle(), trayHost);
+  RotationSessionHost& host = *this;
+  rotation_ = std::make_unique<ui::RotationLink>(
+      ui::RotationLink::Parts{.form = *this,
+                              .system = system,
+                              .processes = processes,
+                              .windowList = windowRows_,
+                              .main = Timer,
+                              .showCheck = ShowCheckTimer,
+                              .useCheck = UseCheckTimer,
+                              .hours = HoursTimer,
+                              .host = host,
+                              .log = [this] { return log_.Log(); }});
+  options_ = std::make_unique<OptionsInForce>(
+      OptionsInForce::Parts{.session = Session(),
+                            .keepLog = [this](bool kept) { log_.SetKept(kept); },
+                            .changed = [this] { SaveSettingsButton.SetEnabled(true); },
+                            .rotating = [this] { return !Visible(); }});
+  settings_ = std::make_unique<ui::MainWindowSettings>(
+      Handle(), settingsPath, log_,
+      ui::MainWindowSettings::Fields{.optionsGroup = OptionsGroup,
+                                     .excludeMinimized = ExcludeMinimizedOption,
+                                     .includeNewWindows = IncludeNewWindowsOption,
+                                     .seconds = SecondsEdit,
+                                     .secondsSelector = SecondsSelector,
+                                     .classes = *excludedClasses_,
+                                     .save = SaveSettingsButton,
+                                     .beginRotation = BeginRotationButton,
+                                     .options = *options_},
+      ui::MainWindowSettings::Host{
+          .dialogOpen = [this] { return OpenDialog() != nullptr; },
+          .reloaded = [this] { SettingsReloaded(); },
+          .close = [this] { Close(); },
+          .beginRotation = [this] { BeginRotation(false); }});
+  optionDialogs_ =
+      std::make_unique<ui::OptionDialogs>(Handle(), settingsPath, *options_, *settings_);
+  windowListMenu_ = std::make_unique<ui::WindowListMenu>(
+      Handle(), WindowList, windowRows_,
+      ui::WindowListMenu::Host{
+          .programOf = [this](WindowHandle window) { return Session().ProgramNameOf(window); },
+          .rememberMarks = [this] { return options_->Values().rememberMarks; },
+          .rules = [this]() -> const std::vector<WindowRule>& { return options_->Values().rules; },
+          .remembered =
+              [this](std::vector<WindowRule> rules) {
+                options_->ApplyRules(std::move(rules));
+                settings_->SaveQuietly();
+              },
+          .displayTime =
+              [this](const ui::ListedWindow& window) { optionDialogs_->DisplayTime(window); },
+          .moreOptions = [this] { MoreOptionsMenuClick(); }});
+}
+
+void TMainForm::FormCreate(const std::function<void(std::uint32_t)>& publishHandle, bool rotate) {
   // 1. Publish the handle for a second copy to find, with the caption it looks for: before any
   // file is touched, as reading the settings from a share may take long.
   SetCaption(kMainWindowTitle);
-  if (publishHandle_) publishHandle_(ToWindowHandle(Handle()));
+  if (publishHandle) publishHandle(ToWindowHandle(Handle()));
 
   // 2. The tray record, in its first version.
-  trayIcon_.Create(Handle(), WM_TRAYICON, smallIcon_.get(), kMainWindowTitle);
+  tray_->Create(smallIcon_.get(), kMainWindowTitle);
 
   // 3. Arms the timer; the application shows the window when it runs, and the tray icon comes
   // right after (Started). A start in the tray adds it as it goes there.
-  session_->Start(kDefaultSeconds);
+  Session().Start(kDefaultSeconds);
   // While a window or menu of ours is open the rotation leaves the window in front alone.
   toolkit::SetOwnWindowsListener(
-      [this](bool open) { session_->SetHeld(HoldReason::OwnWindow, open); });
+      [this](bool open) { Session().SetHeld(HoldReason::OwnWindow, open); });
 
   // 4. Keeps the program off the task bar.
   SetWindowLongW(application_.Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -338,7 +287,7 @@ void TMainForm::FormCreate() {
   inventory_ = std::make_unique<WindowInventory>();
 
   // 7.
-  LoadSettings();
+  settings_->Load();
 
   // 8.
   application_.onMinimize = [this] { return StartRotating(); };
@@ -357,41 +306,25 @@ void TMainForm::FormCreate() {
 
   // A start with /rotate goes to the tray before the message loop would show the window, and
   // begins once the loop runs, when the idle notice exists.
-  if (startOptions_.rotate) {
+  if (rotate) {
     application_.Minimize();
     PostMessageW(Handle(), WM_BEGIN_ROTATION, 0, 0);
   }
 }
 
-bool TMainForm::AskToSaveBeforeClose() {
-  // Unattended screens must close: /close and a close while rotating in the tray never ask.
-  if (closeRequested_ || saveBeforeCloseDone_ || !Visible() || IsIconic(Handle()) ||
-      !SaveSettingsButton.Enabled())
-    return true;
-  switch (toolkit::ShowMessageBox(Handle(), "Save the changed settings before Gyrandel closes?",
-                                  kMainWindowTitle, MB_ICONQUESTION | MB_YESNOCANCEL)) {
-    case IDYES:
-      // The save runs on the settings thread: the window closes when it has succeeded, and a
-      // failed one shows its box and leaves the window open with the changes.
-      if (SaveSettings()) closeAfterSave_ = settingsSession_.LastSaveAsked();
-      return false;
-    case IDNO:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool TMainForm::FormCloseQuery() {
-  if (!AskToSaveBeforeClose()) return false;
-  StopSettingsWatcher();
+  // Unattended screens must close: /close and a close while rotating in the tray never ask.
+  const bool asks = !closeRequested_ && Visible() && !IsIconic(Handle()) &&
+                    SaveSettingsButton.Enabled();
+  if (asks && !settings_->AskBeforeClose()) return false;
+  settings_->Stop();
   toolkit::SetOwnWindowsListener(nullptr);
-  session_->Shutdown();
+  Session().Shutdown();
   if (!Visible() && !closeRequested_) RestoreFromTray();
   SetDisplayRequired(false);
-  sessionWatch_->Stop();
+  rotation_->StopSessionWatch();
   log_.End({});
-  trayIcon_.Remove();
+  tray_->Remove();
   inventory_.reset();
   return true;
 }
@@ -424,21 +357,21 @@ bool TMainForm::MinimizeToTray() {
   if (!seconds) return !Visible();
   // At creation the window is hidden already and is shown next: no rotation begins here.
   const bool wasVisible = Visible();
-  trayIcon_.Add();
+  tray_->Add();
   Hide();
-  session_->GoToTray(*seconds, wasVisible);
+  Session().GoToTray(*seconds, wasVisible);
   return true;
 }
 
 bool TMainForm::StartRotating() {
   if (!MinimizeToTray()) return false;
-  FollowHoldOptions(true);
+  options_->FollowHoldOptions(true);
   return true;
 }
 
 void TMainForm::RestoreFromTray() {
   // The main window is about to take the foreground.
-  session_->BackFromTray();
+  Session().BackFromTray();
   application_.Restore();
   application_.BringToFront();
   Show();
@@ -451,24 +384,24 @@ void TMainForm::RefreshWindowList() {
   InventoryInputs inputs;
   inputs.mainWindow = ToWindowHandle(Handle());
   inputs.applicationWindow = ToWindowHandle(application_.Handle());
-  inputs.idleWindow = idleForm_ ? ToWindowHandle(idleForm_->Handle()) : 0;
+  inputs.idleWindow = rotation_->IdleWindow();
   inputs.ownProcessId = GetCurrentProcessId();
   inputs.excludeMinimized = ExcludeMinimizedOption.Checked();
   inputs.excludedClasses = &excludedClasses_->Index();
-  inventory_->Take(session_->System(), inputs);
+  inventory_->Take(Session().System(), inputs);
   WindowsProcessedLabel.SetText(ProcessedCaption(inventory_->Counters()));
   const std::vector<std::string>& lines = inventory_->WindowLines();
-  session_->TakeWindowLines(lines);
+  Session().TakeWindowLines(lines);
   const bool includeNewWindows = IncludeNewWindowsOption.Checked();
   windowListMenu_->SetMarksQuietly([&] {
     MergeWindowLines(lines, windowRows_, [this, includeNewWindows](std::string_view handle) {
-      return session_->JoinCheckMark(handle, includeNewWindows);
+      return Session().JoinCheckMark(handle, includeNewWindows);
     });
   });
-  session_->ListMerged();
+  Session().ListMerged();
 }
 
-void TMainForm::ShowTrayTip(const std::string& tip) { trayIcon_.SetTip(tip); }
+void TMainForm::ShowTrayTip(const std::string& tip) { tray_->SetTip(tip); }
 
 void TMainForm::TickFailed() {
   if (Visible()) throw;
@@ -478,37 +411,18 @@ void TMainForm::TickFailed() {
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TRAYICON) {
-    if (wParam == ui::TrayIcon::kId) OnTrayIcon(LOWORD(lParam));
-    return 0;
-  }
-  if (message == kSettingsWakeMessage) {
+  if (messageHook_)
+    if (const std::optional<LRESULT> answer = messageHook_(message, wParam, lParam)) return *answer;
+  if (tray_ && tray_->OnMessage(message, wParam, lParam)) return 0;
+  if (rotation_ && rotation_->OnMessage(message, wParam)) return 0;
+  if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
-    OnSettingsNews();
-    return 0;
-  }
-  if (taskbarCreatedMessage_ && message == taskbarCreatedMessage_) {
-    OnTaskbarCreated();
+    settings_->OnNews();
     return 0;
   }
   switch (message) {
-    case WM_COPYDATA:
-      return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
-    case WM_TIMECHANGE:
-      // The clock or the time zone changed: the hours are looked at again at once.
-      session_->HoursCheck();
-      break;
-    case WM_START_REQUESTS:
-      if (laterCopies_.run) laterCopies_.run();
-      return 0;
-    case WM_ENABLE:
-      if (wParam && laterCopies_.enabled) laterCopies_.enabled();
-      break;
     case WM_BEGIN_ROTATION:
       BeginRotation(false);
-      return 0;
-    case WM_WTSSESSION_CHANGE:
-      session_->SessionChanged(static_cast<std::uint32_t>(wParam));
       return 0;
     case WM_SYSCOMMAND:
       // The system minimizing the program (a minimized start, a command from outside) means
@@ -546,56 +460,6 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return Form::WndProc(message, wParam, lParam);
 }
 
-void TMainForm::OnTrayIcon(UINT mouseMessage) {
-  // While the help window is up it stays the window the user works with.
-  if (aboutForm_ && aboutForm_->IsShowing()) {
-    SetForegroundWindow(aboutForm_->Handle());
-    return;
-  }
-  if (HWND dialog = OpenDialog()) {
-    SetForegroundWindow(dialog);
-    return;
-  }
-  switch (mouseMessage) {
-    case WM_LBUTTONUP:
-      RestoreFromTray();
-      break;
-    case WM_RBUTTONUP: {
-      TrayPopupMenu.SetItemEnabled(restoreItem_, !Visible());
-      TrayPopupMenu.SetItemEnabled(minimizeItem_, Visible());
-      TrayPopupMenu.SetItemEnabled(pauseItem_, !Visible());
-      TrayPopupMenu.SetItemChecked(pauseItem_, session_->Paused());
-      TrayPopupMenu.SetItemEnabled(nextItem_, !Visible());
-      HWND inFront = GetForegroundWindow();
-      SetForegroundWindow(Handle());
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      TrayPopupMenu.Popup(Handle(), cursor.x, cursor.y);
-      PostMessageW(Handle(), WM_NULL, 0, 0);
-      // The menu took the foreground for the hidden window; a rotation that stays where it was
-      // (paused, or nothing chosen while held) gives it back to the window the user sees.
-      if (!Visible() && GetForegroundWindow() == Handle() && inFront && IsWindow(inFront))
-        SetForegroundWindow(inFront);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void TMainForm::OnTaskbarCreated() {
-  // Explorer restarted: its new tray knows nothing of our icon.
-  trayIcon_.Add();
-}
-
-bool TMainForm::OnCopyData(const COPYDATASTRUCT& data) {
-  if (!laterCopies_.received || (data.cbData > 0 && data.lpData == nullptr)) return false;
-  return laterCopies_.received(
-      data.dwData, std::string_view(static_cast<const char*>(data.lpData), data.cbData));
-}
-
-void TMainForm::PostStartRequests() { PostMessageW(Handle(), WM_START_REQUESTS, 0, 0); }
-
 void TMainForm::ShowRequested() {
   if (!Visible()) RestoreFromTray();
 }
@@ -610,18 +474,11 @@ void TMainForm::CloseRequested() {
 }
 
 void TMainForm::PauseRequested() {
-  if (!session_->Paused()) session_->TogglePause();
+  if (!Session().Paused()) Session().TogglePause();
 }
 
 void TMainForm::ResumeRequested() {
-  if (session_->Paused()) session_->TogglePause();
-}
-
-std::string TMainForm::FrontCaption() const {
-  // The window in front may belong to a program that does not respond.
-  wchar_t caption[256] = {};
-  InternalGetWindowText(GetForegroundWindow(), caption, static_cast<int>(std::size(caption)));
-  return toolkit::Utf8FromWide(caption);
+  if (Session().Paused()) Session().TogglePause();
 }
 
 void TMainForm::RefreshWindowListButtonClick() { RefreshWindowList(); }
@@ -630,10 +487,7 @@ void TMainForm::BeginRotationButtonClick() { BeginRotation(true); }
 
 void TMainForm::BeginRotation(bool ask) {
   // The file's settings first: it begins once they are read.
-  if (settingsSession_.Reading()) {
-    rotationWaitsForSettings_ = true;
-    return;
-  }
+  if (!settings_->BeginRotationNow()) return;
   // The seconds first: a refused field leaves everything as it was.
   if (!TraySeconds()) return;
   if (ask && CountEligibleWindows(windowRows_) == 0 &&
@@ -641,7 +495,7 @@ void TMainForm::BeginRotation(bool ask) {
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
   if (!StartRotating()) return;
-  session_->TimerExpire();
+  Session().TimerExpire();
 }
 
 void TMainForm::ExitButtonClick() { Close(); }
@@ -653,21 +507,17 @@ void TMainForm::AboutButtonClick() {
 
 void TMainForm::CreateDesktopShortcutButtonClick() { CreateDesktopShortcut(); }
 
-void TMainForm::SaveSettingsButtonClick() { SaveSettings(); }
+void TMainForm::SaveSettingsButtonClick() { settings_->Save(); }
 
 void TMainForm::RestoreMenuClick() { RestoreFromTray(); }
 
 void TMainForm::MinimizeMenuClick() { StartRotating(); }
 
-void TMainForm::PauseMenuClick() { session_->TogglePause(); }
+void TMainForm::PauseMenuClick() { Session().TogglePause(); }
 
-void TMainForm::NextMenuClick() { session_->Next(); }
+void TMainForm::NextMenuClick() { Session().Next(); }
 
-void TMainForm::SetDisplayRequired(bool required) {
-  if (required == displayRequired_) return;
-  displayRequired_ = required;
-  SetThreadExecutionState(required ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
-}
+void TMainForm::SetDisplayRequired(bool required) { rotation_->RequireDisplay(required); }
 
 void TMainForm::CloseMenuClick() { Close(); }
 
@@ -688,36 +538,22 @@ void TMainForm::OnBackgroundContextMenu(LPARAM at) {
   BackgroundPopupMenu.Popup(Handle(), screen.x, screen.y);
 }
 
+HWND TMainForm::OpenWindow() const {
+  // While the help window is up it stays the window the user works with.
+  if (aboutForm_ && aboutForm_->IsShowing()) return aboutForm_->Handle();
+  return OpenDialog();
+}
+
 HWND TMainForm::OpenDialog() const { return optionDialogs_ ? optionDialogs_->Front() : nullptr; }
 
 void TMainForm::MoreOptionsMenuClick() { optionDialogs_->MoreOptions(); }
-
-void TMainForm::ApplyHoldOptions(bool pauseOnUse, int resumeSeconds, bool keepDisplayOn) {
-  if (pauseOnUse == pauseOnUse_ && resumeSeconds == resumeSeconds_ &&
-      keepDisplayOn == keepDisplayOn_)
-    return;
-  pauseOnUse_ = pauseOnUse;
-  resumeSeconds_ = resumeSeconds;
-  keepDisplayOn_ = keepDisplayOn;
-  session_->SetResumeSeconds(pauseOnUse_ ? resumeSeconds_ : 0);
-  // More Options may be open from the tray while the rotation runs.
-  FollowHoldOptions(!Visible());
-  SaveSettingsButton.SetEnabled(true);
-}
-
-void TMainForm::ApplyHours(std::string hours) {
-  if (hours == hours_) return;
-  hours_ = std::move(hours);
-  session_->SetHours(ReadOpeningHours(hours_).hours);
-  SaveSettingsButton.SetEnabled(true);
-}
 
 void TMainForm::SecondsEditKeyPress(char& key) {
   if (key == '\r') {
     key = 0;
     const int seconds = SecondsOnEnter(SecondsEdit.Text());
     SecondsEdit.SetText(std::to_string(seconds));
-    SetMainSeconds(seconds);
+    Session().SetMainSeconds(seconds);
     SaveSettingsButton.SetEnabled(true);
     return;
   }
@@ -728,7 +564,7 @@ void TMainForm::SecondsEditKeyPress(char& key) {
 void TMainForm::SecondsSelectorChangingEx(bool& /*allow*/, int newValue,
                                           toolkit::UpDown::Direction /*direction*/) {
   if (!SelectorValueSetsInterval(newValue)) return;
-  SetMainSeconds(newValue);
+  Session().SetMainSeconds(newValue);
   SaveSettingsButton.SetEnabled(true);
 }
 
@@ -739,16 +575,16 @@ void TMainForm::ExcludeMinimizedOptionClick() {
 
 void TMainForm::IncludeNewWindowsOptionClick() { SaveSettingsButton.SetEnabled(true); }
 
-void TMainForm::ApplyRules(std::vector<WindowRule> rules, bool rememberMarks) {
-  if (rules == rules_ && rememberMarks == rememberMarks_) return;
-  rules_ = std::move(rules);
-  rememberMarks_ = rememberMarks;
-  RulesChanged();
-  SaveSettingsButton.SetEnabled(true);
+void TMainForm::SettingsReloaded() {
+  // Rotating in the tray, the new seconds take over from the next interval on: the one running
+  // ends as it began.
+  if (!Visible()) {
+    if (const std::optional<int> seconds = StrictSeconds(SecondsEdit.Text()))
+      Session().SetMainSecondsFromNextInterval(*seconds);
+    options_->FollowHoldOptions(true);
+  }
+  excludedClasses_->HideHorizontalBar();
+  if (inventory_) RefreshWindowList();
 }
-
-void TMainForm::RulesChanged() { session_->SetRules(rules_); }
-
-std::string TMainForm::ProgramNameOf(WindowHandle window) { return session_->ProgramNameOf(window); }
 
 }  // namespace gyrandel

@@ -12,23 +12,14 @@
 #include "core/text_codec.h"
 #include "core/use_hold.h"
 #include "core/window_rules.h"
+#include "settings/option_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
 namespace gyrandel::ui {
 
 // What the window edits; each option of the window has its field here.
-struct MoreOptionsValues {
-  std::vector<WindowRule> rules;
-  bool rememberMarks = false;
-  bool pauseOnUse = false;
-  // Kept while the pause is off, so that it comes back as it was.
-  int resumeSeconds = kDefaultResumeSeconds;
-  bool keepDisplayOn = false;
-  bool perMonitor = false;
-  // "Rotate Only During These Hours": the hours as typed; blank (the option off) is always.
-  std::string hours;
-  bool keepLog = false;
+struct MoreOptionsValues : OptionSettings {
   // Kept in the user's Run value, not in the settings file.
   bool startWithWindows = false;
   // The machine's Run value starts this exe: shown checked and greyed, and left as it is.

@@ -5,6 +5,7 @@
 
 #include "core/window_placement.h"
 #include "platform/start_with_windows.h"
+#include "settings/settings_location.h"
 #include "settings/settings_merge.h"
 #include "toolkit/error_report.h"
 #include "toolkit/system_error_text.h"
@@ -12,8 +13,9 @@
 
 namespace gyrandel::ui {
 
-OptionDialogs::OptionDialogs(HWND owner, std::string runValuePath, Host host)
-    : owner_(owner), runValuePath_(std::move(runValuePath)), host_(std::move(host)) {}
+OptionDialogs::OptionDialogs(HWND owner, std::string runValuePath, OptionsInForce& options,
+                             MainWindowSettings& settings)
+    : owner_(owner), runValuePath_(std::move(runValuePath)), options_(options), settings_(settings) {}
 
 HWND OptionDialogs::Front() const {
   if (windowRuleDialog_) return windowRuleDialog_;
@@ -26,31 +28,20 @@ void OptionDialogs::MoreOptions() {
     return;
   }
   TMoreOptionsForm form(owner_);
-  MoreOptionsValues shown = host_.current();
+  MoreOptionsValues shown;
+  static_cast<OptionSettings&>(shown) = options_.Values();
   shown.startWithWindows = StartsWithWindows();
   shown.startsForEveryUser = StartsWithWindowsForEveryUser();
-  shown.settingsPath = host_.settingsPath();
+  shown.settingsPath = ShownSettingsPath(settings_.Location());
   MoreOptionsValues values = shown;
   moreOptionsForm_ = &form;
   const bool applied = form.Edit(values);
   moreOptionsForm_ = nullptr;
   // A reload meanwhile first; only what the user changed goes on top of it.
-  host_.closed();
+  settings_.ApplyHeld();
   if (!applied) return;
-  const MoreOptionsValues current = host_.current();
-  MoreOptionsValues merged;
-  merged.rules = MergeRuleEdits(shown.rules, values.rules, current.rules);
-  merged.rememberMarks = MergedEdit(shown.rememberMarks, values.rememberMarks,
-                                    current.rememberMarks);
-  merged.keepLog = MergedEdit(shown.keepLog, values.keepLog, current.keepLog);
-  merged.pauseOnUse = MergedEdit(shown.pauseOnUse, values.pauseOnUse, current.pauseOnUse);
-  merged.resumeSeconds =
-      MergedEdit(shown.resumeSeconds, values.resumeSeconds, current.resumeSeconds);
-  merged.keepDisplayOn =
-      MergedEdit(shown.keepDisplayOn, values.keepDisplayOn, current.keepDisplayOn);
-  merged.perMonitor = MergedEdit(shown.perMonitor, values.perMonitor, current.perMonitor);
-  merged.hours = MergedEdit(shown.hours, values.hours, current.hours);
-  host_.apply(merged, [&] {
+  const OptionSettings merged = MergeOptionEdits(shown, values, options_.Values());
+  options_.Apply(merged, [&] {
     // Only a change by the user rewrites the Run value: it may name another settings file than
     // this start's, and that stays.
     if (values.startWithWindows == shown.startWithWindows) return;
@@ -63,7 +54,7 @@ void OptionDialogs::MoreOptions() {
 
 void OptionDialogs::DisplayTime(const ListedWindow& window) {
   if (Front()) return;
-  const std::vector<WindowRule> rules = host_.current().rules;
+  const std::vector<WindowRule> rules = options_.Values().rules;
   const int matched = FirstMatchingRule(rules, window.Subject());
   // The rule that applies now is the one to change; without one, a rule for exactly this window.
   std::optional<WindowRule> matchedRule;
@@ -81,15 +72,15 @@ void OptionDialogs::DisplayTime(const ListedWindow& window) {
   const std::optional<WindowRule> edited = dialog.Edit(shown, RuleField::Seconds);
   windowRuleDialog_ = nullptr;
   // A reload meanwhile first; the edit goes on top of it.
-  host_.closed();
+  settings_.ApplyHeld();
   if (!edited) return;
   // A new rule that would change nothing would only stand in the way of rules below it.
   if (!matchedRule && !edited->seconds && edited->mark == RuleMark::None &&
       !PlacementRule{edited->show, edited->monitor}.Places())
     return;
-  std::vector<WindowRule> current = host_.current().rules;
+  std::vector<WindowRule> current = options_.Values().rules;
   PutEditedRule(current, matchedRule, *edited);
-  host_.applyRules(std::move(current));
+  options_.ApplyRules(std::move(current));
 }
 
 }  // namespace gyrandel::ui

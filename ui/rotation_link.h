@@ -1,0 +1,92 @@
+#pragma once
+// The rotation session as the main window runs it: over the window's timers, the idle notice
+// (which exists only after the main window), the session's notifications and the display
+// request. The window keeps its timers (its layout names them); their ticks go to the session.
+#include <windows.h>
+
+#include <functional>
+
+#include "core/checkable_list.h"
+#include "core/event_log.h"
+#include "core/process_queries.h"
+#include "core/rotation_session.h"
+#include "core/window_system.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "ui/session_watch.h"
+
+namespace gyrandel {
+class TIdleForm;
+}
+
+namespace gyrandel::ui {
+
+class RotationLink {
+ public:
+  struct Parts {
+    // The session watch's retry timer is one of its.
+    toolkit::Form& form;
+    WindowSystem& system;
+    // Null: windows have no program names and nobody's rights are compared.
+    ProcessQueries* processes;
+    CheckableList& windowList;
+    toolkit::Timer& main;
+    toolkit::Timer& showCheck;
+    toolkit::Timer& useCheck;
+    toolkit::Timer& hours;
+    RotationSessionHost& host;
+    std::function<EventLog*()> log;
+  };
+  explicit RotationLink(Parts parts);
+  RotationLink(const RotationLink&) = delete;
+  RotationLink& operator=(const RotationLink&) = delete;
+
+  RotationSession& Session() { return session_; }
+  const RotationSession& Session() const { return session_; }
+
+  void AttachIdleForm(TIdleForm& form) { idleNotice_.form = &form; }
+  // The idle notice's window; 0 before it is attached.
+  WindowHandle IdleWindow() const { return idleNotice_.Handle(); }
+
+  // Once the window has first shown: a locked session waits, so does one that is locked already.
+  void StartSessionWatch();
+  // Before the window is destroyed: no more notifications.
+  void StopSessionWatch() { sessionWatch_.Stop(); }
+
+  // The clock's and the session's messages: WM_TIMECHANGE has the hours looked at again at once
+  // and is left to the window's default handling; WM_WTSSESSION_CHANGE is taken (true).
+  bool OnMessage(UINT message, WPARAM wParam);
+
+  // ES_DISPLAY_REQUIRED while `required`; told to the system only when it changes.
+  void RequireDisplay(bool required);
+
+ private:
+  class IdleNoticeLink final : public IdleNotice {
+   public:
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override;
+    WindowHandle Handle() const override;
+    TIdleForm* form = nullptr;
+  };
+  class TimerLink final : public RotationTimer {
+   public:
+    explicit TimerLink(toolkit::Timer& timer) : timer_(timer) {}
+    void SetInterval(unsigned ms) override { timer_.SetInterval(ms); }
+    void SetEnabled(bool enabled) override { timer_.SetEnabled(enabled); }
+
+   private:
+    toolkit::Timer& timer_;
+  };
+
+  IdleNoticeLink idleNotice_;
+  TimerLink main_;
+  TimerLink showCheck_;
+  TimerLink useCheck_;
+  TimerLink hours_;
+  SessionWatch sessionWatch_;
+  RotationSession session_;
+  bool displayRequired_ = false;
+};
+
+}  // namespace gyrandel::ui
