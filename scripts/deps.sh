@@ -10,7 +10,9 @@ for kind in "${@:-native win32}"; do
       native) want+=(g++ cmake make libgtest-dev libbenchmark-dev) ;;
       win32)  want+=(cmake make git googletest g++-mingw-w64-i686-win32 wine wine32:i386 xvfb xauth
                      x11-utils fonts-wine fonts-liberation zip wixl msitools
-                     fuse3 libfuse3-dev pkg-config) ;;
+                     fuse3 libfuse3-dev pkg-config
+                     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+                     libxrandr2:i386 libxinerama1:i386) ;;
       run)    want+=(cmake make git g++-mingw-w64-i686-win32 wine wine32:i386 fonts-wine fonts-liberation) ;;
       shots)  want+=(imagemagick) ;;
       fuzz)   want+=(clang libclang-rt-14-dev) ;;

@@ -54,4 +54,8 @@ scripts/footprint.sh || true
 
 # Windows tests share one desktop and the single-instance block: run them one at a time. No
 # retry: a test that fails once has found a fault (in the program or in the test).
-ctest --preset win32 -j1
+ctest --preset win32 -j1 -LE xorg
+wine_down
+
+echo "== tests on several monitors (an Xorg display and a Wine prefix of their own)"
+scripts/wine-monitors.sh

@@ -1,13 +1,14 @@
 #!/bin/sh
-# Runs the Wine tests that need several monitors: an Xorg dummy display with three RandR
-# outputs turned on (monitor 2 right of the first, monitor 3 left of it, at negative x) and a
-# prefix without Wine's virtual desktop, which always shows one monitor. Needs, besides Wine:
-#   apt-get install xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libxrandr2:i386
-# Usage: scripts/wine-monitors.sh [ctest regex]   (after the win32 build)
+# Runs the Wine tests that need several monitors (ctest label xorg): an Xorg dummy display with
+# three RandR outputs turned on (monitor 2 right of the first, monitor 3 left of it, at negative
+# x) and a prefix without Wine's virtual desktop, which always shows one monitor. Xorg needs root
+# here (as CI has it). Needs, besides Wine (scripts/deps.sh win32 installs them):
+#   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libxrandr2:i386
+# Usage: scripts/wine-monitors.sh [ctest options]   (after the win32 build; default: -L xorg)
 set -eu
+[ $# -gt 0 ] || set -- -L xorg
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir="$top/build/win32/wine-monitors-root"
-regex=${1:-monitors_wine}
 for need in Xorg xrandr wine; do
   command -v "$need" >/dev/null || { echo "wine-monitors: $need is missing" >&2; exit 2; }
 done
@@ -16,8 +17,10 @@ done
 mkdir -p "$dir/empty"
 fdfile="$dir/xorg.display"
 rm -f "$fdfile"
+# -sharevts -novtswitch: the server takes no virtual terminal of its own, so it switches no other
+# server away (a second run beside it).
 Xorg -displayfd 3 -config "$top/tests/wine/desktop/xorg-monitors.conf" -configdir "$dir/empty" \
-  -noreset -nolisten tcp -logfile "$dir/xorg.log" 3>"$fdfile" >"$dir/xorg.out" 2>&1 </dev/null &
+  -noreset -nolisten tcp -sharevts -novtswitch -logfile "$dir/xorg.log" 3>"$fdfile" >"$dir/xorg.out" 2>&1 </dev/null &
 xorg=$!
 trap 'kill $xorg 2>/dev/null; wait $xorg 2>/dev/null || true' EXIT
 i=0
@@ -39,6 +42,6 @@ export GYR_ROOT_WINDOW=1
 . "$top/scripts/wine-env.sh"
 wine_up "$dir"
 status=0
-(cd "$top" && ctest --preset win32 -j1 -R "$regex" --output-on-failure) || status=$?
+(cd "$top" && ctest --preset win32 -j1 --output-on-failure "$@") || status=$?
 wine_down
 exit $status

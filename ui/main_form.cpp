@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/rotation_list.h"
+#include "desktop/user32_window_system.h"
 #include "platform/desktop_shortcut.h"
 #include "res/resource.h"
 #include "settings/seconds.h"
@@ -39,10 +40,6 @@ constexpr UINT kMoreOptionsCommand = 0x0100;
 // Posted to ourselves: begin the rotation of a start with /rotate (WM_APP + 1 is the entry's).
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
 constexpr unsigned kUseCheckMs = 1000;
-
-WindowHandle ToWindowHandle(HWND window) {
-  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
-}
 
 }  // namespace
 
@@ -417,7 +414,7 @@ LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (rotation_ && rotation_->OnMessage(message, wParam)) return 0;
   if (message == ui::MainWindowSettings::kWakeMessage) {
     // Only a wake-up, whoever posted it: the results come from the worker's queue.
-    settings_->OnNews();
+    if (settings_) settings_->OnNews();
     return 0;
   }
   switch (message) {

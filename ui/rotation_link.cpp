@@ -3,18 +3,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "desktop/user32_window_system.h"
 #include "ui/idle_form.h"
 #include "ui/local_wall_clock.h"
 
 namespace gyrandel::ui {
-
-namespace {
-
-WindowHandle ToWindowHandle(HWND window) {
-  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
-}
-
-}  // namespace
 
 void RotationLink::IdleNoticeLink::Show() {
   if (form) form->ShowNotice();

@@ -677,6 +677,36 @@ std::vector<std::string> SplitBars(const std::string& s) {
 
 int liveHelperWindows = 0;
 
+// The shared record of ActivationLog: a count, then the entries.
+constexpr char kActivationsName[] = "GyrandelTestActivations";
+constexpr LONG kMaxActivations = 4096;
+struct ActivationRecord {
+  volatile LONG count;
+  struct {
+    volatile std::uint32_t window;
+    DWORD tick;
+  } entries[kMaxActivations];
+};
+
+// Looked for again until a test has made the record: a helper may start before it.
+void RecordActivation(HWND w) {
+  static ActivationRecord* record = nullptr;
+  if (record == nullptr) {
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kActivationsName);
+    if (mapping == nullptr) return;
+    record = static_cast<ActivationRecord*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (record == nullptr) return;
+  }
+  const DWORD tick = GetTickCount();
+  const LONG slot = InterlockedIncrement(&record->count) - 1;
+  if (slot >= kMaxActivations) return;
+  record->entries[slot].tick = tick;
+  // The window last: a reader takes a slot without one as not written yet.
+  InterlockedExchange(reinterpret_cast<volatile LONG*>(&record->entries[slot].window),
+                      static_cast<LONG>(reinterpret_cast<std::uintptr_t>(w)));
+}
+
 // A tray-style menu like the program's: the first item greyed; the choice goes into the title.
 void ShowHelperMenu(HWND w) {
   HMENU menu = CreatePopupMenu();
@@ -694,6 +724,7 @@ void ShowHelperMenu(HWND w) {
 
 LRESULT CALLBACK HelperProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY && --liveHelperWindows == 0) PostQuitMessage(0);
+  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) RecordActivation(w);
   if (message == kTrayMessage && LOWORD(lParam) == WM_RBUTTONUP) {
     ShowHelperMenu(w);
     return 0;
@@ -744,6 +775,33 @@ HelperWindows::HelperWindows(std::vector<HelperSpec> specs, const std::string& m
   // Visible is not yet settled: the helper may still be handling its start (activations, first
   // paints) while the test goes on to the program.
   WaitForInputIdle(process_.Handle(), 5000);
+}
+
+ActivationLog::ActivationLog() {
+  mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                sizeof(ActivationRecord), kActivationsName);
+  if (mapping_ != nullptr) view_ = MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0);
+  // A record that a helper of an earlier test still holds starts again.
+  if (view_ != nullptr) ZeroMemory(view_, sizeof(ActivationRecord));
+}
+
+ActivationLog::~ActivationLog() {
+  if (view_ != nullptr) UnmapViewOfFile(view_);
+  if (mapping_ != nullptr) CloseHandle(mapping_);
+}
+
+std::vector<Activation> ActivationLog::Entries() const {
+  std::vector<Activation> entries;
+  if (view_ == nullptr) return entries;
+  const auto* record = static_cast<const ActivationRecord*>(view_);
+  const LONG count = std::min(static_cast<LONG>(record->count), kMaxActivations);
+  for (LONG i = 0; i < count; ++i) {
+    // A slot taken but not yet written has no window.
+    if (record->entries[i].window == 0) break;
+    entries.push_back({reinterpret_cast<HWND>(static_cast<std::uintptr_t>(record->entries[i].window)),
+                       record->entries[i].tick});
+  }
+  return entries;
 }
 
 std::optional<int> RunHelperMode(int argc, char** argv) {

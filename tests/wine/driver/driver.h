@@ -259,6 +259,26 @@ class HelperWindows {
   std::vector<HWND> windows_;
 };
 
+// Every activation of a helper window while this exists, in order, as the helper processes
+// record it (WM_ACTIVATE): where two windows are brought forward within a few milliseconds, the
+// foreground sampled from outside would show only the second.
+struct Activation {
+  HWND window;
+  DWORD tick;  // GetTickCount
+};
+class ActivationLog {
+ public:
+  ActivationLog();
+  ActivationLog(const ActivationLog&) = delete;
+  ActivationLog& operator=(const ActivationLog&) = delete;
+  ~ActivationLog();
+  std::vector<Activation> Entries() const;
+
+ private:
+  HANDLE mapping_ = nullptr;
+  void* view_ = nullptr;
+};
+
 // Runs the helper-windows mode when argv asks for it; answers its exit code, or nullopt.
 std::optional<int> RunHelperMode(int argc, char** argv);
 

@@ -2,7 +2,7 @@
 // Tray icon tips as the user sees them when pointing at an icon. Wine's task bar keeps one tooltip
 // control per icon, owned by the bar and in its process; the tip is read from that control. The
 // controls of removed icons stay behind with an empty tool rectangle, so only tools that cover a
-// place on the bar count.
+// place on the bar count. On the X root window the tips of the icons in Wine's own tray are read.
 #include <windows.h>
 
 #include <string>

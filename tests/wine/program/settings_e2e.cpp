@@ -253,6 +253,48 @@ TEST(SettingsE2E, SaveWritesTheSettingsLines) {
   EXPECT_FALSE(IsEnabled(again.Button(kSave)));
 }
 
+// A file with the keys Save writes comes back as it was, the time stamp aside: what the window's
+// fields and More Options' options take from the file is what they write.
+TEST(SettingsE2E, AFileWithItsKeysIsSavedAgainAsItWas) {
+  const std::vector<std::string> lines = {
+      "#Gyrandel Settings From 01/01/2026 00:00:00",
+      "classnames=2",
+      "classname0=TApplication,X",
+      "classname1=GyrFoo",
+      "excludeminimized=no",
+      "seconds=9",
+      "rules=2",
+      "rule0=12|Y|viewer.exe||Kiosk Feed*",
+      "rule0.hours=Mon-Fri 07:30-18:00",
+      "rule0.show=maximized",
+      "rule1=|N||Notepad|*",
+      "rule1.monitor=1",
+      "rememberedrules=1",
+      "remembermarks=yes",
+      "pauseonuse=45",
+      "keepdisplayon=yes",
+      "includenewwindows=no",
+      "permonitor=yes",
+      "hours=* 00:00-23:59",
+  };
+  Gyrandel g(WithSettings(SettingsFile(lines)));
+  HWND save = g.Button(kSave);
+  ASSERT_NE(save, nullptr);
+  ASSERT_FALSE(IsEnabled(save));
+  // A change and its undoing: Save wakes up with the settings as the file had them.
+  Click(g.Button(kExcludeMinimized));
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "a successful save disables Save";
+  std::vector<std::string> written = Lines(ReadFile(g.SettingsPath()));
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written[0].rfind("#Gyrandel Settings From ", 0), 0u) << written[0];
+  EXPECT_NE(written[0], lines[0]) << "the time of this save";
+  written.erase(written.begin());
+  EXPECT_EQ(written, std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
 TEST(SettingsE2E, LoadingReadsByKeyWithFallbacks) {
   struct Case {
     const char* name;
