@@ -39,7 +39,6 @@ constexpr int kClassListMinimumHeight = 34;
 constexpr UINT kMoreOptionsCommand = 0x0100;
 // Posted to ourselves: begin the rotation of a start with /rotate (WM_APP + 1 is the entry's).
 constexpr UINT WM_BEGIN_ROTATION = WM_APP + 2;
-constexpr unsigned kUseCheckMs = 1000;
 
 }  // namespace
 
@@ -177,9 +176,6 @@ void TMainForm::CreateControls() {
           .changed = [this] { SaveSettingsButton.SetEnabled(true); },
           .refresh = [this] { RefreshWindowList(); }});
   Timer.Attach(*this, static_cast<unsigned>(kDefaultSeconds) * 1000u, false);
-  ShowCheckTimer.Attach(*this, kShowCheckDelayMs, false);
-  UseCheckTimer.Attach(*this, kUseCheckMs, false);
-  HoursTimer.Attach(*this, kHoursRecheckMs, false);
 
   WindowsProcessedLabel.onClick = [this] { WindowsProcessedLabelClick(); };
   ExcludeMinimizedOption.onClick = [this] { ExcludeMinimizedOptionClick(); };
@@ -210,9 +206,6 @@ void TMainForm::CreateParts(WindowSystem& system, ProcessQueries* processes,
                               .processes = processes,
                               .windowList = windowRows_,
                               .main = Timer,
-                              .showCheck = ShowCheckTimer,
-                              .useCheck = UseCheckTimer,
-                              .hours = HoursTimer,
                               .host = host,
                               .log = [this] { return log_.Log(); }});
   options_ = std::make_unique<OptionsInForce>(

@@ -203,11 +203,6 @@ class TMainForm final : public toolkit::Form,
   toolkit::Button BeginRotationButton;
   toolkit::Button ExitButton;
   toolkit::Timer Timer;
-  toolkit::Timer ShowCheckTimer;
-  // About once a second while rotating with the pause while in use on.
-  toolkit::Timer UseCheckTimer;
-  // At most a second apart while the rotation's hours are set.
-  toolkit::Timer HoursTimer;
   toolkit::PopupMenu BackgroundPopupMenu;
   // The list's context menu and "Remember My Check Marks", once the list is created.
   std::unique_ptr<ui::WindowListMenu> windowListMenu_;

@@ -9,6 +9,10 @@
 
 namespace gyrandel::ui {
 
+namespace {
+constexpr unsigned kUseCheckMs = 1000;
+}  // namespace
+
 void RotationLink::IdleNoticeLink::Show() {
   if (form) form->ShowNotice();
 }
@@ -23,11 +27,18 @@ WindowHandle RotationLink::IdleNoticeLink::Handle() const {
   return form ? ToWindowHandle(form->Handle()) : 0;
 }
 
+RotationLink::OwnTimers::OwnTimers(toolkit::Form& form) {
+  showCheck.Attach(form, kShowCheckDelayMs, false);
+  useCheck.Attach(form, kUseCheckMs, false);
+  hours.Attach(form, kHoursRecheckMs, false);
+}
+
 RotationLink::RotationLink(Parts parts)
-    : main_(parts.main),
-      showCheck_(parts.showCheck),
-      useCheck_(parts.useCheck),
-      hours_(parts.hours),
+    : timers_(parts.form),
+      main_(parts.main),
+      showCheck_(timers_.showCheck),
+      useCheck_(timers_.useCheck),
+      hours_(timers_.hours),
       sessionWatch_(parts.form),
       session_(RotationSession::Parts{.system = parts.system,
                                       .windowList = parts.windowList,
@@ -39,9 +50,9 @@ RotationLink::RotationLink(Parts parts)
                                       .sessionQuery = &sessionWatch_,
                                       .localTime = LocalWallClock}) {
   parts.main.onTimer = [this] { session_.TimerExpire(); };
-  parts.showCheck.onTimer = [this] { session_.ShowCheckExpire(); };
-  parts.useCheck.onTimer = [this] { session_.UseCheckExpire(); };
-  parts.hours.onTimer = [this] { session_.HoursCheck(); };
+  timers_.showCheck.onTimer = [this] { session_.ShowCheckExpire(); };
+  timers_.useCheck.onTimer = [this] { session_.UseCheckExpire(); };
+  timers_.hours.onTimer = [this] { session_.HoursCheck(); };
 }
 
 void RotationLink::StartSessionWatch() {

@@ -1,7 +1,8 @@
 #pragma once
 // The rotation session as the main window runs it: over the window's timers, the idle notice
 // (which exists only after the main window), the session's notifications and the display
-// request. The window keeps its timers (its layout names them); their ticks go to the session.
+// request. The window keeps the main `Timer` (its layout names it); the show check's, the in-use
+// check's and the hours' timers are the rotation's own, on the window's handle.
 #include <windows.h>
 
 #include <functional>
@@ -31,9 +32,6 @@ class RotationLink {
     ProcessQueries* processes;
     CheckableList& windowList;
     toolkit::Timer& main;
-    toolkit::Timer& showCheck;
-    toolkit::Timer& useCheck;
-    toolkit::Timer& hours;
     RotationSessionHost& host;
     std::function<EventLog*()> log;
   };
@@ -80,6 +78,17 @@ class RotationLink {
   };
 
   IdleNoticeLink idleNotice_;
+  // Attached before the session exists, so that nothing it arms is undone by the attaching.
+  struct OwnTimers {
+    explicit OwnTimers(toolkit::Form& form);
+    toolkit::Timer showCheck;
+    // About once a second while rotating with the pause while in use on.
+    toolkit::Timer useCheck;
+    // At most a second apart while the rotation's hours are set.
+    toolkit::Timer hours;
+  };
+
+  OwnTimers timers_;
   TimerLink main_;
   TimerLink showCheck_;
   TimerLink useCheck_;
