@@ -8,27 +8,13 @@
 
 #include "tests/wine/driver/event_log.h"
 #include "tests/wine/program/e2e.h"
+#include "tests/wine/program/window_rects.h"
 
 namespace gyrandel::driver {
 namespace {
 
 std::string Settings(const std::string& extra) {
   return "classnames=0\r\nexcludeminimized=yes\r\nseconds=1\r\n" + extra;
-}
-
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
-}
-
-std::string Describe(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
-
-bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 MONITORINFO MonitorOf(HWND window) {

@@ -13,6 +13,7 @@
 
 #include "tests/wine/driver/tray_tip.h"
 #include "tests/wine/program/e2e.h"
+#include "tests/wine/program/window_rects.h"
 
 namespace gyrandel::driver {
 namespace {
@@ -26,21 +27,6 @@ constexpr int kRestY = 700;
 std::string Settings(const std::string& extra) {
   // Wine's own tray window appears with the icon: it must not join the rotation.
   return "classnames=0\r\nexcludeminimized=yes\r\nincludenewwindows=no\r\nseconds=1\r\n" + extra;
-}
-
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
-}
-
-std::string Describe(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
-
-bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 struct Monitor {
