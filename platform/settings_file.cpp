@@ -127,6 +127,14 @@ bool Win32SettingsFiles::Write(const std::string& path, const std::string& bytes
   return WriteSettingsFile(path, bytes, lastError);
 }
 
+bool Win32SettingsFiles::HeldByAnother(unsigned long lastError) const {
+  // Moving the new file over one that another program has open fails with a sharing violation
+  // on Windows and with access denied under Wine; a read-only file, also denied, is only
+  // reported a second later.
+  return lastError == ERROR_SHARING_VIOLATION || lastError == ERROR_LOCK_VIOLATION ||
+         lastError == ERROR_ACCESS_DENIED;
+}
+
 bool Win32SettingsFiles::Pause(unsigned ms) {
   if (!stop_) {
     Sleep(ms);

@@ -60,6 +60,7 @@ class Win32SettingsFiles final : public SettingsFiles {
   }
   bool Write(const std::string& path, const std::string& bytes, bool createFolder,
              unsigned long& lastError) override;
+  bool HeldByAnother(unsigned long lastError) const override;
   bool Pause(unsigned ms) override;
 
  private:

@@ -37,6 +37,9 @@ class SettingsFiles {
   // createFolder: the folder is made first when it is not there.
   virtual bool Write(const std::string& path, const std::string& bytes, bool createFolder,
                      unsigned long& lastError) = 0;
+  // Whether a failed Write's code may mean that another program holds the file for a moment (a
+  // virus scanner, a backup): the save is then tried again as a held read is.
+  virtual bool HeldByAnother(unsigned long lastError) const = 0;
   // Waits before a retry; false when the service is being stopped meanwhile.
   virtual bool Pause(unsigned ms) = 0;
 };

@@ -42,10 +42,16 @@ SettingsResult SettingsJobs::Save(std::uint32_t save, const std::string& bytes, 
   result.save = save;
   result.quiet = quiet;
   result.path = location_.savePath;
-  if (!files_.Write(location_.savePath, bytes, location_.createSaveFolder, result.lastError)) {
-    result.kind = SettingsResult::Kind::SaveFailed;
-    result.location = location_;
-    return result;
+  // A file held by another program is tried again for about a second, as at start-up.
+  for (int failed = 1;
+       !files_.Write(location_.savePath, bytes, location_.createSaveFolder, result.lastError);
+       ++failed) {
+    if (!files_.HeldByAnother(result.lastError) || failed >= kSettingsReadAttempts ||
+        !files_.Pause(kSettingsReadRetryMs)) {
+      result.kind = SettingsResult::Kind::SaveFailed;
+      result.location = location_;
+      return result;
+    }
   }
   result.kind = SettingsResult::Kind::Saved;
   const bool moved = location_.readPath != location_.savePath;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -29,6 +30,8 @@ class FakeFiles final : public SettingsFiles {
   std::map<std::string, File> files;
   bool unreachable = false;
   unsigned long writeError = 0;
+  // Writes that fail first as the file is held (32), before writeError applies.
+  unsigned heldWrites = 0;
   std::vector<std::string> calls;
   unsigned paused = 0;
   bool stopWhilePausing = false;
@@ -83,6 +86,11 @@ class FakeFiles final : public SettingsFiles {
   bool Write(const std::string& path, const std::string& bytes, bool,
              unsigned long& lastError) override {
     calls.push_back("write");
+    if (heldWrites > 0) {
+      --heldWrites;
+      lastError = 32;
+      return false;
+    }
     if (writeError != 0) {
       lastError = writeError;
       return false;
@@ -90,6 +98,7 @@ class FakeFiles final : public SettingsFiles {
     Put(path, bytes);
     return true;
   }
+  bool HeldByAnother(unsigned long lastError) const override { return lastError == 32; }
   bool Pause(unsigned) override {
     ++paused;
     return !stopWhilePausing;
@@ -215,6 +224,42 @@ TEST(SettingsJobs, AFailedSaveChangesNothing) {
   EXPECT_TRUE(failed.quiet);
   EXPECT_EQ(failed.path, kPath);
   EXPECT_EQ(files.files[kPath].bytes, "seconds=7\r\n");
+  EXPECT_EQ(files.paused, 0u) << "only a held file is tried again";
+}
+
+// A virus scanner or a backup that holds the file for a moment does not lose a save; one that
+// keeps holding it fails the save after about a second, as a held read does at start-up.
+TEST(SettingsJobs, ASaveToAHeldFileIsTriedAgainForAboutASecond) {
+  const struct {
+    const char* what;
+    unsigned heldWrites;
+    bool stopWhilePausing;
+    Kind kind;
+    unsigned writes;
+    const char* bytes;
+  } cases[] = {
+      {"held twice", 2, false, Kind::Saved, 3, "seconds=5\r\n"},
+      {"held throughout", 1000, false, Kind::SaveFailed, kSettingsReadAttempts, "seconds=7\r\n"},
+      {"stopped while waiting", 1000, true, Kind::SaveFailed, 1, "seconds=7\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFiles files;
+    files.Put(kPath, "seconds=7\r\n");
+    SettingsJobs jobs(files);
+    jobs.Start(kPath);
+    files.calls.clear();
+    files.heldWrites = c.heldWrites;
+    files.stopWhilePausing = c.stopWhilePausing;
+    const SettingsResult saved = jobs.Save(1, "seconds=5\r\n", false);
+    EXPECT_EQ(saved.kind, c.kind);
+    if (c.kind == Kind::SaveFailed) {
+      EXPECT_EQ(saved.lastError, 32u);
+    }
+    EXPECT_EQ(static_cast<unsigned>(std::count(files.calls.begin(), files.calls.end(), "write")),
+              c.writes);
+    EXPECT_EQ(files.files[kPath].bytes, c.bytes);
+  }
 }
 
 TEST(SettingsJobs, ASaveToANewPlaceIsWatchedThere) {
@@ -229,6 +274,7 @@ TEST(SettingsJobs, ASaveToANewPlaceIsWatchedThere) {
     bool Write(const std::string& p, const std::string& b, bool c, unsigned long& e) override {
       return inner.Write(p, b, c, e);
     }
+    bool HeldByAnother(unsigned long e) const override { return inner.HeldByAnother(e); }
     bool Pause(unsigned ms) override { return inner.Pause(ms); }
   } moved(files);
   SettingsJobs movedJobs(moved);

@@ -207,6 +207,7 @@ struct HangingFiles final : SettingsFiles {
     written = bytes;
     return true;
   }
+  bool HeldByAnother(unsigned long) const override { return false; }
   bool Pause(unsigned ms) override {
     Sleep(ms);
     return true;

@@ -437,6 +437,29 @@ TEST(SettingsE2E, AFileHeldForAMomentAtStartIsStillLoaded) {
   EXPECT_NE(ReadFile(g.SettingsPath()).find("excludeminimized=yes\r\n"), std::string::npos);
 }
 
+// A virus scanner or a backup that holds the file while Save replaces it: the save is tried
+// again and lands once the file is let go, with no error box.
+TEST(SettingsE2E, AFileHeldForAMomentDuringASaveIsStillSaved) {
+  Gyrandel g(WithSettings(
+      SettingsFile({"#old", "classnames=0", "excludeminimized=yes", "seconds=4"})));
+  HWND save = g.Button(kSave);
+  Click(g.Button(kExcludeMinimized));
+  ASSERT_TRUE(WaitFor([&] { return IsEnabled(save); }));
+  unique_handle hold(CreateFileA(g.SettingsPath().c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(hold && hold.get() != INVALID_HANDLE_VALUE) << GetLastError();
+  Click(save);
+  // Well within the second that a save keeps trying.
+  Pause(400ms);
+  // Under Wine a file open anywhere cannot be replaced: the hold is real.
+  EXPECT_TRUE(IsEnabled(save)) << "the save went through while the file was held";
+  hold.reset();
+  EXPECT_TRUE(WaitFor([&] { return !IsEnabled(save); })) << "the save never landed";
+  EXPECT_FALSE(FindMessageBox(g.Pid()).has_value());
+  EXPECT_NE(ReadFile(g.SettingsPath()).find("excludeminimized=no\r\n"), std::string::npos);
+}
+
 // Held through start-up, the file is not taken for missing: the program starts with the defaults
 // and asks before its first save replaces the file, until one save has done so.
 TEST(SettingsE2E, AFileHeldThroughStartIsReplacedOnlyAfterAsking) {
