@@ -3,6 +3,7 @@
 #include <string>
 
 #include "toolkit/handles.h"
+#include "toolkit/window.h"
 
 namespace gyrandel {
 
@@ -122,17 +123,8 @@ void ActivateFirstCopy(HWND window) {
 }
 
 bool SendStartRequest(HWND window, const StartRequest& request, DWORD limitMs) {
-  std::string bytes = EncodeStartRequest(request);
-  COPYDATASTRUCT data{};
-  data.dwData = kStartRequestMarker;
-  data.cbData = static_cast<DWORD>(bytes.size());
-  data.lpData = bytes.data();
-  DWORD_PTR answer = FALSE;
-  // The copy data travels only with a sent message; the first copy answers TRUE when it took it.
-  const LRESULT sent =
-      SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                          SMTO_ABORTIFHUNG, limitMs, &answer);
-  return sent != 0 && answer == TRUE;
+  // The first copy answers TRUE when it took the request.
+  return toolkit::SendCopyData(window, kStartRequestMarker, EncodeStartRequest(request), limitMs);
 }
 
 std::optional<StartReply> AskFirstCopy(HWND window, StartRequest::Kind kind, DWORD limitMs) {

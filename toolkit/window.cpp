@@ -137,4 +137,15 @@ LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM 
   return Dispatch(*self, window, message, wParam, lParam);
 }
 
+bool SendCopyData(HWND window, ULONG_PTR marker, std::string bytes, DWORD limitMs) {
+  COPYDATASTRUCT data{};
+  data.dwData = marker;
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = bytes.data();
+  DWORD_PTR answer = FALSE;
+  return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                             SMTO_ABORTIFHUNG, limitMs, &answer) != 0 &&
+         answer == TRUE;
+}
+
 }  // namespace gyrandel::toolkit

@@ -105,4 +105,9 @@ class Window {
   bool dialogProcedure_ = false;
 };
 
+// Sends `bytes` to another process's window as WM_COPYDATA marked `marker`, for at most
+// `limitMs` and never to a hung window: true when the receiver answered TRUE (it took them). The
+// copy data travels only with a sent message.
+bool SendCopyData(HWND window, ULONG_PTR marker, std::string bytes, DWORD limitMs);
+
 }  // namespace gyrandel::toolkit

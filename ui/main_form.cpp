@@ -88,12 +88,12 @@ void TMainForm::SetHints() {
   SetHint(IncludeNewWindowsOption.Handle(),
           "Check to automatically include newly created windows to the rotation when Gyrandel is "
           "running.");
-  SetHint(WindowList.Handle(),
-          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
-          "pause while in use, the log and Start With Windows");
-  SetHint(WindowsGroup.Handle(),
-          "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
-          "pause while in use, the log and Start With Windows");
+  // The list and the group around it point to the same places.
+  constexpr char kListHint[] =
+      "Right-click a window for its display time; More Options... (Ctrl+O) for window rules, "
+      "pause while in use, the log and Start With Windows";
+  SetHint(WindowList.Handle(), kListHint);
+  SetHint(WindowsGroup.Handle(), kListHint);
   SetHint(AboutButton.Handle(), "Click to view information about Gyrandel");
   SetHint(SaveSettingsButton.Handle(), "Click to save current settings for use next time");
   SetHint(RefreshWindowListButton.Handle(), "Click to refresh window list");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "toolkit/window.h"
+
 namespace gyrandel {
 
 bool SendStartReply(std::uint32_t replyWindow, const StartReply& reply, DWORD limitMs) {
@@ -11,15 +13,7 @@ bool SendStartReply(std::uint32_t replyWindow, const StartReply& reply, DWORD li
   char className[sizeof kReplyWindowClass + 1] = {};
   GetClassNameA(window, className, static_cast<int>(sizeof className));
   if (std::string(className) != kReplyWindowClass) return false;
-  std::string bytes = EncodeStartReply(reply);
-  COPYDATASTRUCT data{};
-  data.dwData = kStartReplyMarker;
-  data.cbData = static_cast<DWORD>(bytes.size());
-  data.lpData = bytes.data();
-  DWORD_PTR answer = FALSE;
-  return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                             SMTO_ABORTIFHUNG, limitMs, &answer) != 0 &&
-         answer == TRUE;
+  return toolkit::SendCopyData(window, kStartReplyMarker, EncodeStartReply(reply), limitMs);
 }
 
 }  // namespace gyrandel

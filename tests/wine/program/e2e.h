@@ -1,11 +1,13 @@
 #pragma once
 // Small pieces the end-to-end programs share.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/wine/driver/driver.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/tray_tip.h"
 
 namespace gyrandel::driver {
 
@@ -146,6 +148,69 @@ inline HWND OpenMoreOptionsByMenu(Gyrandel& g) {
   }
   PickMenuItem(menu, kSystemMenuMoreOptions);
   return WaitTopLevel(g.Pid(), "TMoreOptionsForm", "More Options", true);
+}
+
+// Whether `tip` is among the tray icons' tips.
+inline bool TipShown(const std::string& tip) {
+  const std::vector<std::string> tips = TrayTips();
+  return std::find(tips.begin(), tips.end(), tip) != tips.end();
+}
+
+// How often another helper came forward after `inFront`. The main window takes the foreground
+// for a moment while its tray menu is open, and the helper in front gets it back after.
+inline int HelperSwitches(const std::vector<ForegroundChange>& changes,
+                          const HelperWindows& helpers, HWND inFront) {
+  int switches = 0;
+  for (const ForegroundChange& change : changes) {
+    if (!Contains(helpers.Windows(), change.window) || change.window == inFront) continue;
+    ++switches;
+    inFront = change.window;
+  }
+  return switches;
+}
+
+struct Outcome {
+  std::optional<DWORD> exitCode;
+  std::string output;
+};
+
+// A start with its standard output redirected to a file, as `gyrandel.exe /status >out.txt`.
+inline Outcome RunRedirected(const std::string& exe, const std::string& arguments,
+                             const std::string& folder, Millis timeout = 10s) {
+  static int runs = 0;
+  const std::string path = folder + "\\out" + std::to_string(++runs) + ".txt";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inherit, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string commandLine = "\"" + exe + "\" " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = file;
+  startup.hStdError = file;
+  PROCESS_INFORMATION info{};
+  const BOOL started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, folder.c_str(), &startup, &info);
+  CloseHandle(file);
+  if (!started) return {};
+  CloseHandle(info.hThread);
+  Outcome run;
+  if (WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    run.exitCode = code;
+  } else {
+    TerminateProcess(info.hProcess, 1);
+  }
+  CloseHandle(info.hProcess);
+  run.output = ReadFile(path);
+  return run;
+}
+
+// `gyrandel.exe <arguments>` beside the running copy, in its folder.
+inline Outcome Command(Gyrandel& g, const std::string& arguments, Millis timeout = 10s) {
+  return RunRedirected(g.ExePath(), arguments, g.Folder(), timeout);
 }
 
 }  // namespace gyrandel::driver

@@ -37,11 +37,6 @@ void MoveMouseTo(int x, int y) {
   SendInput(1, &input, sizeof input);
 }
 
-bool TipShown(const std::string& tip) {
-  const std::vector<std::string> tips = TrayTips();
-  return std::find(tips.begin(), tips.end(), tip) != tips.end();
-}
-
 // Rotating `helpers` every `seconds`; answers once a helper has just come forward.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   if (!g.WaitListed(helpers.Windows())) return nullptr;
@@ -51,19 +46,6 @@ HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   if (first == nullptr) return nullptr;
   // Right after a switch, so that the whole interval lies ahead.
   return WaitForegroundAmong(helpers.Windows(), first, 8000ms);
-}
-
-// How often another helper came forward after `inFront`. The main window takes the foreground
-// for a moment while its tray menu is open, and the helper in front gets it back after.
-int HelperSwitches(const std::vector<ForegroundChange>& changes, const HelperWindows& helpers,
-                   HWND inFront) {
-  int switches = 0;
-  for (const ForegroundChange& change : changes) {
-    if (!Contains(helpers.Windows(), change.window) || change.window == inFront) continue;
-    ++switches;
-    inFront = change.window;
-  }
-  return switches;
 }
 
 std::optional<ForegroundChange> FirstSwitch(const std::vector<ForegroundChange>& changes,

@@ -30,44 +30,7 @@ std::string Settings(const std::string& extra) {
   return "classnames=0\r\nexcludeminimized=yes\r\nseconds=1\r\nlog=yes\r\n" + extra;
 }
 
-bool TipShown(const std::string& tip) { return TrayTips() == std::vector<std::string>{tip}; }
-
-struct Outcome {
-  std::optional<DWORD> exitCode;
-  std::string output;
-};
-
-// `gyrandel.exe /status >out.txt`
-Outcome Status(Gyrandel& g) {
-  const std::string path = g.Folder() + "\\status.txt";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            &inherit, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string commandLine = "\"" + g.ExePath() + "\" /status";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = file;
-  startup.hStdError = file;
-  PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessA(g.ExePath().c_str(), commandLine.data(), nullptr, nullptr,
-                                      TRUE, 0, nullptr, g.Folder().c_str(), &startup, &info);
-  CloseHandle(file);
-  if (!started) return {};
-  CloseHandle(info.hThread);
-  Outcome run;
-  if (WaitForSingleObject(info.hProcess, 10000) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    run.exitCode = code;
-  } else {
-    TerminateProcess(info.hProcess, 1);
-  }
-  CloseHandle(info.hProcess);
-  run.output = ReadFile(path);
-  return run;
-}
+bool OnlyTipIs(const std::string& tip) { return TrayTips() == std::vector<std::string>{tip}; }
 
 std::vector<std::string> Events(const std::vector<LogEntry>& log) {
   std::vector<std::string> events;
@@ -109,9 +72,9 @@ TEST_F(HoursE2E, WhenTheHoursEndTheRotationHoldsOnTheWindowInFront) {
   ASSERT_TRUE(Begin(g, helpers));
   const auto rotating = WatchForeground(4s, nullptr);
   EXPECT_GE(Switches(rotating, helpers), 3) << "no rotation within the hours";
-  EXPECT_EQ(Status(g).exitCode, 0u);
+  EXPECT_EQ(Command(g, "/status").exitCode, 0u);
 
-  ASSERT_TRUE(WaitFor([] { return TipShown("Gyrandel - outside its hours"); }, 12s));
+  ASSERT_TRUE(WaitFor([] { return OnlyTipIs("Gyrandel - outside its hours"); }, 12s));
   const auto held = Clock::now();
   EXPECT_LE(std::chrono::duration_cast<Millis>(held - boundary).count(), 1500)
       << "the hold came late";
@@ -119,7 +82,7 @@ TEST_F(HoursE2E, WhenTheHoursEndTheRotationHoldsOnTheWindowInFront) {
   const auto after = WatchForeground(4s, nullptr);
   EXPECT_EQ(Switches(after, helpers), 0) << "the rotation went on outside its hours";
   EXPECT_EQ(GetForegroundWindow(), front);
-  const Outcome status = Status(g);
+  const Outcome status = Command(g, "/status");
   EXPECT_EQ(status.exitCode, 5u);
   EXPECT_EQ(status.output, "held: outside hours\r\n");
   EXPECT_EQ(Events(ReadLogEntries()),
@@ -132,8 +95,8 @@ TEST_F(HoursE2E, WhenAPeriodBeginsTheRotationGoesOnWithTheNextWindow) {
   const auto boundary = Clock::now() + 10s;
   Gyrandel g(WithSettings(Settings("hours=" + HoursFromNow(10, 3600) + "\r\n")));
   ASSERT_TRUE(Begin(g, helpers));
-  ASSERT_TRUE(WaitFor([] { return TipShown("Gyrandel - outside its hours"); }, 3s));
-  EXPECT_EQ(Status(g).exitCode, 5u);
+  ASSERT_TRUE(WaitFor([] { return OnlyTipIs("Gyrandel - outside its hours"); }, 3s));
+  EXPECT_EQ(Command(g, "/status").exitCode, 5u);
   // Held from the first tick: after the window the tray left in front, none other comes.
   Pause(1500ms);
   const HWND front = GetForegroundWindow();
@@ -148,8 +111,8 @@ TEST_F(HoursE2E, WhenAPeriodBeginsTheRotationGoesOnWithTheNextWindow) {
   const long long late =
       std::chrono::duration_cast<Millis>(resumed.back().at - boundary).count();
   EXPECT_LE(late, 1500) << "went on " << late << " ms after the period began";
-  EXPECT_TRUE(WaitFor([] { return TipShown("Gyrandel"); }, 2s));
-  EXPECT_EQ(Status(g).exitCode, 0u);
+  EXPECT_TRUE(WaitFor([] { return OnlyTipIs("Gyrandel"); }, 2s));
+  EXPECT_EQ(Command(g, "/status").exitCode, 0u);
   EXPECT_EQ(Events(ReadLogEntries()),
             (std::vector<std::string>{"start", "settings read", "rotation begun",
                                       "paused: outside hours", "resumed"}));
@@ -170,7 +133,7 @@ TEST_F(HoursE2E, AWindowOutsideItsRulesHoursIsPassedOverWithoutALogLine) {
   EXPECT_EQ(beta, 0) << "Beta came forward outside its hours";
   EXPECT_GE(alpha, 2);
   EXPECT_GE(gamma, 2);
-  EXPECT_TRUE(TipShown("Gyrandel"));
+  EXPECT_TRUE(OnlyTipIs("Gyrandel"));
   EXPECT_EQ(Events(ReadLogEntries()),
             (std::vector<std::string>{"start", "settings read", "rotation begun"}));
 }

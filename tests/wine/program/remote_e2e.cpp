@@ -18,49 +18,6 @@ std::string Settings(int seconds, int pauseOnUse = 0) {
   return text;
 }
 
-struct Outcome {
-  std::optional<DWORD> exitCode;
-  std::string output;  // what it wrote to its standard output
-};
-
-// A start with its standard output redirected to a file, as `gyrandel.exe /status >out.txt`.
-Outcome RunRedirected(const std::string& exe, const std::string& arguments, const std::string& folder,
-                  Millis timeout = 10s) {
-  static int runs = 0;
-  const std::string path = folder + "\\out" + std::to_string(++runs) + ".txt";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            &inherit, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string commandLine = "\"" + exe + "\" " + arguments;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = file;
-  startup.hStdError = file;
-  PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, folder.c_str(), &startup, &info);
-  CloseHandle(file);
-  if (!started) return {};
-  CloseHandle(info.hThread);
-  Outcome run;
-  if (WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    run.exitCode = code;
-  } else {
-    TerminateProcess(info.hProcess, 1);
-  }
-  CloseHandle(info.hProcess);
-  run.output = ReadFile(path);
-  return run;
-}
-
-Outcome Command(Gyrandel& g, const std::string& arguments, Millis timeout = 10s) {
-  return RunRedirected(g.ExePath(), arguments, g.Folder(), timeout);
-}
-
 // Rotating `helpers` in the tray, one of them in front and staying there for a second: hiding the
 // main window may put one forward before the first tick shows the next.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {

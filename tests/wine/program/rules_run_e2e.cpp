@@ -33,7 +33,7 @@ std::string Settings(const std::string& seconds, const std::vector<std::string>&
 }
 
 // Gyrandel's is the only icon in the test desktop's tray.
-bool TipShown(const std::string& tip) { return TrayTips() == std::vector<std::string>{tip}; }
+bool OnlyTipIs(const std::string& tip) { return TrayTips() == std::vector<std::string>{tip}; }
 
 TEST(RulesRunE2E, ARuleOfOneSecondSetsThePaceAfterItsWindowOnly) {
   HelperWindows helpers({kAlpha, kBeta});
@@ -147,21 +147,21 @@ TEST(RulesRunE2E, AWindowThatHandsTheForegroundAwayIsReportedInTheTrayTip) {
   ASSERT_TRUE(g.WaitListed({handing.Window(), thief[0]}));
   g.CheckOnly({handing.Window()});
   ASSERT_TRUE(MoveCursor(400, 700));
-  ASSERT_TRUE(WaitFor([] { return TipShown("Gyrandel"); })) << "the tip before";
+  ASSERT_TRUE(WaitFor([] { return OnlyTipIs("Gyrandel"); })) << "the tip before";
 
   Click(g.Button("&Begin Rotation"));
   const std::string refused = "Gyrandel - Hand Away did not come to the front";
-  ASSERT_TRUE(WaitFor([&] { return TipShown(refused); }, 3000ms));
+  ASSERT_TRUE(WaitFor([&] { return OnlyTipIs(refused); }, 3000ms));
   // Shown by the tick, then once more by the second try.
   EXPECT_GE(handing.Activations(), 2);
   // The next ticks go on; the report stays while the window keeps refusing.
   Pause(2500ms);
-  EXPECT_TRUE(TipShown(refused));
+  EXPECT_TRUE(OnlyTipIs(refused));
   EXPECT_FALSE(g.MainVisible());
 
   // Once it stays in front, the tip says so no more.
   handing.SetHandsAway(false);
-  EXPECT_TRUE(WaitFor([] { return TipShown("Gyrandel"); }, 3500ms));
+  EXPECT_TRUE(WaitFor([] { return OnlyTipIs("Gyrandel"); }, 3500ms));
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == handing.Window(); }));
 }
 
@@ -174,7 +174,7 @@ TEST(RulesRunE2E, AWindowThatStaysInFrontLeavesTheTipAsItIs) {
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == helpers[0]; }));
   // Past the check and the next tick's.
   Pause(2500ms);
-  EXPECT_TRUE(TipShown("Gyrandel"));
+  EXPECT_TRUE(OnlyTipIs("Gyrandel"));
 }
 
 }  // namespace

@@ -92,11 +92,6 @@ bool MoveMouseTo(int x, int y) {
   });
 }
 
-bool TipShown(const std::string& tip) {
-  const std::vector<std::string> tips = TrayTips();
-  return std::find(tips.begin(), tips.end(), tip) != tips.end();
-}
-
 class TwoMonitorsE2E : public testing::Test {
  protected:
   void SetUp() override {

@@ -21,11 +21,6 @@ std::string Settings(int seconds) {
   return "classnames=0\r\nexcludeminimized=yes\r\nseconds=" + std::to_string(seconds) + "\r\n";
 }
 
-bool TipShown(const std::string& tip) {
-  const std::vector<std::string> tips = TrayTips();
-  return std::find(tips.begin(), tips.end(), tip) != tips.end();
-}
-
 // Rotating `helpers` every second; answers right after a helper came forward.
 HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   if (!g.WaitListed(helpers.Windows())) return nullptr;
@@ -34,17 +29,6 @@ HWND BeginRotation(Gyrandel& g, const HelperWindows& helpers) {
   HWND first = WaitForegroundAmong(helpers.Windows(), nullptr, 3000ms);
   if (first == nullptr) return nullptr;
   return WaitForegroundAmong(helpers.Windows(), first, 3000ms);
-}
-
-int HelperSwitches(const std::vector<ForegroundChange>& changes, const HelperWindows& helpers,
-                   HWND inFront) {
-  int switches = 0;
-  for (const ForegroundChange& change : changes) {
-    if (!Contains(helpers.Windows(), change.window) || change.window == inFront) continue;
-    ++switches;
-    inFront = change.window;
-  }
-  return switches;
 }
 
 TEST(WorkingE2E, TheTrayMenuOpenedRightAfterASwitchStaysOpen) {
